@@ -1,0 +1,31 @@
+#include "application.h"
+
+#include "main_frame.h"
+#include "splash_window.h"
+
+Application::Application(std::unique_ptr<AppContext> context) : context_(std::move(context)) {}
+
+Application::~Application()
+{
+    frame_.reset();
+    splash_.reset();
+}
+
+void Application::start()
+{
+    splash_ = std::make_unique<SplashWindow>();
+    context_->windows().add(splash_->objectName(), splash_.get());
+    QObject::connect(splash_.get(), &SplashWindow::okChosen, splash_.get(), [this] { loadMainFrame(); });
+    QObject::connect(splash_.get(), &SplashWindow::exitChosen, splash_.get(),
+                     [this] { context_->services().process->endNow(); });
+    splash_->Form_Load();
+}
+
+void Application::loadMainFrame()
+{
+    if (frame_)
+        return;
+    frame_ = std::make_unique<MainFrame>(*context_);
+    context_->windows().add(frame_->objectName(), frame_.get());
+    frame_->MDIForm_Load();
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The application object: owns the shared context, the splash window and the
+// main frame, and runs the program's life from the splash to the end.
+#include "app_context.h"
+
+#include <memory>
+
+class MainFrame;
+class SplashWindow;
+
+class Application {
+public:
+    explicit Application(std::unique_ptr<AppContext> context);
+    ~Application();
+
+    AppContext &context() { return *context_; }
+    SplashWindow *splash() const { return splash_.get(); }
+    MainFrame *mainFrame() const { return frame_.get(); }
+
+    // Opens the splash window; the rest follows from its buttons.
+    void start();
+    // What the splash's OK does: load the main frame and run its load sequence.
+    void loadMainFrame();
+
+private:
+    // Declared first so it goes last: every window is gone before the profile.
+    std::unique_ptr<AppContext> context_;
+    std::unique_ptr<SplashWindow> splash_;
+    std::unique_ptr<MainFrame> frame_;
+};

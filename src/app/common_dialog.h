@@ -1,0 +1,24 @@
+#pragma once
+// The one open-file dialog CD1 that Open Local File, the Startup Options form and
+// the Intranet settings share: each use starts on the file name last chosen
+// through any of them, and a cancelled dialog keeps that name.
+#include <QString>
+
+class QWidget;
+namespace platform {
+class FileDialogs;
+}
+
+class CommonDialog {
+public:
+    explicit CommonDialog(platform::FileDialogs &dialogs) : dialogs_(dialogs) {}
+
+    // Shows the dialog; true when the user chose a file.
+    bool ShowOpen(QWidget *parent);
+    QString FileName() const { return fileName_; }
+    void setFileName(const QString &fileName) { fileName_ = fileName; }
+
+private:
+    platform::FileDialogs &dialogs_;
+    QString fileName_;
+};

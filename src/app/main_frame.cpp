@@ -1,0 +1,583 @@
+#include "main_frame.h"
+
+#include "app_context.h"
+#include "browser/address_box.h"
+#include "browser/browser_window.h"
+#include "browser/web_view.h"
+#include "flat_toolbar.h"
+#include "main_menus.h"
+#include "platform/twips.h"
+#include "rebar.h"
+#include "status_panel.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace {
+
+// One step of a handler that guards each step by itself: whatever goes wrong
+// inside is dropped and the handler goes on with its next step.
+template <class Step>
+void guarded(Step &&step) noexcept
+{
+    try {
+        step();
+    } catch (const std::exception &) {
+    } catch (...) {
+    }
+}
+
+QPixmap picture(const QString &resource, int width, int height)
+{
+    return QIcon(resource).pixmap(width, height);
+}
+
+const char *const IdlePicture = ":/pictures/idle.svg";
+const char *const BusyPicture = ":/pictures/busy.svg";
+
+struct NavButton {
+    const char *key;
+    const char *text;
+    const char *icon;
+};
+
+const NavButton NavButtons[] = {
+    {"Back", "Back", ":/icons/nav/back.svg"},
+    {"Forward", "Forward", ":/icons/nav/forward.svg"},
+    {"Stop", "Stop", ":/icons/nav/stop.svg"},
+    {"Refresh", "Refresh", ":/icons/nav/refresh.svg"},
+    {"Home", "Home", ":/icons/nav/home.svg"},
+    {"Search", "Search", ":/icons/nav/search.svg"},
+    {"Loadit", "Load Address in IE", ":/icons/nav/loadit.svg"},
+};
+
+} // namespace
+
+const QStringList MainFrame::SlotNames = {
+    QStringLiteral("Business"), QStringLiteral("News"),       QStringLiteral("Tool"),
+    QStringLiteral("Search"),   QStringLiteral("Sift"),       QStringLiteral("Comic"),
+    QStringLiteral("BRintranet"), QStringLiteral("Ads"),      QStringLiteral("HelpQFW"),
+};
+
+MainFrame::MainFrame(AppContext &context) : context_(context), navigation_(*this)
+{
+    setObjectName(QStringLiteral("MDIForm1"));
+    setWindowTitle(QStringLiteral("Pathlark"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/pathlark.svg")));
+
+    buildBars();
+    buildMainMenus(menuBar());
+    connectMenus();
+
+    auto *central = new QWidget(this);
+    auto *column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(coolBar2_);
+    column->addWidget(coolBar1_);
+    auto *inner = new QHBoxLayout;
+    inner->setContentsMargins(0, 0, 0, 0);
+    inner->setSpacing(0);
+    buildPictureStrip();
+    inner->addWidget(pichook_);
+    mdiArea_ = new QMdiArea(central);
+    mdiArea_->setObjectName(QStringLiteral("MDIClient"));
+    mdiArea_->setBackground(QColor(192, 192, 192));
+    mdiArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdiArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    inner->addWidget(mdiArea_, 1);
+    column->addLayout(inner, 1);
+    setCentralWidget(central);
+    connect(mdiArea_, &QMdiArea::subWindowActivated, this, &MainFrame::subWindowActivated);
+
+    statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+    statusBar()->setFixedHeight(twipsToPixels(375));
+    panel1_ = new StatusPanel(statusBar());
+    statusBar()->addWidget(panel1_, 1);
+    showIdlePicture();
+
+    // The inner area starts at 9180 x 7920 twips; the bars come on top of that.
+    resize(twipsToPixels(9180) + pichook_->width(), twipsToPixels(7920) + 230);
+}
+
+MainFrame::~MainFrame()
+{
+    // Browser windows go before the frame's own parts, while the host they
+    // report to still stands.
+    const auto subs = mdiArea_->subWindowList();
+    for (QMdiSubWindow *sub : subs)
+        delete sub;
+}
+
+void MainFrame::buildBars()
+{
+    // The navigation toolbar and the address box: the "Go:" and "Address:" bands.
+    tb2_ = new QToolBar(this);
+    tb2_->setObjectName(QStringLiteral("tb2"));
+    tb2_->setIconSize(QSize(24, 24));
+    tb2_->setMovable(false);
+    tb2_->setFloatable(false);
+    for (const NavButton &b : NavButtons) {
+        QAction *action = tb2_->addAction(QIcon(QString::fromLatin1(b.icon)), QString::fromLatin1(b.text));
+        action->setObjectName(QString::fromLatin1(b.key));
+        action->setToolTip(QString::fromLatin1(b.text));
+    }
+    connect(tb2_, &QToolBar::actionTriggered, this,
+            [this](QAction *action) { guarded([&] { navigation_.tb2_ButtonClick(action->objectName()); }); });
+
+    text1_ = new AddressBox(this);
+    connect(text1_, &AddressBox::entryChosen, this, [this] { guarded([&] { navigation_.Text1_Click(); }); });
+    connect(text1_, &AddressBox::keyPressed, this,
+            [this](int key) { guarded([&] { navigation_.Text1_KeyPress(key); }); });
+
+    frame1_ = new QGroupBox(QStringLiteral("Database Lookup"), this);
+    frame1_->setObjectName(QStringLiteral("Frame1"));
+    frame2_ = new QGroupBox(QStringLiteral("Additional Sites"), this);
+    frame2_->setObjectName(QStringLiteral("Frame2"));
+
+    coolBar1_ = new Rebar(QStringLiteral("CoolBar1"), this);
+    coolBar1_->addBand({QStringLiteral("Go:"), tb2_, QStringLiteral("Back"), 3300, 510, 3675, false, true});
+    coolBar1_->addBand({QStringLiteral("Address:"), text1_, QStringLiteral("Loadie"), 0, 315, 5370, false, true});
+    coolBar1_->addBand({QString(), frame1_, QString(), 0, 2205, 9075, true, false});
+    coolBar1_->addBand({QString(), frame2_, QString(), 105, 1995, 9075, true, true});
+
+    // The category toolbar with the small web view inside it, and the built-in sites bar.
+    tb_ = new QToolBar(this);
+    tb_->setObjectName(QStringLiteral("Tb"));
+    tb_->setIconSize(QSize(32, 32));
+    tb_->setMovable(false);
+    tb_->setFloatable(false);
+    tb_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    web2_ = new WebView(context_.browserProfile(), tb_);
+    web2_->setObjectName(QStringLiteral("Web2"));
+    web2_->setToolTip(QStringLiteral("Interesting Information"));
+    web2_->setGeometry(twipsToPixels(5760), twipsToPixels(120), twipsToPixels(3135), twipsToPixels(375));
+    web2_->setNewWindowFactory([this]() -> WebView * {
+        BrowserWindow *window = createBrowserWindow();
+        window->showWindow();
+        return window->web();
+    });
+    frame3_ = new QFrame(this);
+    frame3_->setObjectName(QStringLiteral("Frame3"));
+
+    coolBar2_ = new Rebar(QStringLiteral("CoolBar2"), this);
+    coolBar2_->addBand({QString(), tb_, QString(), 5805, 630, 4995, false, true});
+    coolBar2_->addBand({QString(), frame3_, QString(), 2505, 495, 9075, true, true});
+}
+
+void MainFrame::buildPictureStrip()
+{
+    pichook_ = new QWidget(this);
+    pichook_->setObjectName(QStringLiteral("pichook"));
+    pichook_->setFixedWidth(twipsToPixels(495));
+    auto *top = new QLabel(pichook_);
+    top->setObjectName(QStringLiteral("pichookPicture"));
+    top->setPixmap(picture(QStringLiteral(":/pictures/pichook.svg"), pichook_->width(), pichook_->width()));
+    top->setGeometry(0, 0, pichook_->width(), pichook_->width());
+    const QRect stretched(0, twipsToPixels(600), twipsToPixels(360), twipsToPixels(210));
+    image2_ = new QLabel(pichook_);
+    image2_->setObjectName(QStringLiteral("Image2"));
+    image2_->setScaledContents(true);
+    image2_->setPixmap(picture(QString::fromLatin1(IdlePicture), 20, 10));
+    image2_->setGeometry(stretched);
+    image3_ = new QLabel(pichook_);
+    image3_->setObjectName(QStringLiteral("Image3"));
+    image3_->setScaledContents(true);
+    image3_->setPixmap(picture(QString::fromLatin1(BusyPicture), 20, 10));
+    image3_->setGeometry(stretched);
+    image3_->raise();
+    image3_->hide();
+}
+
+void MainFrame::connectMenus()
+{
+    const auto on = [this](const char *name, auto handler) {
+        if (QAction *action = menuItem(QString::fromLatin1(name)))
+            connect(action, &QAction::triggered, this, [this, handler] { guarded([&] { (this->*handler)(); }); });
+    };
+    const auto nav = [this](const char *name, void (NavigationCommands::*handler)()) {
+        if (QAction *action = menuItem(QString::fromLatin1(name)))
+            connect(action, &QAction::triggered, this, [this, handler] { guarded([&] { (navigation_.*handler)(); }); });
+    };
+    on("exit", &MainFrame::Exit_Click);
+    on("MT", &MainFrame::MT_Click);
+    on("Cascade", &MainFrame::Cascade_Click);
+    on("tilev", &MainFrame::tilev_Click);
+    on("TileH", &MainFrame::TileH_Click);
+    on("Arrange", &MainFrame::Arrange_Click);
+    nav("NewWin", &NavigationCommands::NewWin_Click);
+    nav("local", &NavigationCommands::local_Click);
+    nav("browser", &NavigationCommands::browser_Click);
+    nav("GoBack", &NavigationCommands::GoBack_Click);
+    nav("GoForward", &NavigationCommands::GoForward_Click);
+    nav("GoRefresh", &NavigationCommands::GoRefresh_Click);
+    nav("GoHome", &NavigationCommands::GoHome_Click);
+    nav("GoSearch", &NavigationCommands::GoSearch_Click);
+    nav("GoStop", &NavigationCommands::GoStop_Click);
+
+    // The Personal menu waits until the user asks for it; the tray's menu is
+    // never part of the frame's bar.
+    if (QMenu *personal = menu(QStringLiteral("mnuPDs")))
+        personal->menuAction()->setVisible(false);
+    if (QMenu *popup = menu(QStringLiteral("mnuBar")))
+        popup->menuAction()->setVisible(false);
+    if (QMenu *window = menu(QStringLiteral("Window")))
+        connect(window, &QMenu::aboutToShow, this, &MainFrame::updateWindowMenu);
+}
+
+QMenu *MainFrame::menu(const QString &name) const
+{
+    return menuBar()->findChild<QMenu *>(name);
+}
+
+QAction *MainFrame::menuItem(const QString &name) const
+{
+    for (QMenu *m : menuBar()->findChildren<QMenu *>())
+        for (QAction *a : m->actions())
+            if (a->objectName() == name)
+                return a;
+    return nullptr;
+}
+
+bool MainFrame::MDIForm_Load()
+{
+    guarded([&] { FlatToolbar(tb2_, 1); });
+    guarded([&] { FlatToolbar(tb_, 1); });
+    guarded([&] { coolBar1_->setBandVisible(3, false); });
+    guarded([&] { coolBar1_->setBandVisible(4, false); });
+    bool goOn = true;
+    guarded([&] {
+        if (context_.services().instances->previousInstanceRunning())
+            goOn = prevy();
+    });
+    if (!goOn)
+        return false;
+    guarded([&] { if (hooks_.applyButtonTexts) hooks_.applyButtonTexts(); });
+    guarded([&] { panel1_->setText(QStringLiteral("Loading initial WWW pages...")); });
+    guarded([&] {
+        // Not a number: the check fails and the band stays shown.
+        const auto value = settings::numberValue(context_.settings().get(settings::startup::showBuiltins));
+        coolBar2_->setBandVisible(2, !value || *value == 1);
+    });
+    guarded([&] { if (hooks_.additems) hooks_.additems(); });
+    guarded([&] { if (hooks_.LoadExtras) hooks_.LoadExtras(); });
+    guarded([&] { if (hooks_.LoadSites) hooks_.LoadSites(); });
+    guarded([&] { coolBar1_->setBandVisible(4, false); });
+    guarded([&] { hide(); });
+    guarded([&] {
+        const bool inTray = hooks_.placeInTray && hooks_.placeInTray();
+        if (!inTray)
+            show();
+    });
+    guarded([&] {
+        const auto value = settings::wholeNumberValue(context_.settings().get(settings::startup::showTips));
+        if (value && *value == 1 && hooks_.showTipOfTheDay)
+            hooks_.showTipOfTheDay();
+    });
+    guarded([&] { fitWeb2(); });
+    guarded([&] { web2_->load(context_.welcomePage()); });
+    return true;
+}
+
+bool MainFrame::prevy()
+{
+    platform::MessageRequest request;
+    request.text = QStringLiteral("Pathlark is already running, Do you want to continue ?");
+    request.title = QStringLiteral("Already running");
+    request.buttons = platform::MessageButtons::YesNo;
+    request.icon = platform::MessageIcon::Critical;
+    request.defaultButton = 1;
+    if (context_.services().messages->show(this, request) == platform::MessageAnswer::Yes)
+        return true;
+    close();
+    context_.services().process->endNow();
+    return false;
+}
+
+void MainFrame::fitWeb2()
+{
+    // Keep clear of the category buttons: the view starts where they end.
+    int left = twipsToPixels(5760);
+    if (!tb_->actions().isEmpty()) {
+        const QRect last = tb_->actionGeometry(tb_->actions().constLast());
+        left = std::max(left, last.right() + 8);
+    }
+    web2_->setGeometry(left, tb_->contentsRect().top(), coolBar2_->width(), tb_->height() - twipsToPixels(75));
+}
+
+void MainFrame::rez()
+{
+    BrowserWindow *active = activeBrowserWindow();
+    if (!active)
+        return;
+    WebView *web = active->web();
+    const QSize inner = mdiArea_->viewport()->size();
+    guarded([&] { web->setTop(1); });
+    guarded([&] { web->setLeft(1); });
+    guarded([&] { web->setWidth(pixelsToTwips(inner.width())); });
+    guarded([&] { web->setHeight(pixelsToTwips(inner.height())); });
+}
+
+void MainFrame::MDIForm_Resize()
+{
+    guarded([&] { panel1_->setPanelWidth(width()); });
+    guarded([&] { web2_->reload(); });
+}
+
+void MainFrame::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    MDIForm_Resize();
+}
+
+void MainFrame::MDIForm_Unload()
+{
+    if (unloading_)
+        return;
+    unloading_ = true;
+    context_.windows().unloadAllBut(objectName());
+}
+
+void MainFrame::closeEvent(QCloseEvent *event)
+{
+    if (!context_.shuttingDown) {
+        MDIForm_Unload();
+        // Every other window is closed now; with the frame gone too the program ends.
+        context_.services().process->endNow();
+    }
+    event->accept();
+}
+
+BrowserWindow *MainFrame::slotWindow(const QString &slot)
+{
+    QPointer<BrowserWindow> &window = slots_[slot];
+    if (!window)
+        window = createBrowserWindow();
+    return window;
+}
+
+BrowserWindow *MainFrame::slotWindowIfLoaded(const QString &slot) const
+{
+    return slots_.value(slot);
+}
+
+QList<BrowserWindow *> MainFrame::browserWindows() const
+{
+    QList<BrowserWindow *> windows;
+    for (QMdiSubWindow *sub : mdiArea_->subWindowList())
+        if (auto *window = qobject_cast<BrowserWindow *>(sub->widget()))
+            windows.append(window);
+    return windows;
+}
+
+AddressBox *MainFrame::addressBox()
+{
+    return text1_;
+}
+
+void MainFrame::setStatusText(const QString &text)
+{
+    panel1_->setText(text);
+}
+
+void MainFrame::showBusyPicture()
+{
+    image3_->show();
+    panel1_->setPicture(image3_->pixmap().scaled(24, 14), QStringLiteral("Image3"));
+}
+
+void MainFrame::showIdlePicture()
+{
+    image3_->hide();
+    panel1_->setPicture(image2_->pixmap().scaled(24, 14), QStringLiteral("Image2"));
+}
+
+void MainFrame::showFileMenu()
+{
+    if (QMenu *file = menu(QStringLiteral("File")))
+        file->menuAction()->setVisible(true);
+}
+
+void MainFrame::resetIcqPresses()
+{
+    context_.icqPresses = 0;
+}
+
+BrowserWindow *MainFrame::activeBrowserWindow()
+{
+    // The current child stays current while another top-level window (a
+    // dialog, the tip window) has the focus.
+    QMdiSubWindow *sub = mdiArea_->currentSubWindow();
+    return sub ? qobject_cast<BrowserWindow *>(sub->widget()) : nullptr;
+}
+
+BrowserWindow *MainFrame::createBrowserWindow()
+{
+    auto *window = new BrowserWindow(*this, context_.browserProfile());
+    window->web()->setStartPages(context_.homePage(), context_.searchPage());
+    window->web()->setNewWindowFactory([this]() -> WebView * {
+        BrowserWindow *opened = createBrowserWindow();
+        opened->showWindow();
+        return opened->web();
+    });
+    QMdiSubWindow *sub = mdiArea_->addSubWindow(window);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowIcon(QIcon(QStringLiteral(":/icons/pathlark.svg")));
+    sub->resize(std::min(640, std::max(320, mdiArea_->width() * 3 / 4)),
+                std::min(440, std::max(240, mdiArea_->height() * 3 / 4)));
+    context_.windows().add(window->objectName(), sub);
+    return window;
+}
+
+void MainFrame::setFrameCaption(const QString &caption)
+{
+    setWindowTitle(caption);
+}
+
+QString MainFrame::showOpenFileDialog()
+{
+    context_.cd1().ShowOpen(this);
+    return context_.cd1().FileName();
+}
+
+platform::MessageBoxes &MainFrame::messages()
+{
+    return *context_.services().messages;
+}
+
+platform::LinkOpener &MainFrame::links()
+{
+    return *context_.services().links;
+}
+
+QWidget *MainFrame::dialogParent()
+{
+    return this;
+}
+
+void MainFrame::subWindowActivated(QMdiSubWindow *sub)
+{
+    if (!sub)
+        return;
+    if (auto *window = qobject_cast<BrowserWindow *>(sub->widget()))
+        guarded([&] { window->Web1_WindowActivate(); });
+}
+
+void MainFrame::MT_Click()
+{
+    coolBar2_->setBandVisible(1, !coolBar2_->isBandVisible(1));
+}
+
+void MainFrame::Cascade_Click()
+{
+    mdiArea_->cascadeSubWindows();
+}
+
+void MainFrame::tilev_Click()
+{
+    tile(Qt::Horizontal);
+}
+
+void MainFrame::TileH_Click()
+{
+    tile(Qt::Vertical);
+}
+
+void MainFrame::tile(Qt::Orientation orientation)
+{
+    // Side by side (Qt::Horizontal) or one above the other (Qt::Vertical); the
+    // minimised windows keep their place at the bottom.
+    QList<QMdiSubWindow *> windows;
+    for (QMdiSubWindow *sub : mdiArea_->subWindowList())
+        if (sub->isVisible() && !sub->isMinimized())
+            windows.append(sub);
+    if (windows.isEmpty())
+        return;
+    const QRect area = mdiArea_->viewport()->rect();
+    const int n = static_cast<int>(windows.size());
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow *sub = windows[i];
+        if (sub->isMaximized())
+            sub->showNormal();
+        QRect r;
+        if (orientation == Qt::Horizontal) {
+            const int w = area.width() / n;
+            r = QRect(area.left() + i * w, area.top(), i == n - 1 ? area.width() - i * w : w, area.height());
+        } else {
+            const int h = area.height() / n;
+            r = QRect(area.left(), area.top() + i * h, area.width(), i == n - 1 ? area.height() - i * h : h);
+        }
+        sub->setGeometry(r);
+    }
+}
+
+void MainFrame::Arrange_Click()
+{
+    // Minimised windows in a row along the bottom edge, left to right.
+    const QRect area = mdiArea_->viewport()->rect();
+    int x = 0;
+    int y = area.bottom();
+    for (QMdiSubWindow *sub : mdiArea_->subWindowList()) {
+        if (!sub->isMinimized())
+            continue;
+        const QSize size = sub->size();
+        if (x > 0 && x + size.width() > area.width()) {
+            x = 0;
+            y -= size.height();
+        }
+        sub->move(x, y - size.height() + 1);
+        x += size.width();
+    }
+}
+
+void MainFrame::Exit_Click()
+{
+    ShutdownApp(context_, QStringLiteral("MDIForm1"));
+}
+
+void MainFrame::updateWindowMenu()
+{
+    QMenu *window = menu(QStringLiteral("Window"));
+    if (!window)
+        return;
+    for (QAction *action : window->actions())
+        if (action->property("windowListEntry").toBool()) {
+            window->removeAction(action);
+            action->deleteLater();
+        }
+    const auto subs = mdiArea_->subWindowList();
+    if (subs.isEmpty())
+        return;
+    QAction *separator = window->addSeparator();
+    separator->setProperty("windowListEntry", true);
+    int number = 1;
+    for (QMdiSubWindow *sub : subs) {
+        QString title = sub->windowTitle();
+        if (title.isEmpty())
+            title = tr("(untitled)");
+        // A page title may hold an ampersand; it is text here, not a mnemonic.
+        title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction *entry = window->addAction(QStringLiteral("&%1 %2").arg(number++).arg(title));
+        entry->setProperty("windowListEntry", true);
+        entry->setCheckable(true);
+        entry->setChecked(sub == mdiArea_->currentSubWindow());
+        connect(entry, &QAction::triggered, this, [this, sub = QPointer<QMdiSubWindow>(sub)] {
+            if (sub)
+                mdiArea_->setActiveSubWindow(sub);
+        });
+    }
+}

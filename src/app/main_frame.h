@@ -1,0 +1,130 @@
+#pragma once
+// The main frame MDIForm1: the multiple-document frame with its two rebars, its
+// toolbars, status bar, picture strip, the small web view Web2 and the menu bar.
+// It composes the subsystems; each keeps its own handlers.
+#include "browser/browser_host.h"
+#include "browser/navigation_commands.h"
+#include "startup_hooks.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+
+#include <memory>
+
+class AddressBox;
+class AppContext;
+class BrowserWindow;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QToolBar;
+class Rebar;
+class StatusPanel;
+class WebView;
+
+class MainFrame : public QMainWindow, public BrowserHost, public NavigationContext {
+    Q_OBJECT
+public:
+    // The named browser window slots: the category windows and the help window.
+    static const QStringList SlotNames;
+
+    explicit MainFrame(AppContext &context);
+    ~MainFrame() override;
+
+    AppContext &context() { return context_; }
+    StartupHooks &startupHooks() { return hooks_; }
+
+    // The load sequence; false when it ended the program (the second-instance
+    // question answered No).
+    bool MDIForm_Load();
+    bool prevy();
+    void rez();
+    void MDIForm_Resize();
+    void MDIForm_Unload();
+
+    // Parts of the frame, by their names.
+    Rebar *coolBar1() const { return coolBar1_; }
+    Rebar *coolBar2() const { return coolBar2_; }
+    QToolBar *tb2() const { return tb2_; }
+    QToolBar *tb() const { return tb_; }
+    WebView *web2() const { return web2_; }
+    QMdiArea *mdiArea() const { return mdiArea_; }
+    StatusPanel *panel1() const { return panel1_; }
+    QLabel *image2() const { return image2_; }
+    QLabel *image3() const { return image3_; }
+    QWidget *pichook() const { return pichook_; }
+    QGroupBox *frame1() const { return frame1_; }
+    QGroupBox *frame2() const { return frame2_; }
+    QFrame *frame3() const { return frame3_; }
+    QMenu *menu(const QString &name) const;
+    QAction *menuItem(const QString &name) const;
+    NavigationCommands &navigation() { return navigation_; }
+
+    // The window in a named slot, made (loaded, not shown) when the slot is
+    // empty or its window was closed.
+    BrowserWindow *slotWindow(const QString &slot);
+    // The slot's window if it holds a live one, without making one.
+    BrowserWindow *slotWindowIfLoaded(const QString &slot) const;
+    QList<BrowserWindow *> browserWindows() const;
+
+    // BrowserHost
+    AddressBox *addressBox() override;
+    void setStatusText(const QString &text) override;
+    void showBusyPicture() override;
+    void showIdlePicture() override;
+    void showFileMenu() override;
+    void resetIcqPresses() override;
+
+    // NavigationContext
+    BrowserWindow *activeBrowserWindow() override;
+    BrowserWindow *createBrowserWindow() override;
+    void setFrameCaption(const QString &caption) override;
+    QString showOpenFileDialog() override;
+    platform::MessageBoxes &messages() override;
+    platform::LinkOpener &links() override;
+    QWidget *dialogParent() override;
+
+    void MT_Click();
+    void Cascade_Click();
+    void tilev_Click();
+    void TileH_Click();
+    void Arrange_Click();
+    void Exit_Click();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildBars();
+    void buildPictureStrip();
+    void connectMenus();
+    void fitWeb2();
+    void tile(Qt::Orientation orientation);
+    void updateWindowMenu();
+    void subWindowActivated(QMdiSubWindow *sub);
+
+    AppContext &context_;
+    StartupHooks hooks_;
+    NavigationCommands navigation_;
+    Rebar *coolBar1_ = nullptr;
+    Rebar *coolBar2_ = nullptr;
+    QToolBar *tb2_ = nullptr;
+    QToolBar *tb_ = nullptr;
+    WebView *web2_ = nullptr;
+    AddressBox *text1_ = nullptr;
+    QGroupBox *frame1_ = nullptr;
+    QGroupBox *frame2_ = nullptr;
+    QFrame *frame3_ = nullptr;
+    QMdiArea *mdiArea_ = nullptr;
+    QWidget *pichook_ = nullptr;
+    QLabel *image2_ = nullptr;
+    QLabel *image3_ = nullptr;
+    StatusPanel *panel1_ = nullptr;
+    QHash<QString, QPointer<BrowserWindow>> slots_;
+    bool unloading_ = false;
+};

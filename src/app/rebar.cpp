@@ -1,0 +1,108 @@
+#include "rebar.h"
+
+#include "platform/twips.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+Rebar::Rebar(const QString &name, QWidget *parent) : QFrame(parent), rows_(new QVBoxLayout(this))
+{
+    setObjectName(name);
+    setFrameShape(QFrame::StyledPanel);
+    setFrameShadow(QFrame::Raised);
+    rows_->setContentsMargins(2, 2, 2, 2);
+    rows_->setSpacing(2);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+}
+
+int Rebar::addBand(const RebarBandSpec &spec)
+{
+    if (spec.newRow || rowWidgets_.empty()) {
+        auto *rowWidget = new QWidget(this);
+        auto *layout = new QHBoxLayout(rowWidget);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(6);
+        rows_->addWidget(rowWidget);
+        rowWidgets_.push_back({rowWidget, layout});
+    }
+    const int row = static_cast<int>(rowWidgets_.size()) - 1;
+    auto *frame = new QFrame(rowWidgets_[row].widget);
+    frame->setObjectName(objectName() + QStringLiteral("Band") + QString::number(bands_.size() + 1));
+    frame->setFrameShape(QFrame::NoFrame);
+    auto *layout = new QHBoxLayout(frame);
+    layout->setContentsMargins(4, 0, 4, 0);
+    layout->setSpacing(4);
+    QLabel *caption = nullptr;
+    if (!spec.caption.isEmpty()) {
+        caption = new QLabel(spec.caption, frame);
+        caption->setTextFormat(Qt::PlainText);
+        layout->addWidget(caption);
+    }
+    if (spec.child) {
+        spec.child->setParent(frame);
+        layout->addWidget(spec.child, 1);
+        spec.child->show();
+    }
+    frame->setMinimumSize(twipsToPixels(spec.minWidth), twipsToPixels(spec.minHeight));
+    // Every band keeps its preferred width; the last band of a row takes what is left.
+    for (Band &b : bands_)
+        if (b.row == row)
+            rowWidgets_[row].layout->setStretchFactor(b.frame, 0);
+    rowWidgets_[row].layout->addWidget(frame, 1);
+    bands_.push_back({frame, caption, spec.child, spec.key, row, spec.visible});
+    frame->setVisible(spec.visible);
+    updateRows();
+    return static_cast<int>(bands_.size());
+}
+
+QWidget *Rebar::band(int number) const
+{
+    return number >= 1 && number <= bandCount() ? bands_[number - 1].frame : nullptr;
+}
+
+QWidget *Rebar::bandChild(int number) const
+{
+    return number >= 1 && number <= bandCount() ? bands_[number - 1].child : nullptr;
+}
+
+QString Rebar::bandKey(int number) const
+{
+    return number >= 1 && number <= bandCount() ? bands_[number - 1].key : QString();
+}
+
+QString Rebar::bandCaption(int number) const
+{
+    if (number < 1 || number > bandCount() || !bands_[number - 1].caption)
+        return QString();
+    return bands_[number - 1].caption->text();
+}
+
+bool Rebar::isBandVisible(int number) const
+{
+    return number >= 1 && number <= bandCount() && bands_[number - 1].visible;
+}
+
+void Rebar::setBandVisible(int number, bool visible)
+{
+    if (number < 1 || number > bandCount())
+        return;
+    Band &b = bands_[number - 1];
+    b.visible = visible;
+    b.frame->setVisible(visible);
+    updateRows();
+}
+
+void Rebar::updateRows()
+{
+    // A row whose bands are all hidden takes no room; a rebar with nothing shown disappears.
+    bool any = false;
+    for (size_t r = 0; r < rowWidgets_.size(); ++r) {
+        bool shown = false;
+        for (const Band &b : bands_)
+            shown = shown || (b.row == static_cast<int>(r) && b.visible);
+        rowWidgets_[r].widget->setVisible(shown);
+        any = any || shown;
+    }
+    QFrame::setVisible(any);
+}

@@ -1,0 +1,4 @@
+#pragma once
+// Pictures and icons are compiled into the core library; a static library's
+// resources must be registered by hand before the first window is made.
+void initPathlarkResources();

@@ -1,0 +1,47 @@
+#include "address_box.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+
+AddressBox::AddressBox(QWidget *parent) : QComboBox(parent)
+{
+    setObjectName(QStringLiteral("text1"));
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    setMaxVisibleItems(20);
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(20);
+    setCompleter(nullptr); // the text goes as typed, never completed
+    lineEdit()->installEventFilter(this);
+    connect(this, qOverload<int>(&QComboBox::activated), this, [this] { emit entryChosen(); });
+}
+
+void AddressBox::recordNavigation(const QString &url)
+{
+    if (!known_.contains(url)) {
+        known_.insert(url);
+        addItem(url);
+    }
+    setEditText(url);
+}
+
+bool AddressBox::contains(const QString &url) const
+{
+    return known_.contains(url);
+}
+
+bool AddressBox::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == lineEdit() && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            emit keyPressed(13);
+            // The combo box would otherwise act on Enter a second time (choosing
+            // a matching entry), which would navigate twice.
+            return true;
+        }
+        if (!key->text().isEmpty())
+            emit keyPressed(key->text().at(0).unicode());
+    }
+    return QComboBox::eventFilter(watched, event);
+}

@@ -1,0 +1,135 @@
+#include "web_view.h"
+
+#include "platform/twips.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QWebEngineHistory>
+
+BrowserPage::BrowserPage(QWebEngineProfile *profile, WebView *view) : QWebEnginePage(profile, view), view_(view) {}
+
+bool BrowserPage::acceptNavigationRequest(const QUrl &url, NavigationType, bool isMainFrame)
+{
+    if (isMainFrame)
+        emit navigationRequested(url);
+    return true;
+}
+
+QWebEnginePage *BrowserPage::createWindow(WebWindowType)
+{
+    WebView *view = view_->makeNewWindow();
+    return view ? view->page() : nullptr;
+}
+
+WebView::WebView(QWebEngineProfile *profile, QWidget *parent) : QWebEngineView(parent)
+{
+    auto *page = new BrowserPage(profile, this);
+    setPage(page);
+    connect(page, &BrowserPage::navigationRequested, this,
+            [this](const QUrl &url) { emit BeforeNavigate(url.toString()); });
+    connect(page, &QWebEnginePage::loadStarted, this, [this] { emit ProgressChange(0, 100); });
+    connect(page, &QWebEnginePage::loadProgress, this, [this](int progress) { emit ProgressChange(progress, 100); });
+    connect(page, &QWebEnginePage::linkHovered, this, [this](const QString &url) { emit StatusTextChange(url); });
+    connect(page, &QWebEnginePage::loadFinished, this, [this](bool) { emit StatusTextChange(tr("Done")); });
+    connect(qApp, &QApplication::focusChanged, this, &WebView::onFocusChanged);
+}
+
+bool WebView::Navigate(const QString &url)
+{
+    const QUrl target = QUrl::fromUserInput(url, QDir::homePath(), QUrl::AssumeLocalFile);
+    if (url.trimmed().isEmpty() || !target.isValid())
+        return false;
+    load(target);
+    return true;
+}
+
+int WebView::GoBack()
+{
+    if (!history()->canGoBack())
+        return GeneralFailure;
+    back();
+    return 0;
+}
+
+int WebView::GoForward()
+{
+    if (!history()->canGoForward())
+        return GeneralFailure;
+    forward();
+    return 0;
+}
+
+void WebView::GoHome()
+{
+    if (home_.isValid())
+        load(home_);
+}
+
+void WebView::GoSearch()
+{
+    if (search_.isValid())
+        load(search_);
+}
+
+void WebView::Refresh()
+{
+    reload();
+}
+
+void WebView::Stop()
+{
+    stop();
+}
+
+QString WebView::LocationName() const
+{
+    return title();
+}
+
+QString WebView::LocationURL() const
+{
+    return url().toString();
+}
+
+void WebView::setTop(int twips)
+{
+    move(x(), twipsToPixels(twips));
+}
+
+void WebView::setLeft(int twips)
+{
+    move(twipsToPixels(twips), y());
+}
+
+void WebView::setWidth(int twips)
+{
+    resize(twipsToPixels(twips), height());
+}
+
+void WebView::setHeight(int twips)
+{
+    resize(width(), twipsToPixels(twips));
+}
+
+void WebView::setStartPages(const QUrl &home, const QUrl &search)
+{
+    home_ = home;
+    search_ = search;
+}
+
+void WebView::setNewWindowFactory(WindowFactory factory)
+{
+    newWindowFactory_ = std::move(factory);
+}
+
+WebView *WebView::makeNewWindow()
+{
+    return newWindowFactory_ ? newWindowFactory_() : this;
+}
+
+void WebView::onFocusChanged(QWidget *old, QWidget *now)
+{
+    const auto inside = [this](QWidget *w) { return w && (w == this || isAncestorOf(w)); };
+    if (inside(now) && !inside(old))
+        emit GotFocus();
+}

@@ -1,0 +1,76 @@
+#pragma once
+// The web view of every browser window (Web1) and of the category toolbar (Web2).
+#include <QUrl>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <functional>
+
+class WebView;
+
+// The page behind a WebView: reports every main-frame navigation before it
+// starts and hands new-window requests to whoever makes the windows.
+class BrowserPage : public QWebEnginePage {
+    Q_OBJECT
+public:
+    BrowserPage(QWebEngineProfile *profile, WebView *view);
+
+signals:
+    void navigationRequested(const QUrl &url);
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
+    QWebEnginePage *createWindow(WebWindowType type) override;
+
+private:
+    WebView *view_;
+};
+
+class WebView : public QWebEngineView {
+    Q_OBJECT
+public:
+    // What GoBack and GoForward report when the history has no page that way.
+    static constexpr int GeneralFailure = -2147467259;
+
+    using WindowFactory = std::function<WebView *()>;
+
+    WebView(QWebEngineProfile *profile, QWidget *parent = nullptr);
+
+    // Starts loading an address as typed ("example.org", a file path, a URL);
+    // returns at once. False when the text is no address at all.
+    bool Navigate(const QString &url);
+    int GoBack();
+    int GoForward();
+    void GoHome();
+    void GoSearch();
+    void Refresh();
+    void Stop();
+
+    QString LocationName() const;
+    QString LocationURL() const;
+
+    // Placement inside the parent, in twips.
+    void setTop(int twips);
+    void setLeft(int twips);
+    void setWidth(int twips);
+    void setHeight(int twips);
+
+    void setStartPages(const QUrl &home, const QUrl &search);
+    // Pages that ask for a window of their own (target links, window.open) get
+    // the view this makes; without one they stay in this view.
+    void setNewWindowFactory(WindowFactory factory);
+    WebView *makeNewWindow();
+
+signals:
+    void BeforeNavigate(const QString &url);
+    void ProgressChange(int progress, int progressMax);
+    void StatusTextChange(const QString &text);
+    void GotFocus();
+
+private:
+    void onFocusChanged(QWidget *old, QWidget *now);
+
+    QUrl home_;
+    QUrl search_;
+    WindowFactory newWindowFactory_;
+};

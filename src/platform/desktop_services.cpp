@@ -1,0 +1,261 @@
+// The real desktop implementations of the platform services.
+#include "command_line.h"
+#include "services.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLockFile>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QSystemTrayIcon>
+
+#include <vector>
+
+namespace platform {
+namespace {
+
+class QtMessageBoxes final : public MessageBoxes {
+public:
+    MessageAnswer show(QWidget *parent, const MessageRequest &request) override
+    {
+        QMessageBox box(parent);
+        box.setWindowTitle(request.title.isEmpty() ? QGuiApplication::applicationDisplayName()
+                                                   : request.title);
+        box.setText(request.text);
+        switch (request.icon) {
+        case MessageIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+        case MessageIcon::Critical: box.setIcon(QMessageBox::Critical); break;
+        case MessageIcon::Question: box.setIcon(QMessageBox::Question); break;
+        case MessageIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+        case MessageIcon::Information: box.setIcon(QMessageBox::Information); break;
+        }
+        std::vector<std::pair<QMessageBox::StandardButton, MessageAnswer>> buttons;
+        switch (request.buttons) {
+        case MessageButtons::Ok: buttons = {{QMessageBox::Ok, MessageAnswer::Ok}}; break;
+        case MessageButtons::OkCancel:
+            buttons = {{QMessageBox::Ok, MessageAnswer::Ok}, {QMessageBox::Cancel, MessageAnswer::Cancel}};
+            break;
+        case MessageButtons::YesNo:
+            buttons = {{QMessageBox::Yes, MessageAnswer::Yes}, {QMessageBox::No, MessageAnswer::No}};
+            break;
+        case MessageButtons::YesNoCancel:
+            buttons = {{QMessageBox::Yes, MessageAnswer::Yes},
+                       {QMessageBox::No, MessageAnswer::No},
+                       {QMessageBox::Cancel, MessageAnswer::Cancel}};
+            break;
+        }
+        QMessageBox::StandardButtons all;
+        for (const auto &b : buttons)
+            all |= b.first;
+        box.setStandardButtons(all);
+        const auto defaultIndex = static_cast<size_t>(request.defaultButton);
+        if (defaultIndex < buttons.size())
+            box.setDefaultButton(buttons[defaultIndex].first);
+        const auto clicked = static_cast<QMessageBox::StandardButton>(box.exec());
+        for (const auto &b : buttons)
+            if (b.first == clicked)
+                return b.second;
+        // Closed with Escape or the close box: the last button (No, Cancel or OK) is the answer.
+        return buttons.back().second;
+    }
+};
+
+class QtFileDialogs final : public FileDialogs {
+public:
+    std::optional<QString> openFile(QWidget *parent, const QString &startFile) override
+    {
+        const QString chosen = QFileDialog::getOpenFileName(parent, QString(), startFile);
+        if (chosen.isEmpty())
+            return std::nullopt;
+        return chosen;
+    }
+};
+
+class QtBeeper final : public Beeper {
+public:
+    void beep() override { QApplication::beep(); }
+};
+
+class QtBusyPointer final : public BusyPointer {
+public:
+    void setBusy(bool busy) override
+    {
+        if (busy == busy_)
+            return;
+        busy_ = busy;
+        if (busy)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QGuiApplication::restoreOverrideCursor();
+    }
+
+private:
+    bool busy_ = false;
+};
+
+class QtProgramStarter final : public ProgramStarter {
+public:
+    bool start(const QString &commandLine, const QString &workingDirectory) override
+    {
+        const auto command = splitProgramCommand(commandLine);
+        if (!command)
+            return false;
+        return QProcess::startDetached(command->program, command->arguments, workingDirectory);
+    }
+};
+
+class QtLinkOpener final : public LinkOpener {
+public:
+    bool open(const QUrl &link) override { return link.isValid() && QDesktopServices::openUrl(link); }
+    bool openBrowser() override
+    {
+        // Debian's alternative for "the web browser", then the freedesktop opener.
+        for (const char *program : {"x-www-browser", "sensible-browser"}) {
+            const QString path = QStandardPaths::findExecutable(QString::fromLatin1(program));
+            if (!path.isEmpty())
+                return QProcess::startDetached(path, {}, QDir::homePath());
+        }
+        return false;
+    }
+};
+
+class FocusKeystrokeSender final : public KeystrokeSender {
+public:
+    void type(const QString &text) override
+    {
+        // One key press and release per character, each carrying its text, so a
+        // character arrives as itself whatever the keyboard layout would make of it.
+        const auto units = text.toUcs4();
+        for (char32_t code : units) {
+            QObject *target = QGuiApplication::focusObject();
+            if (!target)
+                return;
+            const QString ch = QString::fromUcs4(&code, 1);
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, ch);
+            QCoreApplication::sendEvent(target, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, ch);
+            QCoreApplication::sendEvent(target, &release);
+        }
+        QCoreApplication::processEvents();
+    }
+};
+
+class QtClipboard final : public Clipboard {
+public:
+    QString text() override
+    {
+        const QClipboard *clipboard = QGuiApplication::clipboard();
+        return clipboard ? clipboard->text() : QString();
+    }
+};
+
+class LockFileInstanceDetector final : public InstanceDetector {
+public:
+    explicit LockFileInstanceDetector(QString path) : path_(std::move(path)) {}
+
+    bool previousInstanceRunning() override
+    {
+        lock_ = std::make_unique<QLockFile>(path_);
+        lock_->setStaleLockTime(0); // held for the life of the process, never stale by age
+        if (lock_->tryLock(0))
+            return false;
+        return lock_->error() == QLockFile::LockFailedError;
+    }
+
+private:
+    QString path_;
+    std::unique_ptr<QLockFile> lock_;
+};
+
+class QtTrayIcon final : public TrayIcon {
+public:
+    QtTrayIcon()
+    {
+        connect(&icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+            switch (reason) {
+            case QSystemTrayIcon::DoubleClick: emit mouseMessage(515); break;
+            case QSystemTrayIcon::Context: emit mouseMessage(517); break;
+            case QSystemTrayIcon::Trigger: emit mouseMessage(513); break;
+            default: break;
+            }
+        });
+    }
+    bool isAvailable() const override { return QSystemTrayIcon::isSystemTrayAvailable(); }
+    void show(const QIcon &icon, const QString &toolTip) override
+    {
+        icon_.setIcon(icon);
+        icon_.setToolTip(toolTip);
+        icon_.show();
+    }
+    void hide() override { icon_.hide(); }
+    bool isShown() const override { return icon_.isVisible(); }
+
+private:
+    QSystemTrayIcon icon_;
+};
+
+class ClockRandomSource final : public RandomSource {
+public:
+    void seedFromClock() override
+    {
+        generator_.seed(static_cast<quint32>(QDateTime::currentMSecsSinceEpoch()));
+    }
+    float next() override
+    {
+        // 24 random bits give every float in [0, 1) the same chance and never 1.
+        return static_cast<float>(generator_.generate() >> 8) / 16777216.0f;
+    }
+
+private:
+    QRandomGenerator generator_;
+};
+
+class EventLoopProcessControl final : public ProcessControl {
+public:
+    void endNow() override { QCoreApplication::exit(0); }
+};
+
+} // namespace
+
+QString defaultInstanceLockPath()
+{
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (dir.isEmpty())
+        dir = QDir::tempPath();
+    return dir + QStringLiteral("/pathlark.lock");
+}
+
+std::unique_ptr<InstanceDetector> makeLockFileInstanceDetector(const QString &lockPath)
+{
+    return std::make_unique<LockFileInstanceDetector>(lockPath);
+}
+
+Services makeDesktopServices()
+{
+    Services s;
+    s.messages = std::make_unique<QtMessageBoxes>();
+    s.files = std::make_unique<QtFileDialogs>();
+    s.beeper = std::make_unique<QtBeeper>();
+    s.busy = std::make_unique<QtBusyPointer>();
+    s.programs = std::make_unique<QtProgramStarter>();
+    s.links = std::make_unique<QtLinkOpener>();
+    s.keys = std::make_unique<FocusKeystrokeSender>();
+    s.clipboard = std::make_unique<QtClipboard>();
+    s.instances = makeLockFileInstanceDetector(defaultInstanceLockPath());
+    s.tray = std::make_unique<QtTrayIcon>();
+    s.random = std::make_unique<ClockRandomSource>();
+    s.process = std::make_unique<EventLoopProcessControl>();
+    return s;
+}
+
+} // namespace platform

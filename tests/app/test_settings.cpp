@@ -1,0 +1,185 @@
+// The settings store: round trips, defaults, the two start-up sections, odd
+// texts, damaged files, and how stored texts read as numbers.
+#include "app/settings_store.h"
+#include "support/test_registry.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class SettingsStoreTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+    QString path(const char *name) const { return dir_.filePath(QString::fromLatin1(name)); }
+
+private slots:
+    void neverWrittenKeyGivesDefault()
+    {
+        SettingsStore store(path("defaults.ini"));
+        QCOMPARE(store.get(settings::buts::tsone), QStringLiteral("Business"));
+        QCOMPARE(store.get(settings::buts::tscool), QStringLiteral("IT News"));
+        QCOMPARE(store.get(settings::startup::showBuiltins), QStringLiteral("1"));
+        QCOMPARE(store.get(settings::startup1::c1), QStringLiteral("0"));
+        QCOMPARE(store.get(settings::startup::sone), QString());
+        QVERIFY(!QFile::exists(path("defaults.ini"))); // reading creates nothing
+    }
+
+    void emptyValueIsNotTheDefault()
+    {
+        SettingsStore store(path("empty.ini"));
+        QVERIFY(store.save(settings::buts::tsone, QString()));
+        QCOMPARE(store.get(settings::buts::tsone), QString());
+        SettingsStore reread(path("empty.ini"));
+        QCOMPARE(reread.get(settings::buts::tsone), QString());
+    }
+
+    void startupAndStartup1AreIndependent()
+    {
+        SettingsStore store(path("sections.ini"));
+        QVERIFY(store.save(settings::startup::c1, QStringLiteral("0")));
+        QVERIFY(store.save(settings::startup::sone, QStringLiteral("https://news.example/")));
+        QCOMPARE(store.get(settings::startup1::c1), QStringLiteral("0"));
+        QCOMPARE(store.get(settings::startup1::sone), QString());
+        QVERIFY(store.save(settings::startup1::sone, QStringLiteral("https://extra.example/")));
+        QVERIFY(store.save(settings::startup1::c1, QStringLiteral("1")));
+        SettingsStore reread(path("sections.ini"));
+        QCOMPARE(reread.get(settings::startup::c1), QStringLiteral("0"));
+        QCOMPARE(reread.get(settings::startup::sone), QStringLiteral("https://news.example/"));
+        QCOMPARE(reread.get(settings::startup1::c1), QStringLiteral("1"));
+        QCOMPARE(reread.get(settings::startup1::sone), QStringLiteral("https://extra.example/"));
+    }
+
+    void textsSurviveExactly_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("blanks around") << QStringLiteral("  two  blanks  ");
+        QTest::newRow("comma") << QStringLiteral("Smith, John");
+        QTest::newRow("semicolon and equals") << QStringLiteral("a;b=c #d");
+        QTest::newRow("quotes") << QStringLiteral("say \"hi\" 'there'");
+        QTest::newRow("backslashes") << QStringLiteral("C:\\Program Files\\Word\\winword.exe /n");
+        QTest::newRow("brackets") << QStringLiteral("[Startup] not a section");
+        QTest::newRow("at sign first") << QStringLiteral("@Variant(junk)");
+        QTest::newRow("non-ASCII") << QStringLiteral("Zoë Ångström — 東京");
+        QTest::newRow("line break") << QStringLiteral("line one\nline two");
+        QTest::newRow("percent") << QStringLiteral("100% sure %20");
+        QTest::newRow("long") << QString(20000, QLatin1Char('x'));
+    }
+
+    void textsSurviveExactly()
+    {
+        QFETCH(QString, value);
+        const QString file = path("texts.ini");
+        {
+            SettingsStore store(file);
+            QVERIFY(store.save(settings::personal::pdfive, value));
+        }
+        SettingsStore reread(file);
+        QCOMPARE(reread.get(settings::personal::pdfive), value);
+    }
+
+    void saveReachesDiskAtOnce()
+    {
+        const QString file = path("sync.ini");
+        SettingsStore store(file);
+        QVERIFY(store.save(settings::startup::word, QStringLiteral("/usr/bin/abiword")));
+        // Another reader (another process, or this one after a crash) sees it now.
+        QFile raw(file);
+        QVERIFY(raw.open(QIODevice::ReadOnly));
+        QVERIFY(raw.readAll().contains("/usr/bin/abiword"));
+    }
+
+    void damagedFileStartsOnDefaultsAndKeepsWhatItCanRead_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("expectedTsone");
+        QTest::newRow("binary garbage") << QByteArray("\x00\xff\xfe\x01\x02garbage\x00\x7f", 14)
+                                        << QStringLiteral("Business");
+        QTest::newRow("not INI") << QByteArray("{\"json\": true}\n<<<>>>\n") << QStringLiteral("Business");
+        QTest::newRow("good key among bad lines")
+            << QByteArray("[Buts]\ntsone=Money\n=novalue\n[broken\n\x01\x02\n") << QStringLiteral("Money");
+        QTest::newRow("empty file") << QByteArray() << QStringLiteral("Business");
+    }
+
+    void damagedFileStartsOnDefaultsAndKeepsWhatItCanRead()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, expectedTsone);
+        const QString file = path("damaged.ini");
+        QFile raw(file);
+        QVERIFY(raw.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        raw.write(content);
+        raw.close();
+
+        SettingsStore store(file);
+        QCOMPARE(store.get(settings::buts::tsone), expectedTsone);
+        QCOMPARE(store.get(settings::buts::tstwo), QStringLiteral("News"));
+        // A later save keeps every key that could be read.
+        store.save(settings::buts::tstwo, QStringLiteral("Headlines"));
+        SettingsStore reread(file);
+        QCOMPARE(reread.get(settings::buts::tsone), expectedTsone);
+        QCOMPARE(reread.get(settings::buts::tstwo), QStringLiteral("Headlines"));
+    }
+
+    void missingDirectoryIsNoFailureToRead()
+    {
+        SettingsStore store(path("no/such/dir/plKRT4.ini"));
+        QCOMPARE(store.get(settings::startup::showTips), QStringLiteral("1"));
+    }
+
+    void handWrittenListReadsAsOneText()
+    {
+        const QString file = path("list.ini");
+        QFile raw(file);
+        QVERIFY(raw.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        raw.write("[personal]\npdfive=1 Main St, Springfield\n");
+        raw.close();
+        SettingsStore store(file);
+        QCOMPARE(store.get(settings::personal::pdfive), QStringLiteral("1 Main St, Springfield"));
+    }
+
+    void numberReadings_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("isNumber");
+        QTest::addColumn<double>("number");
+        QTest::addColumn<int>("whole");
+        QTest::newRow("1") << QStringLiteral("1") << true << 1.0 << 1;
+        QTest::newRow("01") << QStringLiteral("01") << true << 1.0 << 1;
+        QTest::newRow("blanks") << QStringLiteral(" 1 ") << true << 1.0 << 1;
+        QTest::newRow("2") << QStringLiteral("2") << true << 2.0 << 2;
+        QTest::newRow("0") << QStringLiteral("0") << true << 0.0 << 0;
+        QTest::newRow("negative") << QStringLiteral("-1") << true << -1.0 << -1;
+        QTest::newRow("decimal") << QStringLiteral("1.0") << true << 1.0 << 1;
+        QTest::newRow("half rounds to even") << QStringLiteral("2.5") << true << 2.5 << 2;
+        QTest::newRow("half up to even") << QStringLiteral("1.5") << true << 1.5 << 2;
+        QTest::newRow("abc") << QStringLiteral("abc") << false << 0.0 << 0;
+        QTest::newRow("empty") << QString() << false << 0.0 << 0;
+        QTest::newRow("trailing letters") << QStringLiteral("1x") << false << 0.0 << 0;
+        QTest::newRow("huge") << QStringLiteral("1e300") << true << 1e300 << 0;
+    }
+
+    void numberReadings()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, isNumber);
+        QFETCH(double, number);
+        QFETCH(int, whole);
+        const auto value = settings::numberValue(text);
+        QCOMPARE(value.has_value(), isNumber);
+        if (!isNumber) {
+            QVERIFY(!settings::wholeNumberValue(text));
+            return;
+        }
+        QCOMPARE(*value, number);
+        const auto rounded = settings::wholeNumberValue(text);
+        if (number > 2147483647.0)
+            QVERIFY(!rounded); // beyond a whole number: no number for whole-number readers
+        else
+            QCOMPARE(*rounded, whole);
+    }
+};
+
+PATHLARK_TEST(SettingsStoreTest)
+#include "test_settings.moc"

@@ -1,0 +1,384 @@
+// Browser child windows and the navigation commands, on real web views showing
+// pages the test writes.
+#include "app/app_context.h"
+#include "app/main_frame.h"
+#include "app/status_panel.h"
+#include "browser/address_box.h"
+#include "browser/browser_window.h"
+#include "browser/web_view.h"
+#include "support/app_fixture.h"
+#include "support/test_registry.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolBar>
+#include <QWebEngineHistory>
+
+using testsupport::AppFixture;
+using testsupport::loadAndWait;
+
+namespace {
+
+BrowserWindow *openWindow(MainFrame *frame)
+{
+    BrowserWindow *w = frame->createBrowserWindow();
+    w->showWindow();
+    return w;
+}
+
+void clickToolbar(MainFrame *frame, const char *key)
+{
+    for (QAction *a : frame->tb2()->actions())
+        if (a->objectName() == QLatin1String(key))
+            a->trigger();
+}
+
+} // namespace
+
+class AddressBoxTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void listRules_data()
+    {
+        QTest::addColumn<QStringList>("navigations");
+        QTest::addColumn<QStringList>("list");
+        QTest::newRow("in order of first sight")
+            << QStringList{"http://a.test/", "http://b.test/"} << QStringList{"http://a.test/", "http://b.test/"};
+        QTest::newRow("an address already there is not added again")
+            << QStringList{"http://a.test/", "http://b.test/", "http://a.test/"}
+            << QStringList{"http://a.test/", "http://b.test/"};
+        QTest::newRow("letter case makes a new entry")
+            << QStringList{"http://a.test/Page", "http://a.test/page"}
+            << QStringList{"http://a.test/Page", "http://a.test/page"};
+        QTest::newRow("trailing blank differs") << QStringList{"x", "x "} << QStringList{"x", "x "};
+    }
+
+    void listRules()
+    {
+        QFETCH(QStringList, navigations);
+        QFETCH(QStringList, list);
+        AddressBox box;
+        for (const QString &url : navigations)
+            box.recordNavigation(url);
+        QStringList items;
+        for (int i = 0; i < box.count(); ++i)
+            items << box.itemText(i);
+        QCOMPARE(items, list);
+        QCOMPARE(box.currentText(), navigations.last()); // the text is the latest, added or not
+    }
+
+    void typingDoesNotAddToTheList()
+    {
+        AddressBox box;
+        box.show();
+        QTest::keyClicks(box.lineEdit(), QStringLiteral("typed.example"));
+        QTest::keyClick(box.lineEdit(), Qt::Key_Return);
+        QCOMPARE(box.count(), 0);
+        QCOMPARE(box.currentText(), QStringLiteral("typed.example"));
+    }
+};
+
+class BrowserWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void captionFollowsTheTitleAtFocusAndActivation()
+    {
+        AppFixture f;
+        MainFrame *frame = f.loadFrame();
+        frame->show();
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+        BrowserWindow *w = openWindow(frame);
+        QVERIFY(loadAndWait(w->web(), f.writePage("alpha.html", "Alpha")));
+        frame->menu(QStringLiteral("File"))->menuAction()->setVisible(false);
+
+        // Another navigation does not touch the caption by itself.
+        QVERIFY(loadAndWait(w->web(), f.writePage("beta.html", "Beta")));
+        QVERIFY(w->caption() != QLatin1String("Beta"));
+
+        w->web()->setFocus();
+        QTRY_COMPARE(w->caption(), QStringLiteral("Beta"));
+        QVERIFY(frame->menu(QStringLiteral("File"))->menuAction()->isVisible());
+        QCOMPARE(w->subWindow()->windowTitle(), QStringLiteral("Beta"));
+
+        // Activation sets the caption too.
+        BrowserWindow *other = openWindow(frame);
+        QVERIFY(loadAndWait(w->web(), f.writePage("gamma.html", "Gamma")));
+        frame->mdiArea()->setActiveSubWindow(other->subWindow());
+        frame->mdiArea()->setActiveSubWindow(w->subWindow());
+        QTRY_COMPARE(w->caption(), QStringLiteral("Gamma"));
+    }
+
+    void newWindowHasNoCaption()
+    {
+        AppFixture f;
+        MainFrame *frame = f.loadFrame();
+        BrowserWindow *w = frame->createBrowserWindow();
+        QCOMPARE(w->caption(), QString());
+        QCOMPARE(w->objectName(), QStringLiteral("form1"));
+        QCOMPARE(w->web()->objectName(), QStringLiteral("Web1"));
+    }
+
+    void navigationsFeedTheAddressBox()
+    {
+        AppFixture f;
+        MainFrame *frame = f.loadFrame();
+        BrowserWindow *front = openWindow(frame);
+        BrowserWindow *back = frame->createBrowserWindow(); // never shown: a background window
+        const QUrl one = f.writePage("one.html", "One");
+        const QUrl two = f.writePage("two.html", "Two");
+        QVERIFY(loadAndWait(front->web(), one));
+        QVERIFY(loadAndWait(back->web(), two));
+        AddressBox *box = frame->addressBox();
+        QCOMPARE(box->currentText(), two.toString()); // the latest of any window
+        QVERIFY(loadAndWait(front->web(), one));
+        QCOMPARE(box->count(), 2);
+        QCOMPARE(box->itemText(0), one.toString());
+        QCOMPARE(box->itemText(1), two.toString());
+        QCOMPARE(box->currentText(), one.toString());
+    }
+
+    void busyThenIdlePictures()
+    {
+        AppFixture f;
+        MainFrame *frame = f.loadFrame();
+        BrowserWindow *w = openWindow(frame);
+        QList<bool> busyAtProgress;
+        connect(w->web(), &WebView::ProgressChange, frame,
+                [&] { busyAtProgress << (frame->image3()->isVisibleTo(frame) && frame->panel1()->pictureName() == "Image3"); });
+        QCOMPARE(frame->panel1()->pictureName(), QStringLiteral("Image2"));
+        QVERIFY(loadAndWait(w->web(), f.writePage("busy.html", "Busy")));
+        QVERIFY(!busyAtProgress.isEmpty());
+        QVERIFY(!busyAtProgress.contains(false));
+        QTRY_COMPARE(frame->panel1()->pictureName(), QStringLiteral("Image2"));
+        QVERIFY(!frame->image3()->isVisibleTo(frame));
+
+        // A progress report after the status text leaves the busy picture up.
+        emit w->web()->ProgressChange(100, 100);
+        QCOMPARE(frame->panel1()->pictureName(), QStringLiteral("Image3"));
+        // Status text from any window, in the background too, replaces the panel's text.
+        BrowserWindow *background = frame->createBrowserWindow();
+        emit background->web()->StatusTextChange(QStringLiteral("from the background"));
+        QCOMPARE(frame->panel1()->text(), QStringLiteral("from the background"));
+        QCOMPARE(frame->panel1()->pictureName(), QStringLiteral("Image2"));
+    }
+
+    void resizeKeepsTheFit()
+    {
+        AppFixture f;
+        MainFrame *frame = f.loadFrame();
+        BrowserWindow *w = openWindow(frame);
+        w->subWindow()->resize(420, 300);
+        QTRY_COMPARE(w->web()->size(), w->size());
+        QCOMPARE(w->web()->pos(), QPoint(0, 0));
+    }
+
+    void closingTheIcqWindowResetsTheCounter_data()
+    {
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<int>("after");
+        QTest::newRow("ICQ") << QStringLiteral("ICQ") << 0;
+        QTest::newRow("other letter case") << QStringLiteral("icq") << 3;
+        QTest::newRow("no tag") << QString() << 3;
+    }
+
+    void closingTheIcqWindowResetsTheCounter()
+    {
+        QFETCH(QString, tag);
+        QFETCH(int, after);
+        AppFixture f;
+        MainFrame *frame = f.loadFrame();
+        BrowserWindow *w = openWindow(frame);
+        w->setTag(tag);
+        f.context().icqPresses = 3;
+        w->subWindow()->close();
+        QCOMPARE(int(f.context().icqPresses), after);
+    }
+
+    void pageOpeningAWindowGetsAChildWindow()
+    {
+        AppFixture f;
+        MainFrame *frame = f.loadFrame();
+        BrowserWindow *w = openWindow(frame);
+        const QUrl target = f.writePage("target.html", "Target");
+        const QUrl opener = f.writePage(
+            "opener.html", "Opener",
+            QStringLiteral("<a id=\"l\" href=\"%1\" target=\"_blank\">open</a>").arg(target.toString()));
+        QVERIFY(loadAndWait(w->web(), opener));
+        const int before = frame->browserWindows().size();
+        w->web()->page()->runJavaScript(QStringLiteral("window.open('%1', 'named');").arg(target.toString()));
+        QTRY_COMPARE_WITH_TIMEOUT(frame->browserWindows().size(), before + 1, 15000);
+        BrowserWindow *opened = frame->browserWindows().last();
+        QTRY_COMPARE_WITH_TIMEOUT(opened->web()->url(), target, 15000);
+        QCOMPARE(frame->activeBrowserWindow(), opened);
+    }
+};
+
+class NavigationCommandsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void backWithNoHistory()
+    {
+        AppFixture f;
+        MainFrame *frame = f.loadFrame();
+        BrowserWindow *w = openWindow(frame);
+        QVERIFY(loadAndWait(w->web(), f.writePage("only.html", "Only")));
+
+        frame->menuItem(QStringLiteral("GoBack"))->trigger();
+        frame->menuItem(QStringLiteral("GoForward"))->trigger();
+        QCOMPARE(f.fakes.messages->shown.size(), 0); // the Go menu stays silent
+
+        clickToolbar(frame, "Back");
+        QCOMPARE(f.fakes.messages->shown.size(), 1);
+        const platform::MessageRequest &m = f.fakes.messages->shown.first();
+        QCOMPARE(m.text, QStringLiteral("No more pages in the history for this Web Window!"));
+        QCOMPARE(m.buttons, platform::MessageButtons::Ok);
+        QVERIFY(m.title.isEmpty()); // the application's title, "Pathlark"
+        clickToolbar(frame, "Forward");
+        QCOMPARE(f.fakes.messages->shown.size(), 2);
+    }
+
+    void backAndForwardWalkTheHistory()
+    {
+        AppFixture f;
+        MainFrame *frame = f.loadFrame();
+        BrowserWindow *w = openWindow(frame);
+        const QUrl a = f.writePage("a.html", "A");
+        const QUrl b = f.writePage("b.html", "B");
+        QVERIFY(loadAndWait(w->web(), a));
+        QVERIFY(loadAndWait(w->web(), b));
+        QSignalSpy loaded(w->web()->page(), &QWebEnginePage::loadFinished);
+        clickToolbar(frame, "Back");
+        QTRY_COMPARE(w->web()->url(), a);
+        frame->menuItem(QStringLiteral("GoForward"))->trigger();
+        QTRY_COMPARE(w->web()->url(), b);
+        QCOMPARE(f.fakes.messages->shown.size(), 0);
+    }
+
+    void withoutAWindowNothingHappens()
+    {
+        AppFixture f;
+        MainFrame *frame = f.loadFrame();
+        for (const char *key : {"Back", "Forward", "Stop", "Refresh", "Home", "Search"})
+            clickToolbar(frame, key);
+        for (const char *item : {"GoBack", "GoForward", "GoRefresh", "GoHome", "GoSearch", "GoStop"})
+            frame->menuItem(QString::fromLatin1(item))->trigger();
+        QCOMPARE(f.fakes.messages->shown.size(), 0);
+        QCOMPARE(frame->windowTitle(), QStringLiteral("Pathlark"));
+    }
+
+    void stopFromTheGoMenuSetsTheFrameCaption()
+    {
+        AppFixture f;
+        MainFrame *frame = f.loadFrame();
+        BrowserWindow *w = openWindow(frame);
+        QVERIFY(loadAndWait(w->web(), f.writePage("titled.html", "Titled Page")));
+        clickToolbar(frame, "Stop");
+        QCOMPARE(frame->windowTitle(), QStringLiteral("Pathlark"));
+        frame->menuItem(QStringLiteral("GoStop"))->trigger();
+        QCOMPARE(frame->windowTitle(), QStringLiteral("Titled Page"));
+    }
+
+    void enterInTheAddressBoxNavigatesTheActiveWindow()
+    {
+        AppFixture f;
+        MainFrame *frame = f.loadFrame();
+        frame->show();
+        BrowserWindow *w = openWindow(frame);
+        const QUrl page = f.writePage("typed.html", "Typed");
+        const int windows = frame->browserWindows().size();
+        QLineEdit *edit = frame->addressBox()->lineEdit();
+        edit->clear();
+        QSignalSpy loaded(w->web()->page(), &QWebEnginePage::loadFinished);
+        QTest::keyClicks(edit, page.toLocalFile()); // a plain path, as a user types it
+        QTest::keyClick(edit, Qt::Key_Return);
+        QVERIFY(loaded.wait(20000));
+        QCOMPARE(w->web()->url(), page);
+        QCOMPARE(frame->browserWindows().size(), windows);
+        QCOMPARE(frame->addressBox()->count(), 1);
+        QCOMPARE(frame->addressBox()->itemText(0), page.toString());
+
+        // Choosing that entry again navigates again, and adds nothing.
+        QSignalSpy again(w->web()->page(), &QWebEnginePage::loadFinished);
+        emit frame->addressBox()->activated(0);
+        QVERIFY(again.wait(20000));
+        QCOMPARE(frame->addressBox()->count(), 1);
+    }
+
+    void notAnAddressIsSkipped()
+    {
+        AppFixture f;
+        MainFrame *frame = f.loadFrame();
+        BrowserWindow *w = openWindow(frame);
+        frame->addressBox()->setEditText(QStringLiteral("   "));
+        frame->navigation().Text1_KeyPress(13);
+        QVERIFY(w->web()->url().isEmpty());
+        QVERIFY(!w->web()->Navigate(QString()));
+    }
+
+    void newWindowOpensTheHomePageAndBecomesActive()
+    {
+        AppFixture f;
+        MainFrame *frame = f.loadFrame();
+        BrowserWindow *first = openWindow(frame);
+        frame->menuItem(QStringLiteral("NewWin"))->trigger();
+        QCOMPARE(frame->browserWindows().size(), 2);
+        BrowserWindow *made = frame->activeBrowserWindow();
+        QVERIFY(made && made != first);
+        QTRY_COMPARE(made->web()->url(), f.context().homePage());
+    }
+
+    void openLocalFileOnlyFillsTheAddressBox()
+    {
+        AppFixture f;
+        MainFrame *frame = f.loadFrame();
+        BrowserWindow *w = openWindow(frame);
+        frame->addressBox()->setEditText(QStringLiteral("before"));
+
+        // Cancelled with no earlier choice: the dialog's (empty) name goes in.
+        frame->menuItem(QStringLiteral("local"))->trigger();
+        QCOMPARE(frame->addressBox()->currentText(), QString());
+
+        const QString chosen = f.tempPath("chosen.html");
+        f.fakes.files->answers.push_back(chosen);
+        frame->menuItem(QStringLiteral("local"))->trigger();
+        QCOMPARE(frame->addressBox()->currentText(), chosen);
+        QVERIFY(w->web()->url().isEmpty()); // nothing is opened
+
+        // The next dialog starts on that name; cancelling keeps it in the box.
+        frame->addressBox()->setEditText(QStringLiteral("edited"));
+        frame->menuItem(QStringLiteral("local"))->trigger();
+        QCOMPARE(f.fakes.files->startFiles, (QStringList{QString(), QString(), chosen}));
+        QCOMPARE(frame->addressBox()->currentText(), chosen);
+        QCOMPARE(f.context().cd1().FileName(), chosen);
+    }
+
+    void externalBrowserCommands()
+    {
+        AppFixture f;
+        MainFrame *frame = f.loadFrame();
+        frame->menuItem(QStringLiteral("browser"))->trigger();
+        QCOMPARE(f.fakes.links->browsersOpened, 1);
+
+        frame->addressBox()->setEditText(QStringLiteral("example.org/page"));
+        clickToolbar(frame, "Loadit"); // needs no browser window
+        QCOMPARE(f.fakes.links->opened, QList<QUrl>{QUrl(QStringLiteral("http://example.org/page"))});
+
+        f.fakes.links->result = false; // no browser on this desktop: silence
+        clickToolbar(frame, "Loadit");
+        QCOMPARE(f.fakes.messages->shown.size(), 0);
+    }
+};
+
+PATHLARK_TEST(AddressBoxTest)
+PATHLARK_TEST(BrowserWindowTest)
+PATHLARK_TEST(NavigationCommandsTest)
+#include "test_browser_window.moc"

@@ -1,0 +1,79 @@
+#include "app_fixture.h"
+
+#include "app/main_frame.h"
+#include "browser/web_view.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace testsupport {
+
+AppFixture::AppFixture() = default;
+
+AppFixture::~AppFixture()
+{
+    app_.reset();
+}
+
+QString AppFixture::settingsPath() const
+{
+    return dir_.filePath(QStringLiteral("plKRT4.ini"));
+}
+
+QString AppFixture::tempPath(const QString &name) const
+{
+    return dir_.filePath(name);
+}
+
+void AppFixture::writeSettings(const QByteArray &ini)
+{
+    QFile file(settingsPath());
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(ini);
+}
+
+Application &AppFixture::app()
+{
+    if (!app_)
+        app_ = std::make_unique<Application>(
+            std::make_unique<AppContext>(AppContext::defaultAppDir(), settingsPath(), fakes.take()));
+    return *app_;
+}
+
+MainFrame *AppFixture::loadFrame()
+{
+    app().loadMainFrame();
+    return app_->mainFrame();
+}
+
+MainFrame *AppFixture::frame() const
+{
+    return app_ ? app_->mainFrame() : nullptr;
+}
+
+QUrl AppFixture::writePage(const QString &fileName, const QString &title, const QString &body)
+{
+    QFile file(dir_.filePath(fileName));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(QStringLiteral("<!doctype html><html><head><meta charset=\"utf-8\"><title>%1</title></head>"
+                                  "<body>%2</body></html>")
+                       .arg(title, body)
+                       .toUtf8());
+    return QUrl::fromLocalFile(file.fileName());
+}
+
+bool waitForLoad(WebView *view, int timeoutMs)
+{
+    QSignalSpy spy(view->page(), &QWebEnginePage::loadFinished);
+    return spy.wait(timeoutMs);
+}
+
+bool loadAndWait(WebView *view, const QUrl &url, int timeoutMs)
+{
+    QSignalSpy spy(view->page(), &QWebEnginePage::loadFinished);
+    view->load(url);
+    return spy.wait(timeoutMs);
+}
+
+} // namespace testsupport

@@ -1,0 +1,52 @@
+#pragma once
+// A program under test: its own settings file in a temporary directory, the
+// real application directory of the build, recording fakes for the services
+// that would block or leave the process, and real web views.
+#include "fake_services.h"
+
+#include "app/application.h"
+
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <memory>
+
+class BrowserWindow;
+class MainFrame;
+class WebView;
+
+namespace testsupport {
+
+class AppFixture {
+public:
+    AppFixture();
+    ~AppFixture();
+
+    // Settings written before the program starts, as INI text.
+    void writeSettings(const QByteArray &ini);
+    QString settingsPath() const;
+    QString tempPath(const QString &name) const;
+
+    // Builds the program around the fakes (once); the frame is not loaded.
+    Application &app();
+    AppContext &context() { return app().context(); }
+    // Loads the main frame and runs its load sequence, as the splash's OK does.
+    MainFrame *loadFrame();
+    MainFrame *frame() const;
+
+    // Writes a small page into the temporary directory and returns its address.
+    QUrl writePage(const QString &fileName, const QString &title, const QString &body = QString());
+
+    FakeServices fakes;
+
+private:
+    QTemporaryDir dir_;
+    std::unique_ptr<Application> app_;
+};
+
+// Waits until the view has finished loading its current page.
+bool waitForLoad(WebView *view, int timeoutMs = 20000);
+// Navigates and waits.
+bool loadAndWait(WebView *view, const QUrl &url, int timeoutMs = 20000);
+
+} // namespace testsupport

@@ -1,0 +1,64 @@
+#include "test_registry.h"
+
+#include "app/resources.h"
+#include "platform/web_engine_environment.h"
+
+#include <QApplication>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <memory>
+#include <vector>
+
+namespace testsupport {
+namespace {
+
+struct Entry {
+    const char *name;
+    TestFactory factory;
+};
+
+std::vector<Entry> &registry()
+{
+    static std::vector<Entry> entries;
+    return entries;
+}
+
+} // namespace
+
+int registerTest(const char *name, TestFactory factory)
+{
+    registry().push_back({name, std::move(factory)});
+    return static_cast<int>(registry().size());
+}
+
+int runRegisteredTests(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    platform::prepareWebEngineEnvironment();
+    // Keep the tests away from the user's own configuration and web profile.
+    QStandardPaths::setTestModeEnabled(true);
+
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    initPathlarkResources();
+
+    const QByteArray only = qgetenv("PATHLARK_TEST_CLASS");
+    int failed = 0;
+    for (const Entry &entry : registry()) {
+        if (!only.isEmpty() && only != entry.name)
+            continue;
+        std::unique_ptr<QObject> test(entry.factory());
+        if (QTest::qExec(test.get(), argc, argv) != 0)
+            ++failed;
+    }
+    return failed;
+}
+
+} // namespace testsupport
+
+int main(int argc, char **argv)
+{
+    return testsupport::runRegisteredTests(argc, argv);
+}
