@@ -2,6 +2,7 @@
 
 #include "main_frame.h"
 #include "splash_window.h"
+#include "subsystems.h"
 
 Application::Application(std::unique_ptr<AppContext> context) : context_(std::move(context)) {}
 
@@ -27,5 +28,6 @@ void Application::loadMainFrame()
         return;
     frame_ = std::make_unique<MainFrame>(*context_);
     context_->windows().add(frame_->objectName(), frame_.get());
+    attachSubsystems(*frame_);
     frame_->MDIForm_Load();
 }

@@ -1,0 +1,30 @@
+#include "subsystems.h"
+
+#include "main_frame.h"
+
+#if __has_include("sites/site_directory.h")
+#include "sites/site_directory.h"
+#define HAVE_SITE_DIRECTORY 1
+#endif
+#if __has_include("navigator/tray_and_help.h")
+#include "navigator/tray_and_help.h"
+#define HAVE_TRAY_AND_HELP 1
+#endif
+#if __has_include("personal/personal_and_tools.h")
+#include "personal/personal_and_tools.h"
+#define HAVE_PERSONAL_AND_TOOLS 1
+#endif
+
+void attachSubsystems(MainFrame &frame)
+{
+#ifdef HAVE_SITE_DIRECTORY
+    attachSiteDirectory(frame);
+#endif
+#ifdef HAVE_TRAY_AND_HELP
+    attachTrayAndHelp(frame);
+#endif
+#ifdef HAVE_PERSONAL_AND_TOOLS
+    attachPersonalAndTools(frame);
+#endif
+    (void)frame;
+}
