@@ -155,17 +155,18 @@ private slots:
         AppFixture f;
         MainFrame *frame = f.loadFrame();
         frame->show();
-        QTRY_VERIFY(!frame->web2()->url().isEmpty());
-        QVERIFY(testsupport::waitForLoad(frame->web2()) || !frame->web2()->title().isEmpty());
+        QSignalSpy loads(frame->web2()->page(), &QWebEnginePage::loadFinished);
+        QTRY_VERIFY_WITH_TIMEOUT(loads.count() > 0 && frame->web2()->title() == "Interesting Information", 20000);
         const int web2Width = frame->web2()->width();
         QCOMPARE(web2Width, frame->coolBar2()->width());
-        QSignalSpy reloads(frame->web2()->page(), &QWebEnginePage::loadStarted);
+        QSignalSpy reloads(frame->web2(), &WebView::BeforeNavigate);
         for (const QSize size : {QSize(900, 700), QSize(700, 640)}) {
             const int before = reloads.count();
             frame->resize(size);
             QTRY_COMPARE(frame->width(), size.width());
             QCOMPARE(frame->panel1()->panelWidth(), frame->width());
-            QTRY_VERIFY(reloads.count() > before);
+            QTRY_VERIFY_WITH_TIMEOUT(reloads.count() > before, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(loads.count() > before + 1, 10000);
             QCOMPARE(frame->web2()->width(), web2Width); // its size stays what start-up gave it
         }
     }
