@@ -17,10 +17,12 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -141,6 +143,12 @@ void MainFrame::buildBars()
 
     text1_ = new AddressBox(this);
     connect(text1_, &AddressBox::entryChosen, this, [this] { guarded([&] { navigation_.Text1_Click(); }); });
+    // Ctrl+L, as in every browser: straight to the address, ready to overwrite.
+    auto *toAddress = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this);
+    connect(toAddress, &QShortcut::activated, this, [this] {
+        text1_->setFocus(Qt::ShortcutFocusReason);
+        text1_->lineEdit()->selectAll();
+    });
     connect(text1_, &AddressBox::keyPressed, this,
             [this](int key) { guarded([&] { navigation_.Text1_KeyPress(key); }); });
 

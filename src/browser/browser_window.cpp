@@ -2,15 +2,20 @@
 
 #include "address_box.h"
 #include "browser_host.h"
+#include "find_bar.h"
 #include "platform/twips.h"
 #include "web_view.h"
 
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QShortcut>
+
+#include <algorithm>
+#include <array>
 
 BrowserWindow::BrowserWindow(BrowserHost &host, QWebEngineProfile *profile, QWidget *parent)
-    : QWidget(parent), host_(host), web1_(new WebView(profile, this))
+    : QWidget(parent), host_(host), web1_(new WebView(profile, this)), findBar_(new FindBar(web1_, this))
 {
     setObjectName(QStringLiteral("form1"));
     web1_->setObjectName(QStringLiteral("Web1"));
@@ -21,7 +26,70 @@ BrowserWindow::BrowserWindow(BrowserHost &host, QWebEngineProfile *profile, QWid
     connect(web1_, &WebView::BeforeNavigate, this, &BrowserWindow::Web1_BeforeNavigate);
     connect(web1_, &WebView::ProgressChange, this, &BrowserWindow::Web1_ProgressChange);
     connect(web1_, &WebView::StatusTextChange, this, &BrowserWindow::Web1_StatusTextChange);
+    installKeyboardHabits();
     Form_Load();
+}
+
+void BrowserWindow::installKeyboardHabits()
+{
+    // The keys every browser answers to; they act on this window while it or
+    // its page has the focus.
+    const auto bind = [this](const QKeySequence &keys, auto slot) {
+        auto *shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, slot);
+    };
+    bind(QKeySequence::Find, [this] {
+        findBar_->open();
+        placeFindBar();
+    });
+    bind(QKeySequence(Qt::CTRL | Qt::Key_Plus), [this] { zoomIn(); });
+    bind(QKeySequence(Qt::CTRL | Qt::Key_Equal), [this] { zoomIn(); });
+    bind(QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { zoomOut(); });
+    bind(QKeySequence(Qt::CTRL | Qt::Key_0), [this] { zoomReset(); });
+    bind(QKeySequence(Qt::Key_F5), [this] { web1_->Refresh(); });
+    bind(QKeySequence(Qt::ALT | Qt::Key_Left), [this] { web1_->GoBack(); });
+    bind(QKeySequence(Qt::ALT | Qt::Key_Right), [this] { web1_->GoForward(); });
+    bind(QKeySequence(Qt::Key_Escape), [this] {
+        if (findBar_->isVisible())
+            findBar_->close();
+        else
+            web1_->Stop();
+    });
+}
+
+namespace {
+constexpr std::array<double, 13> ZoomSteps{0.25, 0.33, 0.5, 0.67, 0.75, 0.9, 1.0, 1.1, 1.25, 1.5, 2.0, 3.0, 5.0};
+}
+
+void BrowserWindow::zoomIn()
+{
+    const double now = web1_->zoomFactor();
+    const auto next = std::upper_bound(ZoomSteps.begin(), ZoomSteps.end(), now + 1e-6);
+    if (next != ZoomSteps.end())
+        web1_->setZoomFactor(*next);
+}
+
+void BrowserWindow::zoomOut()
+{
+    const double now = web1_->zoomFactor();
+    auto below = std::lower_bound(ZoomSteps.begin(), ZoomSteps.end(), now - 1e-6);
+    if (below != ZoomSteps.begin())
+        web1_->setZoomFactor(*(below - 1));
+}
+
+void BrowserWindow::zoomReset()
+{
+    web1_->setZoomFactor(1.0);
+}
+
+void BrowserWindow::placeFindBar()
+{
+    if (!findBar_->isVisible())
+        return;
+    const int h = findBar_->sizeHint().height();
+    findBar_->setGeometry(0, height() - h, width(), h);
+    findBar_->raise();
 }
 
 QMdiSubWindow *BrowserWindow::subWindow() const
@@ -119,6 +187,7 @@ void BrowserWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     Form_Resize();
+    placeFindBar();
 }
 
 void BrowserWindow::mouseMoveEvent(QMouseEvent *event)

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class BrowserHost;
+class FindBar;
 class QMdiSubWindow;
 class QWebEngineProfile;
 class WebView;
@@ -29,6 +30,12 @@ public:
 
     void Web1_WindowActivate();
 
+    FindBar *findBar() const { return findBar_; }
+    // Zoom steps as every browser has them: Ctrl+plus, Ctrl+minus, Ctrl+0.
+    void zoomIn();
+    void zoomOut();
+    void zoomReset();
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -44,8 +51,11 @@ private:
     void Web1_ProgressChange(int progress, int progressMax);
     void Web1_StatusTextChange(const QString &text);
     void fullFit();
+    void installKeyboardHabits();
+    void placeFindBar();
 
     BrowserHost &host_;
     WebView *web1_;
     QString tag_;
+    FindBar *findBar_;
 };
