@@ -3,6 +3,8 @@
 #include "app_context.h"
 #include "browser/address_box.h"
 #include "browser/browser_window.h"
+#include "browser/downloads.h"
+#include "browser/page_prompts.h"
 #include "browser/web_view.h"
 #include "flat_toolbar.h"
 #include "main_menus.h"
@@ -112,6 +114,18 @@ MainFrame::MainFrame(AppContext &context) : context_(context), navigation_(*this
     statusBar()->addWidget(panel1_, 1);
     showIdlePicture();
 
+    new DownloadManager(
+        context_.browserProfile(),
+        DownloadUi{[this](const QString &suggested) { return context_.services().files->saveFile(this, suggested); },
+                   [this](const QString &text) { setStatusText(text); },
+                   [this](const QString &text) {
+                       platform::MessageRequest request;
+                       request.text = text;
+                       request.icon = platform::MessageIcon::Exclamation;
+                       context_.services().messages->show(this, request);
+                   }},
+        this);
+
     // The inner area starts at 9180 x 7920 twips; the bars come on top of that.
     resize(twipsToPixels(9180) + pichook_->width(), twipsToPixels(7920) + 230);
 }
@@ -174,6 +188,7 @@ void MainFrame::buildBars()
     web2_->setObjectName(QStringLiteral("Web2"));
     web2_->setToolTip(QStringLiteral("Interesting Information"));
     web2_->setGeometry(twipsToPixels(5760), twipsToPixels(120), twipsToPixels(3135), twipsToPixels(375));
+    installPagePrompts(web2_->page(), pagePrompts());
     web2_->setNewWindowFactory([this]() -> WebView * {
         BrowserWindow *window = createBrowserWindow();
         window->showWindow();
@@ -436,6 +451,7 @@ BrowserWindow *MainFrame::activeBrowserWindow()
 BrowserWindow *MainFrame::createBrowserWindow()
 {
     auto *window = new BrowserWindow(*this, context_.browserProfile());
+    installPagePrompts(window->web()->page(), pagePrompts());
     window->web()->setStartPages(context_.homePage(), context_.searchPage());
     window->web()->setNewWindowFactory([this]() -> WebView * {
         BrowserWindow *opened = createBrowserWindow();
@@ -449,6 +465,11 @@ BrowserWindow *MainFrame::createBrowserWindow()
                 std::min(440, std::max(240, mdiArea_->height() * 3 / 4)));
     context_.windows().add(window->objectName(), sub);
     return window;
+}
+
+PagePromptServices MainFrame::pagePrompts()
+{
+    return PagePromptServices{*context_.services().messages, *context_.services().logins, [this] { return this; }};
 }
 
 void MainFrame::setFrameCaption(const QString &caption)

@@ -25,6 +25,7 @@ class QToolBar;
 class Rebar;
 class StatusPanel;
 class WebView;
+struct PagePromptServices;
 
 class MainFrame : public QMainWindow, public BrowserHost, public NavigationContext {
     Q_OBJECT
@@ -104,6 +105,7 @@ private:
     void buildPictureStrip();
     void connectMenus();
     void fitWeb2();
+    PagePromptServices pagePrompts();
     void tile(Qt::Orientation orientation);
     void updateWindowMenu();
     void subWindowActivated(QMdiSubWindow *sub);

@@ -8,8 +8,14 @@
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLockFile>
 #include <QMessageBox>
@@ -79,6 +85,39 @@ public:
             return std::nullopt;
         return chosen;
     }
+    std::optional<QString> saveFile(QWidget *parent, const QString &suggestedPath) override
+    {
+        const QString chosen = QFileDialog::getSaveFileName(parent, QObject::tr("Save Download As"), suggestedPath);
+        if (chosen.isEmpty())
+            return std::nullopt;
+        return chosen;
+    }
+};
+
+class DialogLoginPrompt final : public LoginPrompt {
+public:
+    std::optional<Credentials> ask(QWidget *parent, const QString &title, const QString &text) override
+    {
+        QDialog dialog(parent);
+        dialog.setWindowTitle(title);
+        auto *form = new QFormLayout(&dialog);
+        auto *message = new QLabel(text, &dialog);
+        message->setTextFormat(Qt::PlainText);
+        message->setWordWrap(true);
+        form->addRow(message);
+        auto *user = new QLineEdit(&dialog);
+        auto *password = new QLineEdit(&dialog);
+        password->setEchoMode(QLineEdit::Password);
+        form->addRow(QObject::tr("User name:"), user);
+        form->addRow(QObject::tr("Password:"), password);
+        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+        QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+        form->addRow(buttons);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return Credentials{user->text(), password->text()};
+    }
 };
 
 class QtBeeper final : public Beeper {
@@ -134,19 +173,49 @@ public:
     void type(const QString &text) override
     {
         // One key press and release per character, each carrying its text, so a
-        // character arrives as itself whatever the keyboard layout would make of it.
+        // character arrives as itself whatever the keyboard layout would make of
+        // it, and no sign (+ ^ % ~ parentheses, braces) is ever read as a
+        // modifier or a named key.
         const auto units = text.toUcs4();
         for (char32_t code : units) {
             QObject *target = QGuiApplication::focusObject();
             if (!target)
                 return;
             const QString ch = QString::fromUcs4(&code, 1);
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, ch);
+            if (code > 0xffff) {
+                // A web view keeps a single UTF-16 unit of a key event's text, which
+                // cuts a character beyond the basic plane (an emoji, a rare CJK
+                // sign) in half; it goes in as committed input-method text instead,
+                // the way such characters come from a real keyboard.
+                QInputMethodEvent commit;
+                commit.setCommitString(ch);
+                QCoreApplication::sendEvent(target, &commit);
+                continue;
+            }
+            const int key = keyFor(code);
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, ch);
             QCoreApplication::sendEvent(target, &press);
-            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, ch);
+            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, ch);
             QCoreApplication::sendEvent(target, &release);
         }
-        QCoreApplication::processEvents();
+        // A widget takes the keys before sendEvent returns; a web view hands them
+        // on to its page, in order, and the page applies them a moment later.
+        // Let what the view queued on the way go out before the caller goes on.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+
+private:
+    // The key a keyboard reports with the character, so that page scripts that
+    // look at the key (not only at the text) see the character too: Qt names a
+    // printable character's key by its capital form. Control characters stay
+    // unnamed, so a tab or line end in the text is text, never a key that moves
+    // the focus or sends a form.
+    static int keyFor(char32_t code)
+    {
+        if (code < 0x20 || (code >= 0x7f && code < 0xa0))
+            return Qt::Key_unknown;
+        return static_cast<int>(QChar::toUpper(code));
     }
 };
 
@@ -245,6 +314,7 @@ Services makeDesktopServices()
     Services s;
     s.messages = std::make_unique<QtMessageBoxes>();
     s.files = std::make_unique<QtFileDialogs>();
+    s.logins = std::make_unique<DialogLoginPrompt>();
     s.beeper = std::make_unique<QtBeeper>();
     s.busy = std::make_unique<QtBusyPointer>();
     s.programs = std::make_unique<QtProgramStarter>();

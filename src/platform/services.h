@@ -37,6 +37,21 @@ public:
     virtual ~FileDialogs() = default;
     // The chosen file, or nothing when the user cancelled.
     virtual std::optional<QString> openFile(QWidget *parent, const QString &startFile) = 0;
+    // Where to save a file, starting on the suggested path; nothing when cancelled.
+    virtual std::optional<QString> saveFile(QWidget *parent, const QString &suggestedPath) = 0;
+};
+
+struct Credentials {
+    QString user;
+    QString password;
+};
+
+// Asks for a name and password (a site's or a proxy's login). What the user
+// types is handed on once and never kept.
+class LoginPrompt {
+public:
+    virtual ~LoginPrompt() = default;
+    virtual std::optional<Credentials> ask(QWidget *parent, const QString &title, const QString &text) = 0;
 };
 
 class Beeper {
@@ -117,6 +132,7 @@ public:
 struct Services {
     std::unique_ptr<MessageBoxes> messages;
     std::unique_ptr<FileDialogs> files;
+    std::unique_ptr<LoginPrompt> logins;
     std::unique_ptr<Beeper> beeper;
     std::unique_ptr<BusyPointer> busy;
     std::unique_ptr<ProgramStarter> programs;

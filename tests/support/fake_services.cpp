@@ -31,6 +31,26 @@ std::optional<QString> FakeFileDialogs::openFile(QWidget *, const QString &start
     return answer;
 }
 
+std::optional<QString> FakeFileDialogs::saveFile(QWidget *, const QString &suggestedPath)
+{
+    suggestedSavePaths.append(suggestedPath);
+    if (saveAnswers.empty())
+        return std::nullopt;
+    const auto answer = saveAnswers.front();
+    saveAnswers.pop_front();
+    return answer;
+}
+
+std::optional<platform::Credentials> FakeLoginPrompt::ask(QWidget *, const QString &, const QString &text)
+{
+    texts.append(text);
+    if (answers.empty())
+        return std::nullopt;
+    const auto answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
 bool FakeProgramStarter::start(const QString &commandLine, const QString &workingDirectory)
 {
     commandLines.append(commandLine);
@@ -78,6 +98,9 @@ FakeServices::FakeServices()
     auto f = std::make_unique<FakeFileDialogs>();
     files = f.get();
     services_.files = std::move(f);
+    auto lp = std::make_unique<FakeLoginPrompt>();
+    logins = lp.get();
+    services_.logins = std::move(lp);
     auto b = std::make_unique<FakeBeeper>();
     beeper = b.get();
     services_.beeper = std::move(b);

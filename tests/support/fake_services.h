@@ -24,8 +24,18 @@ public:
 class FakeFileDialogs : public platform::FileDialogs {
 public:
     std::optional<QString> openFile(QWidget *parent, const QString &startFile) override;
+    std::optional<QString> saveFile(QWidget *parent, const QString &suggestedPath) override;
     QStringList startFiles;
     std::deque<std::optional<QString>> answers; // empty: cancelled
+    QStringList suggestedSavePaths;
+    std::deque<std::optional<QString>> saveAnswers; // empty: cancelled
+};
+
+class FakeLoginPrompt : public platform::LoginPrompt {
+public:
+    std::optional<platform::Credentials> ask(QWidget *parent, const QString &title, const QString &text) override;
+    QStringList texts;
+    std::deque<std::optional<platform::Credentials>> answers; // empty: cancelled
 };
 
 class FakeBeeper : public platform::Beeper {
@@ -100,6 +110,7 @@ struct FakeServices {
 
     FakeMessageBoxes *messages;
     FakeFileDialogs *files;
+    FakeLoginPrompt *logins;
     FakeBeeper *beeper;
     FakeBusyPointer *busy;
     FakeProgramStarter *programs;
