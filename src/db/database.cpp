@@ -1,0 +1,151 @@
+#include "db/database.h"
+
+#include "db/file_access.h"
+#include "db/sql_functions.h"
+#include "db/sqlite_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace db {
+
+using detail::Connection;
+
+Database::Database() = default;
+Database::~Database() = default;
+Database::Database(Database &&) noexcept = default;
+Database &Database::operator=(Database &&) noexcept = default;
+
+Status Database::open(const QString &path)
+{
+    close();
+    const QString shown = QDir::toNativeSeparators(path);
+    if (path.isEmpty())
+        return Status::failure(QStringLiteral("No database file was named."));
+    const QFileInfo info(path);
+    if (!info.exists())
+        return Status::failure(QStringLiteral("The database file '%1' does not exist.").arg(shown));
+    if (info.isDir())
+        return Status::failure(QStringLiteral("'%1' is a folder, not a database file.").arg(shown));
+
+    auto connection = std::make_shared<Connection>();
+    connection->path = info.absoluteFilePath();
+    // Never SQLITE_OPEN_CREATE: a store that is not there is an error for the
+    // caller to report, not an empty file to make.
+    connection->readOnly = !isWritableForUs(path);
+    const int flags = (connection->readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+    const int rc = sqlite3_open_v2(QFile::encodeName(connection->path).constData(), &connection->handle, flags,
+                                   nullptr);
+    if (rc != SQLITE_OK) {
+        Status failure = detail::sqliteFailure(*connection, rc, QStringLiteral("Opening the database failed"));
+        connection->close();
+        return failure;
+    }
+    sqlite3_extended_result_codes(connection->handle, 1);
+    sqlite3_busy_timeout(connection->handle, kBusyTimeoutMs);
+    if (Status s = registerSqlFunctions(connection->handle); !s)
+        return s;
+
+    // SQLite reads nothing until the first statement: read the schema now, so
+    // that a file that is not a database, or one locked past the busy wait,
+    // fails here rather than at the first search.
+    const int probe = sqlite3_exec(connection->handle, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr,
+                                   nullptr);
+    if (probe != SQLITE_OK)
+        return detail::sqliteFailure(*connection, probe, QStringLiteral("Opening the database failed"));
+    // A confirmed row must survive a crash or a power cut: every commit waits
+    // for the disk. (FULL is also SQLite's default for rollback journals; it is
+    // set here so that no build option can change it.)
+    if (!connection->readOnly)
+        sqlite3_exec(connection->handle, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    // The editors read rows in title order, which is scattered order in the
+    // file; with SQLite's 2 MB default every step through a large store
+    // would go back to the disk. Up to 32 MB, taken only as pages are read.
+    sqlite3_exec(connection->handle, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
+    connection->readOnly = connection->readOnly || sqlite3_db_readonly(connection->handle, "main") == 1;
+    m_connection = std::move(connection);
+    return Status::success();
+}
+
+void Database::close()
+{
+    if (m_connection)
+        m_connection->close();
+    m_connection.reset();
+}
+
+bool Database::isOpen() const
+{
+    return m_connection && m_connection->isOpen();
+}
+
+bool Database::isReadOnly() const
+{
+    return m_connection && m_connection->readOnly;
+}
+
+QString Database::path() const
+{
+    return m_connection ? m_connection->path : QString();
+}
+
+Result<RecordSet> Database::openRecordset(const QString &sql, const QVariantList &parameters)
+{
+    if (!isOpen())
+        return Status::failure(QStringLiteral("The database is not open."));
+    return detail::openRecordSet(m_connection, sql, parameters);
+}
+
+Status Database::forEachRow(const QString &sql, const QVariantList &parameters,
+                            const std::function<bool(const QVariantList &)> &onRow, QStringList *columnNames)
+{
+    if (!isOpen())
+        return Status::failure(QStringLiteral("The database is not open."));
+    Result<detail::Statement> stmt = detail::prepare(*m_connection, sql);
+    if (!stmt)
+        return stmt.status();
+    if (Status s = detail::bindAll(*m_connection, stmt->get(), parameters); !s)
+        return s;
+    const int columns = sqlite3_column_count(stmt->get());
+    if (columnNames) {
+        columnNames->clear();
+        for (int i = 0; i < columns; ++i)
+            columnNames->append(QString::fromUtf8(sqlite3_column_name(stmt->get(), i)));
+    }
+    QVariantList row;
+    row.reserve(columns);
+    for (;;) {
+        const int rc = sqlite3_step(stmt->get());
+        if (rc == SQLITE_DONE)
+            return Status::success();
+        if (rc != SQLITE_ROW)
+            return detail::sqliteFailure(*m_connection, rc, QStringLiteral("Reading from the database failed"));
+        row.clear();
+        for (int i = 0; i < columns; ++i)
+            row.append(detail::columnValue(stmt->get(), i));
+        if (onRow && !onRow(row))
+            return Status::success();
+    }
+}
+
+Status Database::execute(const QString &sql, const QVariantList &parameters)
+{
+    if (!isOpen())
+        return Status::failure(QStringLiteral("The database is not open."));
+    Result<detail::Statement> stmt = detail::prepare(*m_connection, sql);
+    if (!stmt)
+        return stmt.status();
+    if (Status s = detail::bindAll(*m_connection, stmt->get(), parameters); !s)
+        return s;
+    int rc;
+    while ((rc = sqlite3_step(stmt->get())) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE)
+        return detail::sqliteFailure(*m_connection, rc, QStringLiteral("The statement failed"));
+    return Status::success();
+}
+
+} // namespace db

@@ -1,0 +1,13 @@
+#pragma once
+// Whether this program may write a file or folder. The superuser passes every
+// access() check, yet a store or folder without any write bit was made
+// read-only on purpose (an installed copy, a user's chmod): the program treats
+// it as read-only for everyone, so running as root behaves like running as
+// the user.
+#include <QString>
+
+namespace db {
+
+bool isWritableForUs(const QString &path);
+
+} // namespace db

@@ -1,0 +1,80 @@
+#pragma once
+// The pattern match of the stores' searches, with the rules users of the old
+// Jet databases know from `Like`:
+//   *        any run of characters, the empty run included
+//   ?        exactly one character
+//   #        exactly one digit 0-9
+//   [abc]    one character of the list; [a-z] ranges, several per list
+//   [!abc]   one character not in the list
+//   [*] [?] [#] [[]   the character itself; % and _ are ordinary characters
+//   []       matches nothing, consumes nothing (the empty string)
+// Letter case is ignored for all of Unicode by comparing simple case foldings
+// (one code point to one code point, so ? still counts characters): A/a,
+// Σ/σ/ς, Ё/ё, ẞ/ß and the Kelvin sign K/k are equal; ß is not "ss".
+// A pattern is never refused: a '[' without a closing ']' is an ordinary
+// character, and a descending range such as [z-a] holds no character.
+// Matching costs at most text length × pattern length steps, whatever the
+// pattern (no backtracking blow-up on patterns such as *a*a*a*b).
+#include <QStringView>
+#include <QVariant>
+
+#include <cstddef>
+#include <vector>
+
+namespace db {
+
+class LikePattern {
+public:
+    explicit LikePattern(QStringView pattern);
+    static LikePattern fromUtf8(const char *data, std::size_t size);
+
+    bool matches(QStringView text) const;
+    bool matchesUtf8(const char *data, std::size_t size) const;
+
+private:
+    LikePattern() = default;
+    void compile(const std::vector<char32_t> &pattern);
+    bool matchFolded(const char32_t *text, std::size_t size) const;
+
+    struct Range {
+        char32_t low;
+        char32_t high;
+    };
+    enum class Kind : unsigned char { Literal, AnyChar, Digit, Set, Star };
+    struct Token {
+        Kind kind;
+        bool negated = false;
+        char32_t ch = 0;           // Literal: the folded character
+        unsigned rangeBegin = 0;   // Set: its ranges in m_ranges
+        unsigned rangeEnd = 0;
+    };
+    bool matchesOne(const Token &token, char32_t c) const;
+
+    std::vector<Token> m_tokens;
+    std::vector<Range> m_ranges;
+    std::size_t m_minLength = 0;  // characters the pattern needs at least
+    bool m_hasStar = false;
+    // "*literal*": the search statements' shape, matched by a substring
+    // search (Knuth-Morris-Pratt, linear in the text whatever the needle).
+    bool m_substringOnly = false;
+    std::vector<char32_t> m_needle;
+    std::vector<std::size_t> m_failure; // KMP: longest proper border of each needle prefix
+    bool m_needleAscii = false;
+};
+
+// The Like of one value: true when text matches pattern.
+bool likeMatches(QStringView pattern, QStringView text);
+// Null (an invalid or null QVariant) on either side matches nothing.
+bool likeValueMatches(const QVariant &pattern, const QVariant &value);
+
+// Simple case folding of one code point, the comparison key of every caseless
+// comparison in db/.
+char32_t foldCase(char32_t c);
+
+// Caseless order for titles: code point order of the case-folded texts. It does
+// not depend on the user's locale, so an index built with it stays valid
+// whatever the locale of the next session.
+int compareCaseless(QStringView a, QStringView b);
+int compareCaselessUtf8(const char *a, std::size_t aSize, const char *b, std::size_t bSize);
+
+} // namespace db

@@ -1,0 +1,86 @@
+#include "db/sql_functions.h"
+
+#include "db/like_pattern.h"
+
+#include <sqlite3.h>
+
+#include <new>
+#include <optional>
+
+namespace db {
+namespace {
+
+void deletePattern(void *p)
+{
+    delete static_cast<LikePattern *>(p);
+}
+
+void likeFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    if (argc != 2)
+        return sqlite3_result_error(context, "like() takes a pattern and a value", -1);
+    // Null on either side is Null, which a WHERE clause reads as no match.
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL)
+        return sqlite3_result_null(context);
+    try {
+        // A bound or literal pattern is the same for every row of a statement:
+        // compile it once and keep it with the statement.
+        auto *pattern = static_cast<LikePattern *>(sqlite3_get_auxdata(context, 0));
+        std::optional<LikePattern> local;
+        if (!pattern) {
+            const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+            const int size = sqlite3_value_bytes(argv[0]);
+            sqlite3_set_auxdata(context, 0, new LikePattern(LikePattern::fromUtf8(p ? p : "", std::size_t(size))),
+                                deletePattern);
+            pattern = static_cast<LikePattern *>(sqlite3_get_auxdata(context, 0));
+            if (!pattern) {
+                // SQLite may drop the data at once; then this row compiles its own.
+                p = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+                local.emplace(LikePattern::fromUtf8(p ? p : "", std::size_t(sqlite3_value_bytes(argv[0]))));
+                pattern = &*local;
+            }
+        }
+        const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(argv[1]));
+        const int size = sqlite3_value_bytes(argv[1]);
+        sqlite3_result_int(context, pattern->matchesUtf8(text ? text : "", std::size_t(size)) ? 1 : 0);
+    } catch (const std::bad_alloc &) {
+        sqlite3_result_error_nomem(context);
+    } catch (...) {
+        sqlite3_result_error(context, "like() failed", -1);
+    }
+}
+
+// "X LIKE Y ESCAPE Z" would otherwise reach SQLite's own like(), whose % and
+// _ rules differ from ours; the bracket forms ([*], [?]) are the escape here.
+void likeWithEscape(sqlite3_context *context, int, sqlite3_value **)
+{
+    sqlite3_result_error(context, "LIKE ... ESCAPE is not supported; put a pattern character in brackets, as in [*]",
+                         -1);
+}
+
+int caselessCompare(void *, int aSize, const void *a, int bSize, const void *b)
+{
+    return compareCaselessUtf8(static_cast<const char *>(a), std::size_t(aSize), static_cast<const char *>(b),
+                               std::size_t(bSize));
+}
+
+} // namespace
+
+Status registerSqlFunctions(sqlite3 *connection)
+{
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+    int rc = sqlite3_create_function_v2(connection, "like", 2, flags, nullptr, likeFunction, nullptr, nullptr,
+                                        nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function_v2(connection, "like", 3, flags, nullptr, likeWithEscape, nullptr, nullptr,
+                                        nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_collation_v2(connection, kCaselessCollation, SQLITE_UTF8, nullptr, caselessCompare,
+                                         nullptr);
+    if (rc != SQLITE_OK)
+        return Status::failure(QStringLiteral("Could not prepare the database connection: %1")
+                                   .arg(QString::fromUtf8(sqlite3_errmsg(connection))));
+    return Status::success();
+}
+
+} // namespace db

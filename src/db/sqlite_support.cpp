@@ -1,0 +1,446 @@
+#include "db/sqlite_support.h"
+
+#include "db/database.h"
+
+#include <QDir>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+namespace db::detail {
+
+// --- Connection -------------------------------------------------------------
+
+void Connection::attach(RecordSetData *set)
+{
+    m_sets.push_back(set);
+}
+
+void Connection::detach(RecordSetData *set)
+{
+    m_sets.erase(std::remove(m_sets.begin(), m_sets.end(), set), m_sets.end());
+}
+
+// Defined in record_set.cpp: lets a set finalize its statements before the
+// handle goes.
+void releaseRecordSetStatements(RecordSetData *set);
+
+void Connection::close()
+{
+    if (!handle)
+        return;
+    const std::vector<RecordSetData *> sets = std::move(m_sets);
+    m_sets.clear();
+    for (RecordSetData *set : sets)
+        releaseRecordSetStatements(set);
+    // Anything still prepared (a statement of a caller that failed midway)
+    // would keep the file open: finalize what is left.
+    while (sqlite3_stmt *stmt = sqlite3_next_stmt(handle, nullptr))
+        sqlite3_finalize(stmt);
+    sqlite3_close(handle);
+    handle = nullptr;
+}
+
+Connection::~Connection()
+{
+    close();
+}
+
+// --- Statement --------------------------------------------------------------
+
+Statement::~Statement()
+{
+    if (m_stmt)
+        sqlite3_finalize(m_stmt);
+}
+
+Statement &Statement::operator=(Statement &&other) noexcept
+{
+    if (this != &other) {
+        if (m_stmt)
+            sqlite3_finalize(m_stmt);
+        m_stmt = other.m_stmt;
+        other.m_stmt = nullptr;
+    }
+    return *this;
+}
+
+void Statement::reset()
+{
+    if (m_stmt) {
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+    }
+}
+
+// --- Errors -----------------------------------------------------------------
+
+Status sqliteFailure(const Connection &connection, int rc, const QString &doing)
+{
+    const QString file = QDir::toNativeSeparators(connection.path);
+    const QString detail = connection.handle ? QString::fromUtf8(sqlite3_errmsg(connection.handle))
+                                             : QString::fromUtf8(sqlite3_errstr(rc));
+    QString reason;
+    switch (rc & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        reason = QStringLiteral("the database '%1' is in use by another program and did not become free "
+                                "within %2 seconds")
+                     .arg(file)
+                     .arg(Database::kBusyTimeoutMs / 1000);
+        break;
+    case SQLITE_READONLY:
+        reason = QStringLiteral("the database '%1' is read-only, nothing was written").arg(file);
+        break;
+    case SQLITE_NOTADB:
+        reason = QStringLiteral("the file '%1' is not a database").arg(file);
+        break;
+    case SQLITE_CORRUPT:
+        reason = QStringLiteral("the database '%1' is damaged").arg(file);
+        break;
+    case SQLITE_CANTOPEN:
+        reason = QStringLiteral("the database '%1' could not be opened").arg(file);
+        break;
+    case SQLITE_FULL:
+        reason = QStringLiteral("the disk holding '%1' is full").arg(file);
+        break;
+    case SQLITE_IOERR:
+        reason = QStringLiteral("reading or writing '%1' failed").arg(file);
+        break;
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        reason = QStringLiteral("access to '%1' was denied").arg(file);
+        break;
+    case SQLITE_CONSTRAINT:
+        reason = QStringLiteral("the database refused the row");
+        break;
+    case SQLITE_TOOBIG:
+        reason = QStringLiteral("a value is too large for the database");
+        break;
+    case SQLITE_NOMEM:
+        reason = QStringLiteral("out of memory");
+        break;
+    default:
+        break;
+    }
+    if (reason.isEmpty())
+        return Status::failure(QStringLiteral("%1: %2.").arg(doing, detail));
+    return Status::failure(QStringLiteral("%1: %2 (%3).").arg(doing, reason, detail));
+}
+
+// --- Statements and values --------------------------------------------------
+
+Result<Statement> prepare(const Connection &connection, const QString &sql)
+{
+    if (!connection.handle)
+        return Status::failure(QStringLiteral("The database is closed."));
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt *stmt = nullptr;
+    const char *tail = nullptr;
+    const int rc = sqlite3_prepare_v2(connection.handle, utf8.constData(), int(utf8.size()), &stmt, &tail);
+    if (rc != SQLITE_OK) {
+        Status failure = sqliteFailure(connection, rc, QStringLiteral("The statement was refused"));
+        if (stmt)
+            sqlite3_finalize(stmt);
+        return failure;
+    }
+    Statement owned(stmt);
+    if (!stmt)
+        return Status::failure(QStringLiteral("The statement is empty."));
+    // One statement per call: text after it would be silently ignored.
+    for (const char *p = tail; p && *p; ++p) {
+        if (*p != ' ' && *p != '\t' && *p != '\r' && *p != '\n' && *p != ';')
+            return Status::failure(QStringLiteral("Only one statement can be run at a time."));
+    }
+    return Result<Statement>(std::move(owned));
+}
+
+Status bindValue(const Connection &connection, sqlite3_stmt *stmt, int index, const QVariant &value)
+{
+    int rc;
+    if (value.isNull()) {
+        rc = sqlite3_bind_null(stmt, index);
+    } else {
+        switch (value.typeId()) {
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = value.toByteArray();
+            rc = sqlite3_bind_blob64(stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()),
+                                     SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+            rc = sqlite3_bind_int64(stmt, index, value.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(stmt, index, value.toDouble());
+            break;
+        default: {
+            const QByteArray text = value.toString().toUtf8();
+            rc = sqlite3_bind_text64(stmt, index, text.constData(), sqlite3_uint64(text.size()), SQLITE_TRANSIENT,
+                                     SQLITE_UTF8);
+            break;
+        }
+        }
+    }
+    if (rc != SQLITE_OK)
+        return sqliteFailure(connection, rc, QStringLiteral("A value could not be passed to the database"));
+    return Status::success();
+}
+
+Status bindAll(const Connection &connection, sqlite3_stmt *stmt, const QVariantList &values)
+{
+    const int expected = sqlite3_bind_parameter_count(stmt);
+    if (expected != values.size())
+        return Status::failure(QStringLiteral("The statement expects %1 parameter(s) but was given %2.")
+                                   .arg(expected)
+                                   .arg(values.size()));
+    for (int i = 0; i < expected; ++i) {
+        if (Status s = bindValue(connection, stmt, i + 1, values.at(i)); !s)
+            return s;
+    }
+    return Status::success();
+}
+
+QVariant columnValue(sqlite3_stmt *stmt, int column)
+{
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_NULL:
+        return QVariant();
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(stmt, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, column));
+    case SQLITE_BLOB: {
+        const void *data = sqlite3_column_blob(stmt, column);
+        const int size = sqlite3_column_bytes(stmt, column);
+        return QVariant(QByteArray(static_cast<const char *>(data), size));
+    }
+    default: {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
+        const int size = sqlite3_column_bytes(stmt, column);
+        return QVariant(QString::fromUtf8(text, size));
+    }
+    }
+}
+
+QString quoteIdentifier(const QString &name)
+{
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+// --- Splitting a SELECT -----------------------------------------------------
+
+namespace {
+
+enum class TokenKind { Word, QuotedName, String, Parameter, Symbol, End };
+
+struct Token {
+    TokenKind kind = TokenKind::End;
+    qsizetype begin = 0;
+    qsizetype end = 0;
+    QChar symbol;
+};
+
+// Just enough of SQLite's lexer to find clause keywords at the top level of
+// a statement: strings, quoted names of all four kinds and comments are
+// skipped as units.
+class Lexer {
+public:
+    explicit Lexer(const QString &sql) : m_sql(sql) {}
+
+    Token next()
+    {
+        skipBlanks();
+        Token t;
+        t.begin = m_pos;
+        if (m_pos >= m_sql.size()) {
+            t.end = m_pos;
+            return t;
+        }
+        const QChar c = m_sql.at(m_pos);
+        if (c == u'\'') {
+            t.kind = TokenKind::String;
+            skipQuoted(u'\'', u'\'');
+        } else if (c == u'"' || c == u'`') {
+            t.kind = TokenKind::QuotedName;
+            skipQuoted(c, c);
+        } else if (c == u'[') {
+            t.kind = TokenKind::QuotedName;
+            skipQuoted(u'[', u']');
+        } else if (c.isLetter() || c == u'_' || c.unicode() >= 0x80) {
+            t.kind = TokenKind::Word;
+            while (m_pos < m_sql.size() && isWordChar(m_sql.at(m_pos)))
+                ++m_pos;
+        } else if (c == u'?' || c == u':' || c == u'@' || c == u'$') {
+            t.kind = TokenKind::Parameter;
+            ++m_pos;
+            while (m_pos < m_sql.size() && isWordChar(m_sql.at(m_pos)))
+                ++m_pos;
+        } else if (c.isDigit()) {
+            t.kind = TokenKind::Word;
+            while (m_pos < m_sql.size() && (isWordChar(m_sql.at(m_pos)) || m_sql.at(m_pos) == u'.'))
+                ++m_pos;
+        } else {
+            t.kind = TokenKind::Symbol;
+            t.symbol = c;
+            ++m_pos;
+        }
+        t.end = m_pos;
+        return t;
+    }
+
+    bool isKeyword(const Token &t, QLatin1String word) const
+    {
+        return t.kind == TokenKind::Word
+            && QStringView(m_sql).mid(t.begin, t.end - t.begin).compare(word, Qt::CaseInsensitive) == 0;
+    }
+
+private:
+    static bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$' || c.unicode() >= 0x80; }
+
+    void skipBlanks()
+    {
+        while (m_pos < m_sql.size()) {
+            const QChar c = m_sql.at(m_pos);
+            if (c.isSpace()) {
+                ++m_pos;
+            } else if (c == u'-' && m_pos + 1 < m_sql.size() && m_sql.at(m_pos + 1) == u'-') {
+                while (m_pos < m_sql.size() && m_sql.at(m_pos) != u'\n')
+                    ++m_pos;
+            } else if (c == u'/' && m_pos + 1 < m_sql.size() && m_sql.at(m_pos + 1) == u'*') {
+                const qsizetype close = m_sql.indexOf(QLatin1String("*/"), m_pos + 2);
+                m_pos = close < 0 ? m_sql.size() : close + 2;
+            } else {
+                break;
+            }
+        }
+    }
+
+    void skipQuoted(QChar open, QChar close)
+    {
+        ++m_pos;
+        while (m_pos < m_sql.size()) {
+            if (m_sql.at(m_pos) == close) {
+                // A doubled quote is part of the text; ']' cannot be doubled.
+                if (open != u'[' && m_pos + 1 < m_sql.size() && m_sql.at(m_pos + 1) == close) {
+                    m_pos += 2;
+                    continue;
+                }
+                ++m_pos;
+                return;
+            }
+            ++m_pos;
+        }
+    }
+
+    const QString &m_sql;
+    qsizetype m_pos = 0;
+};
+
+bool endsTableClause(const Lexer &lexer, const Token &t)
+{
+    static const char *const keywords[] = {"WHERE", "ORDER", "GROUP", "LIMIT", "HAVING", "WINDOW", "UNION",
+                                           "EXCEPT", "INTERSECT"};
+    if (t.kind == TokenKind::End || (t.kind == TokenKind::Symbol && t.symbol == u';'))
+        return true;
+    for (const char *k : keywords) {
+        if (lexer.isKeyword(t, QLatin1String(k)))
+            return true;
+    }
+    return false;
+}
+
+bool joinsTables(const Lexer &lexer, const Token &t)
+{
+    static const char *const keywords[] = {"JOIN", "NATURAL", "LEFT", "RIGHT", "INNER", "CROSS", "FULL",
+                                           "OUTER", "ON", "USING", "INDEXED", "NOT"};
+    if (t.kind == TokenKind::Symbol && (t.symbol == u',' || t.symbol == u'('))
+        return true;
+    for (const char *k : keywords) {
+        if (lexer.isKeyword(t, QLatin1String(k)))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+Result<SelectParts> splitSelect(const QString &sql)
+{
+    const Status notOneTable = Status::failure(
+        QStringLiteral("Only a SELECT from one table can be opened as a record set."));
+    Lexer lexer(sql);
+    Token t = lexer.next();
+    if (!lexer.isKeyword(t, QLatin1String("SELECT")))
+        return Status::failure(QStringLiteral("A record set needs a SELECT statement."));
+    const qsizetype listBegin = t.end;
+
+    SelectParts parts;
+    int depth = 0;
+    for (t = lexer.next();; t = lexer.next()) {
+        if (t.kind == TokenKind::End)
+            return Status::failure(QStringLiteral("The statement has no FROM clause."));
+        if (t.kind == TokenKind::Symbol && t.symbol == u'(')
+            ++depth;
+        else if (t.kind == TokenKind::Symbol && t.symbol == u')')
+            --depth;
+        else if (t.kind == TokenKind::Parameter)
+            parts.listHasParameters = true;
+        else if (depth == 0 && lexer.isKeyword(t, QLatin1String("FROM")))
+            break;
+        else if (depth == 0 && (lexer.isKeyword(t, QLatin1String("DISTINCT"))))
+            return notOneTable;
+    }
+    parts.selectList = sql.mid(listBegin, t.begin - listBegin).trimmed();
+
+    // The table name, perhaps schema-qualified, then an optional alias.
+    Token name = lexer.next();
+    if (name.kind != TokenKind::Word && name.kind != TokenKind::QuotedName)
+        return notOneTable;
+    const qsizetype fromBegin = name.begin;
+    qsizetype fromEnd = name.end;
+    Token after = lexer.next();
+    if (after.kind == TokenKind::Symbol && after.symbol == u'.') {
+        name = lexer.next();
+        if (name.kind != TokenKind::Word && name.kind != TokenKind::QuotedName)
+            return notOneTable;
+        fromEnd = name.end;
+        after = lexer.next();
+    }
+    if (lexer.isKeyword(after, QLatin1String("AS"))) {
+        after = lexer.next();
+        if (after.kind != TokenKind::Word && after.kind != TokenKind::QuotedName)
+            return notOneTable;
+        fromEnd = after.end;
+        after = lexer.next();
+    } else if ((after.kind == TokenKind::Word || after.kind == TokenKind::QuotedName)
+               && !endsTableClause(lexer, after) && !joinsTables(lexer, after)) {
+        fromEnd = after.end;
+        after = lexer.next();
+    }
+    if (!endsTableClause(lexer, after))
+        return notOneTable;
+    parts.fromClause = sql.mid(fromBegin, fromEnd - fromBegin);
+    parts.rest = sql.mid(after.begin).trimmed();
+    while (parts.rest.endsWith(QLatin1Char(';')))
+        parts.rest.chop(1);
+    if (lexer.isKeyword(after, QLatin1String("GROUP")) || lexer.isKeyword(after, QLatin1String("UNION"))
+        || lexer.isKeyword(after, QLatin1String("EXCEPT")) || lexer.isKeyword(after, QLatin1String("INTERSECT")))
+        return notOneTable;
+    return parts;
+}
+
+} // namespace db::detail

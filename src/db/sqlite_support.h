@@ -1,0 +1,86 @@
+#pragma once
+// Internal to db/: the shared connection behind Database and RecordSet, and
+// the small helpers around the sqlite3 C API both use.
+#include "db/db_status.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace db {
+
+class RecordSet;
+
+namespace detail {
+
+class RecordSetData;
+
+// One open file. Shared by the Database that opened it and the record sets
+// opened from it; an explicit close reaches all of them.
+class Connection {
+public:
+    ~Connection();
+
+    sqlite3 *handle = nullptr;
+    QString path;
+    bool readOnly = false;
+
+    void attach(RecordSetData *set);
+    void detach(RecordSetData *set);
+    void close();
+    bool isOpen() const { return handle != nullptr; }
+
+private:
+    std::vector<RecordSetData *> m_sets;
+};
+
+// Finalizes on destruction.
+class Statement {
+public:
+    Statement() = default;
+    explicit Statement(sqlite3_stmt *stmt) : m_stmt(stmt) {}
+    ~Statement();
+    Statement(Statement &&other) noexcept : m_stmt(other.m_stmt) { other.m_stmt = nullptr; }
+    Statement &operator=(Statement &&other) noexcept;
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    sqlite3_stmt *get() const { return m_stmt; }
+    explicit operator bool() const { return m_stmt != nullptr; }
+    void reset();
+
+private:
+    sqlite3_stmt *m_stmt = nullptr;
+};
+
+// A failure of the last call on the connection, worded for a person: the
+// reason first, SQLite's own words after it.
+Status sqliteFailure(const Connection &connection, int rc, const QString &doing);
+
+Result<Statement> prepare(const Connection &connection, const QString &sql);
+Status bindValue(const Connection &connection, sqlite3_stmt *stmt, int index, const QVariant &value);
+// Binds one value per parameter; a count that differs from the statement's is a failure.
+Status bindAll(const Connection &connection, sqlite3_stmt *stmt, const QVariantList &values);
+QVariant columnValue(sqlite3_stmt *stmt, int column);
+
+QString quoteIdentifier(const QString &name);
+
+// The pieces of "SELECT <list> FROM <table> [alias] <rest>".
+struct SelectParts {
+    QString selectList;
+    QString fromClause; // the table and its alias
+    QString rest;       // WHERE / ORDER BY / ... as written
+    bool listHasParameters = false;
+};
+Result<SelectParts> splitSelect(const QString &sql);
+
+Result<RecordSet> openRecordSet(const std::shared_ptr<Connection> &connection, const QString &sql,
+                                const QVariantList &parameters);
+
+} // namespace detail
+} // namespace db

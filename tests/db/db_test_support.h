@@ -1,0 +1,36 @@
+#pragma once
+// Shared by the db tests: store files made the way the program makes them,
+// rows put in and read back without the record set under test, and the
+// helper child processes (a writer to kill, a process holding a lock).
+#include "db/store_schema.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace dbtest {
+
+struct Row {
+    QVariant title;
+    QVariant url;
+    QVariant text; // capture stores only
+};
+
+// Makes an empty store of the kind at path, then puts the rows in; fails the
+// calling test (QVERIFY) when that does not work.
+void makeStore(const QString &path, db::StoreKind kind, const QList<Row> &rows = {});
+// A plain SQLite file made with the given statements (for stores of the wrong shape).
+void makeSqliteFile(const QString &path, const QString &statements);
+
+// All rows of a store's tURL, every column, in rowid order, read with a
+// connection of its own.
+QList<QVariantList> allRows(const QString &path);
+QStringList titlesInOrder(const QString &path); // Title by "Order by [Title]"
+QString integrityCheck(const QString &path);
+
+// The test program started again as a helper (see db_test_support.cpp).
+QString childProgram();
+inline constexpr const char *kChildRoleVariable = "PATHLARK_DB_TEST_CHILD";
+inline constexpr const char *kChildStoreVariable = "PATHLARK_DB_TEST_STORE";
+
+} // namespace dbtest
