@@ -10,6 +10,10 @@
 #include "navigator/tray_and_help.h"
 #define HAVE_TRAY_AND_HELP 1
 #endif
+#if __has_include("db/page_databases.h")
+#include "db/page_databases.h"
+#define HAVE_PAGE_DATABASES 1
+#endif
 #if __has_include("personal/personal_and_tools.h")
 #include "personal/personal_and_tools.h"
 #define HAVE_PERSONAL_AND_TOOLS 1
@@ -22,6 +26,9 @@ void attachSubsystems(MainFrame &frame)
 #endif
 #ifdef HAVE_TRAY_AND_HELP
     attachTrayAndHelp(frame);
+#endif
+#ifdef HAVE_PAGE_DATABASES
+    attachPageDatabases(frame);
 #endif
 #ifdef HAVE_PERSONAL_AND_TOOLS
     attachPersonalAndTools(frame);
