@@ -8,6 +8,7 @@
 #include "browser/web_view.h"
 #include "flat_toolbar.h"
 #include "main_menus.h"
+#include "platform/guarded.h"
 #include "platform/twips.h"
 #include "rebar.h"
 #include "status_panel.h"
@@ -29,21 +30,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include <exception>
 
 namespace {
-
-// One step of a handler that guards each step by itself: whatever goes wrong
-// inside is dropped and the handler goes on with its next step.
-template <class Step>
-void guarded(Step &&step) noexcept
-{
-    try {
-        step();
-    } catch (const std::exception &) {
-    } catch (...) {
-    }
-}
 
 QPixmap picture(const QString &resource, int width, int height)
 {

@@ -1,0 +1,15 @@
+#pragma once
+// One step of a handler that guards each step by itself: whatever goes wrong
+// inside is dropped and the handler goes on with its next step. No exception
+// ever leaves a Qt slot or event handler through here.
+#include <exception>
+
+template <class Step>
+void guarded(Step &&step) noexcept
+{
+    try {
+        step();
+    } catch (const std::exception &) {
+    } catch (...) {
+    }
+}
