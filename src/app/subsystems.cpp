@@ -10,6 +10,10 @@
 #include "navigator/tray_and_help.h"
 #define HAVE_TRAY_AND_HELP 1
 #endif
+#if __has_include("navigator/navigator_subsystem.h")
+#include "navigator/navigator_subsystem.h"
+#define HAVE_NAVIGATOR 1
+#endif
 #if __has_include("db/page_databases.h")
 #include "db/page_databases.h"
 #define HAVE_PAGE_DATABASES 1
@@ -26,6 +30,9 @@ void attachSubsystems(MainFrame &frame)
 #endif
 #ifdef HAVE_TRAY_AND_HELP
     attachTrayAndHelp(frame);
+#endif
+#ifdef HAVE_NAVIGATOR
+    attachNavigator(frame);
 #endif
 #ifdef HAVE_PAGE_DATABASES
     attachPageDatabases(frame);
