@@ -1,0 +1,94 @@
+#include "about_window.h"
+
+#include "app_context.h"
+
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+
+#include <exception>
+
+namespace {
+
+template <class Step>
+void guarded(Step &&step) noexcept
+{
+    try {
+        step();
+    } catch (const std::exception &) {
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+AboutWindow::AboutWindow(QWidget *parent)
+    : QDialog(parent), image1_(new QLabel(this)), command1_(new QPushButton(QStringLiteral("&OK"), this))
+{
+    setObjectName(QStringLiteral("frmAboutIt"));
+    setWindowTitle(QStringLiteral("What About It?"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/pathlark.svg")));
+    setFixedSize(PictureWidth, PictureHeight);
+    image1_->setObjectName(QStringLiteral("Image1"));
+    image1_->setGeometry(0, 0, PictureWidth, PictureHeight);
+    image1_->setScaledContents(true);
+    image1_->setPixmap(QIcon(QStringLiteral(":/pictures/about.svg")).pixmap(PictureWidth, PictureHeight));
+    // The picture leaves its lower right corner free for the button.
+    command1_->setObjectName(QStringLiteral("Command1"));
+    command1_->resize(command1_->sizeHint().expandedTo(QSize(80, 26)));
+    command1_->move(PictureWidth - command1_->width() - 12, PictureHeight - command1_->height() - 12);
+    command1_->setDefault(true);
+    connect(command1_, &QPushButton::clicked, this, [this] { guarded([&] { Command1_Click(); }); });
+}
+
+void AboutWindow::Command1_Click()
+{
+    // Only hidden: the next about command shows this same window again.
+    hide();
+}
+
+AboutCommands::AboutCommands(AppContext &context)
+    : context_(context),
+      holder_([this] {
+          auto *window = new AboutWindow;
+          context_.windows().add(window->objectName(), window);
+          return window;
+      })
+{
+}
+
+AboutCommands::~AboutCommands()
+{
+    // A top-level window of its own: it goes with the commands that made it.
+    delete holder_.loaded();
+}
+
+void AboutCommands::About_Click()
+{
+    AboutWindow *window = nullptr;
+    guarded([&] { window = holder_.get(); });
+    if (!window)
+        return;
+    guarded([&] {
+        // Shown modeless from the tray a moment ago: it has to come up again
+        // as a modal window, which only a fresh show makes it.
+        if (window->isVisible())
+            window->hide();
+        window->exec();
+    });
+}
+
+void AboutCommands::Aboutit_Click()
+{
+    AboutWindow *window = nullptr;
+    guarded([&] { window = holder_.get(); });
+    if (!window)
+        return;
+    guarded([&] {
+        if (!window->isVisible())
+            window->setWindowModality(Qt::NonModal);
+        window->show();
+        window->raise();
+        window->activateWindow();
+    });
+}

@@ -1,0 +1,13 @@
+#pragma once
+// The Help menu's "&Help": the maker's help page in the frame's HelpQFW window.
+class MainFrame;
+
+class HelpCommand {
+public:
+    explicit HelpCommand(MainFrame &frame);
+
+    void helpqf_Click();
+
+private:
+    MainFrame &frame_;
+};

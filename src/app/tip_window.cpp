@@ -1,0 +1,294 @@
+#include "tip_window.h"
+
+#include "app_context.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+#include <QStringDecoder>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+template <class Step>
+void guarded(Step &&step) noexcept
+{
+    try {
+        step();
+    } catch (const std::exception &) {
+    } catch (...) {
+    }
+}
+
+// A tips file is a few kilobytes of text; anything this large is not one, and
+// reading it whole would only stall the start-up.
+constexpr qint64 LargestTipsFile = 16 * 1024 * 1024;
+
+// 0x80..0x9F of Windows-1252; the five unassigned codes keep their C1 value,
+// as the system's own conversion does. The rest of the set is Latin-1.
+constexpr char16_t Windows1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+} // namespace
+
+namespace tips {
+
+QString fromWindows1252(const QByteArray &bytes)
+{
+    QString text;
+    text.reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        text.append(b >= 0x80 && b <= 0x9F ? QChar(Windows1252High[b - 0x80]) : QChar(b));
+    }
+    return text;
+}
+
+QStringList splitTips(const QByteArray &bytes)
+{
+    QString text;
+    {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        text = utf8.decode(bytes);
+        if (utf8.hasError())
+            text = fromWindows1252(bytes);
+        else if (text.startsWith(QChar(0xFEFF)))
+            text.remove(0, 1); // a byte order mark is not part of the first tip
+    }
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+            continue;
+        lines.append(text.mid(start, i - start));
+        if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
+    }
+    // A last line without its terminator is a tip too; a terminator at the
+    // very end does not start another one.
+    if (start < n)
+        lines.append(text.mid(start));
+    return lines;
+}
+
+} // namespace tips
+
+TipWindow::TipWindow(AppContext &context, QWidget *parent)
+    : QWidget(parent, Qt::Window),
+      context_(context),
+      picture1_(new QWidget(this)),
+      label1_(new QLabel(QStringLiteral("Did you know..."), picture1_)),
+      lblTipText_(new QLabel(picture1_)),
+      cmdNextTip_(new QPushButton(QStringLiteral("&Next Tip"), this)),
+      cmdOK_(new QPushButton(QStringLiteral("OK"), this)),
+      chkLoadTipsAtStartup_(new QCheckBox(QStringLiteral("&Show Tips at Startup"), this))
+{
+    setObjectName(QStringLiteral("frmTip"));
+    setWindowTitle(QStringLiteral("Pathlark - Tip of the Day"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/pathlark.svg")));
+    // Unloading the window (OK, its close box) discards it with its tips; the
+    // next opening reads the file again.
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    picture1_->setObjectName(QStringLiteral("Picture1"));
+    picture1_->setAutoFillBackground(true);
+    QPalette white = picture1_->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    white.setColor(QPalette::WindowText, Qt::black);
+    picture1_->setPalette(white);
+    auto *bulb = new QLabel(picture1_);
+    bulb->setObjectName(QStringLiteral("TipPicture"));
+    bulb->setPixmap(QIcon(QStringLiteral(":/pictures/tip.svg")).pixmap(48, 48));
+    bulb->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    label1_->setObjectName(QStringLiteral("Label1"));
+    QFont heading = label1_->font();
+    heading.setBold(true);
+    heading.setPointSizeF(heading.pointSizeF() * 1.25);
+    label1_->setFont(heading);
+    lblTipText_->setObjectName(QStringLiteral("lblTipText"));
+    // A tip is plain text: "<b>" in the file is shown, not obeyed.
+    lblTipText_->setTextFormat(Qt::PlainText);
+    lblTipText_->setWordWrap(true);
+    lblTipText_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    lblTipText_->setMinimumSize(280, 120);
+
+    auto *texts = new QVBoxLayout;
+    texts->addWidget(label1_);
+    texts->addWidget(lblTipText_, 1);
+    auto *inPicture = new QHBoxLayout(picture1_);
+    inPicture->addWidget(bulb, 0, Qt::AlignTop);
+    inPicture->addLayout(texts, 1);
+
+    cmdNextTip_->setObjectName(QStringLiteral("cmdNextTip"));
+    cmdOK_->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK_->setDefault(true);
+    chkLoadTipsAtStartup_->setObjectName(QStringLiteral("chkLoadTipsAtStartup"));
+    chkLoadTipsAtStartup_->setChecked(false);
+
+    auto *buttons = new QVBoxLayout;
+    buttons->addWidget(cmdOK_);
+    buttons->addWidget(cmdNextTip_);
+    buttons->addStretch(1);
+    auto *top = new QHBoxLayout;
+    top->addWidget(picture1_, 1);
+    top->addLayout(buttons);
+    auto *all = new QVBoxLayout(this);
+    all->addLayout(top, 1);
+    all->addWidget(chkLoadTipsAtStartup_);
+
+    connect(cmdNextTip_, &QPushButton::clicked, this, [this] { guarded([&] { cmdNextTip_Click(); }); });
+    connect(cmdOK_, &QPushButton::clicked, this, [this] { guarded([&] { cmdOK_Click(); }); });
+    // Every change of the box, the load's own setting of it included.
+    connect(chkLoadTipsAtStartup_, &QCheckBox::toggled, this,
+            [this] { guarded([&] { chkLoadTipsAtStartup_Click(); }); });
+}
+
+QString TipWindow::notFoundText()
+{
+    return QStringLiteral("That the ") + tips::FileName + QStringLiteral(" file was not found? ")
+        + QStringLiteral("\r\n") + QStringLiteral("\r\n") + QStringLiteral("Create a text file named ")
+        + tips::FileName + QStringLiteral(" using NotePad with 1 tip per line. ")
+        + QStringLiteral("Then place it in the same directory as the application. ");
+}
+
+QString TipWindow::unreadableText()
+{
+    return QStringLiteral("The tips file ") + tips::FileName + QStringLiteral(" could not be read.");
+}
+
+QString TipWindow::notTextText()
+{
+    return QStringLiteral("The tips file ") + tips::FileName + QStringLiteral(" does not hold text.");
+}
+
+bool TipWindow::Form_Load()
+{
+    // Not a number counts as 0.
+    int show = 0;
+    guarded([&] { show = settings::wholeNumberValue(context_.settings().get(settings::startup::showTips)).value_or(0); });
+    if (show == 0) {
+        close();
+        return false;
+    }
+    guarded([&] { chkLoadTipsAtStartup_->setChecked(true); });
+    guarded([&] { context_.services().random->seedFromClock(); });
+    bool loaded = false;
+    guarded([&] { loaded = LoadTips(context_.appFile(tips::FileName)); });
+    if (!loaded)
+        guarded([&] { lblTipText_->setText(loadProblem_.isEmpty() ? notFoundText() : loadProblem_); });
+    return true;
+}
+
+bool TipWindow::LoadTips(const QString &sFile)
+{
+    loadProblem_.clear();
+    if (sFile.isEmpty())
+        return false;
+    if (!QFileInfo::exists(sFile))
+        return false;
+    QFile file(sFile);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > LargestTipsFile) {
+        loadProblem_ = unreadableText();
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        loadProblem_ = unreadableText();
+        return false;
+    }
+    file.close();
+    // No text file holds NUL bytes; splitting a binary file into "tips" would
+    // only show rubbish.
+    if (bytes.contains('\0')) {
+        loadProblem_ = notTextText();
+        return false;
+    }
+    tipList_.append(tips::splitTips(bytes));
+    PickRandomTip();
+    return true;
+}
+
+void TipWindow::PickRandomTip()
+{
+    float r = 0.0f;
+    guarded([&] { r = context_.services().random->next(); });
+    const auto count = static_cast<qint32>(std::min<qsizetype>(tipList_.size(), 0x7fffffff));
+    // A draw just below 1 times a long list can round up to the count itself.
+    tipIndex_ = std::clamp(static_cast<qint32>(r * static_cast<float>(count)) + 1, 1, std::max(count, 1));
+    DisplayCurrentTip();
+}
+
+void TipWindow::DisplayCurrentTip()
+{
+    if (tipList_.isEmpty() || tipIndex_ < 1 || tipIndex_ > tipList_.size())
+        return;
+    lblTipText_->setText(tipList_.at(tipIndex_ - 1));
+}
+
+void TipWindow::cmdNextTip_Click()
+{
+    PickRandomTip();
+}
+
+void TipWindow::cmdOK_Click()
+{
+    close();
+}
+
+void TipWindow::chkLoadTipsAtStartup_Click()
+{
+    context_.settings().save(settings::startup::showTips,
+                             chkLoadTipsAtStartup_->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+TipOfTheDay::TipOfTheDay(AppContext &context)
+    : context_(context),
+      holder_([this]() -> TipWindow * {
+          auto *window = new TipWindow(context_);
+          context_.windows().add(window->objectName(), window);
+          // A window its own load refused has unloaded itself already.
+          return window->Form_Load() ? window : nullptr;
+      })
+{
+}
+
+TipOfTheDay::~TipOfTheDay()
+{
+    // The window holds the context; it must not outlive it.
+    delete holder_.loaded();
+}
+
+void TipOfTheDay::showWindow()
+{
+    TipWindow *window = holder_.get();
+    if (!window)
+        return;
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void TipOfTheDay::tipday_Click()
+{
+    // Asking for the tips turns the start-up tips on again.
+    guarded([&] { context_.settings().save(settings::startup::showTips, QStringLiteral("1")); });
+    guarded([&] { showWindow(); });
+}
+
+void TipOfTheDay::showTipOfTheDay()
+{
+    guarded([&] { showWindow(); });
+}

@@ -1,0 +1,88 @@
+#pragma once
+// The tip of the day window frmTip: one tip at random from TIPOFDAY.TXT beside
+// the program, another on "&Next Tip", and the check box that decides whether
+// the window opens at start-up.
+#include "form_holder.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+class AppContext;
+class QCheckBox;
+class QLabel;
+class QPushButton;
+
+namespace tips {
+
+inline const QString FileName = QStringLiteral("TIPOFDAY.TXT");
+
+// The tips of a file's bytes: UTF-8 where the bytes are valid UTF-8, else
+// Windows-1252; a line ends at CR, CR LF or LF, and every line is a tip,
+// empty ones included.
+QStringList splitTips(const QByteArray &bytes);
+// Windows-1252, the single-byte set the tips were first written in.
+QString fromWindows1252(const QByteArray &bytes);
+
+} // namespace tips
+
+class TipWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit TipWindow(AppContext &context, QWidget *parent = nullptr);
+
+    // False when the setting refused the window; it has then unloaded itself.
+    bool Form_Load();
+    bool LoadTips(const QString &sFile);
+    void DisplayCurrentTip();
+    void cmdNextTip_Click();
+    void cmdOK_Click();
+    void chkLoadTipsAtStartup_Click();
+
+    const QStringList &tipList() const { return tipList_; }
+    qint32 tipIndex() const { return tipIndex_; }
+    QLabel *tipLabel() const { return lblTipText_; }
+    QCheckBox *startupBox() const { return chkLoadTipsAtStartup_; }
+    QPushButton *nextButton() const { return cmdNextTip_; }
+    QPushButton *okButton() const { return cmdOK_; }
+
+    static QString notFoundText();
+    static QString unreadableText();
+    static QString notTextText();
+
+private:
+    void PickRandomTip();
+
+    AppContext &context_;
+    QStringList tipList_;
+    qint32 tipIndex_ = 0;
+    // Why the last LoadTips gave no tips although the file was there.
+    QString loadProblem_;
+    QWidget *picture1_;
+    QLabel *label1_;
+    QLabel *lblTipText_;
+    QPushButton *cmdNextTip_;
+    QPushButton *cmdOK_;
+    QCheckBox *chkLoadTipsAtStartup_;
+};
+
+// The Help menu item and the start-up step that open frmTip.
+class TipOfTheDay {
+public:
+    explicit TipOfTheDay(AppContext &context);
+    ~TipOfTheDay();
+    TipOfTheDay(const TipOfTheDay &) = delete;
+    TipOfTheDay &operator=(const TipOfTheDay &) = delete;
+
+    void tipday_Click();
+    // The load sequence's step: the window, not modal, if its own load lets it.
+    void showTipOfTheDay();
+    TipWindow *window() const { return holder_.loaded(); }
+
+private:
+    void showWindow();
+
+    AppContext &context_;
+    FormHolder<TipWindow> holder_;
+};

@@ -1,0 +1,297 @@
+#include "tray_mode.h"
+
+#include "app/app_context.h"
+#include "app/main_frame.h"
+#include "platform/services.h"
+#include "platform/twips.h"
+
+#include <QCursor>
+#include <QLayout>
+#include <QMenu>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <limits>
+
+namespace {
+
+// One step of a handler that guards each step by itself: a failure inside is
+// dropped and the handler goes on with its next step.
+template <class Step>
+void guarded(Step &&step) noexcept
+{
+    try {
+        step();
+    } catch (const std::exception &) {
+    } catch (...) {
+    }
+}
+
+// Lays out a window that has never been shown, top down. The load sequence
+// measures the bars after the tray step (Web2 takes the width of CoolBar2),
+// and a Qt window that was never shown reports placeholder sizes: the frame
+// would come back from the tray with a squeezed Web2.
+void layOutWhileHidden(QWidget *widget)
+{
+    if (QLayout *layout = widget->layout())
+        layout->activate();
+    for (QWidget *child : widget->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (!child->isWindow() && !child->isHidden())
+            layOutWhileHidden(child);
+}
+
+void putLittleEndian(QByteArray &bytes, int offset, quint32 value)
+{
+    qToLittleEndian(value, bytes.data() + offset);
+}
+
+} // namespace
+
+void TrayIconRecord::fill(quint32 owner, quint32 iconHandle)
+{
+    size = tray::RecordSize;
+    ownerWindow = owner;
+    iconId = tray::IconId;
+    flags = tray::FlagMessage | tray::FlagIcon | tray::FlagTip;
+    callbackMessage = tray::CallbackMouseMove;
+    icon = iconHandle;
+    // The text, one NUL, then blanks to the end of the field.
+    tip.fill(' ');
+    const QByteArray text = tray::ToolTip.toLatin1().left(tray::TipSize - 1);
+    std::memcpy(tip.data(), text.constData(), static_cast<size_t>(text.size()));
+    tip[static_cast<size_t>(text.size())] = '\0';
+}
+
+void TrayIconRecord::refreshForRemoval(quint32 owner)
+{
+    size = tray::RecordSize;
+    ownerWindow = owner;
+    iconId = tray::IconId;
+}
+
+QByteArray TrayIconRecord::bytes() const
+{
+    QByteArray out(static_cast<int>(tray::RecordSize), '\0');
+    putLittleEndian(out, 0, size);
+    putLittleEndian(out, 4, ownerWindow);
+    putLittleEndian(out, 8, iconId);
+    putLittleEndian(out, 12, flags);
+    putLittleEndian(out, 16, callbackMessage);
+    putLittleEndian(out, 20, icon);
+    std::memcpy(out.data() + 24, tip.data(), tip.size());
+    return out;
+}
+
+QString TrayIconRecord::tipText() const
+{
+    const auto end = std::find(tip.begin(), tip.end(), '\0');
+    return QString::fromLatin1(tip.data(), static_cast<qsizetype>(end - tip.begin()));
+}
+
+TrayShell::TrayShell(platform::TrayIcon &tray) : tray_(tray) {}
+
+quint32 TrayShell::windowHandle(const QObject *window)
+{
+    if (!window)
+        return 0;
+    auto it = windows_.find(window);
+    if (it == windows_.end())
+        it = windows_.insert(window, static_cast<quint32>(windows_.size()) + 1);
+    return *it;
+}
+
+quint32 TrayShell::iconHandle(const QIcon &icon)
+{
+    for (qsizetype i = 0; i < icons_.size(); ++i)
+        if (icons_[i].cacheKey() == icon.cacheKey())
+            return static_cast<quint32>(i) + 1;
+    icons_.append(icon);
+    return static_cast<quint32>(icons_.size());
+}
+
+QIcon TrayShell::iconFor(quint32 handle) const
+{
+    if (handle == 0 || handle > static_cast<quint32>(icons_.size()))
+        return QIcon();
+    return icons_[static_cast<qsizetype>(handle) - 1];
+}
+
+bool TrayShell::Shell_NotifyIcon(quint32 code, const TrayIconRecord &record)
+{
+    if (record.size != tray::RecordSize)
+        return false;
+    switch (code) {
+    case tray::NotifyAdd:
+        if (!tray_.isAvailable())
+            return false;
+        tray_.show(record.flags & tray::FlagIcon ? iconFor(record.icon) : QIcon(),
+                   record.flags & tray::FlagTip ? record.tipText() : QString());
+        added_ = std::make_pair(record.ownerWindow, record.iconId);
+        return true;
+    case tray::NotifyDelete:
+        if (!added_ || added_->first != record.ownerWindow || added_->second != record.iconId)
+            return false;
+        tray_.hide();
+        added_.reset();
+        return true;
+    default:
+        return false;
+    }
+}
+
+TrayMode::TrayMode(MainFrame &frame)
+    : QObject(&frame), frame_(frame), shell_(*frame.context().services().tray), icon_(tray::IconResource)
+{
+    setObjectName(QStringLiteral("TrayMode"));
+    showMenu = [](QMenu *menu, const QPoint &at) { menu->popup(at); };
+    connect(&shell_.icon(), &platform::TrayIcon::mouseMessage, this, &TrayMode::trayMessage);
+}
+
+void TrayMode::setMenuOffered(bool offered)
+{
+    // The frame's menu bar keeps the tray menu out of sight at all times: the
+    // bar is hidden with the frame while the menu is offered, and a frame
+    // shown by any other way (a browser window coming up) should not suddenly
+    // carry a "PopupMenu" entry.
+    menuOffered_ = offered;
+}
+
+void TrayMode::fillRecord(TrayIconRecord &record)
+{
+    record.fill(shell_.windowHandle(frame_.pichook()), shell_.iconHandle(icon_));
+}
+
+void TrayMode::removeIcon()
+{
+    frameRecord_.refreshForRemoval(shell_.windowHandle(frame_.pichook()));
+    shell_.Shell_NotifyIcon(tray::NotifyDelete, frameRecord_);
+}
+
+void TrayMode::hideFrame()
+{
+    // Hiding the frame hides its child windows with it, and on the Linux
+    // desktops it also takes the program off the task list: a hidden
+    // top-level window has no task bar entry, so nothing more is needed for
+    // "hide the application from the task list".
+    frame_.hide();
+}
+
+void TrayMode::showFrame()
+{
+    if (frame_.isMinimized())
+        frame_.setWindowState(frame_.windowState() & ~Qt::WindowMinimized);
+    frame_.show();
+    frame_.raise();
+    frame_.activateWindow();
+}
+
+bool TrayMode::Down_Click()
+{
+    if (placeInTray())
+        return true;
+    // Without a notification area no icon could bring the frame back.
+    guarded([&] { frame_.showMinimized(); });
+    return false;
+}
+
+bool TrayMode::placeInTray()
+{
+    bool available = true;
+    guarded([&] { available = shell_.icon().isAvailable(); });
+    if (!available)
+        return false;
+    guarded([&] { layOutWhileHidden(&frame_); });
+    guarded([&] { hideFrame(); });
+    guarded([&] { setMenuOffered(true); });
+    guarded([&] { fillRecord(frameRecord_); });
+    guarded([&] { shell_.Shell_NotifyIcon(tray::NotifyAdd, frameRecord_); });
+    guarded([&] { hideFrame(); });
+    return true;
+}
+
+bool TrayMode::NSSysTray_Click()
+{
+    AppContext &context = frame_.context();
+    guarded([&] {
+        // A 16-bit counter: at its top the addition fails and the value stays.
+        if (context.navTrayCount < std::numeric_limits<qint16>::max())
+            ++context.navTrayCount;
+    });
+    bool available = true;
+    guarded([&] { available = shell_.icon().isAvailable(); });
+    if (!available) {
+        guarded([&] { frame_.showMinimized(); });
+        return false;
+    }
+    guarded([&] { hideFrame(); });
+    guarded([&] { setMenuOffered(false); });
+    // Same content as the frame's record, owner window still pichook.
+    guarded([&] { fillRecord(navigatorRecord_); });
+    guarded([&] { shell_.Shell_NotifyIcon(tray::NotifyAdd, navigatorRecord_); });
+    guarded([&] { hideFrame(); });
+    return true;
+}
+
+void TrayMode::trayMessage(int message)
+{
+    guarded([&] { Pichook_MouseMove(0, 0, pixelsToTwips(message), 0); });
+}
+
+void TrayMode::Pichook_MouseMove(int, int, int x, int)
+{
+    lastMouseMessage_ = twipsToPixels(x);
+    // A callback that arrives while another is handled (the menu is up) is
+    // dropped, not queued.
+    if (busy_)
+        return;
+    busy_ = 1;
+    switch (lastMouseMessage_) {
+    case tray::LeftDoubleClick:
+        guarded([&] { removeIcon(); });
+        guarded([&] { showFrame(); });
+        guarded([&] { setMenuOffered(false); });
+        guarded([&] { frame_.context().navTrayCount = 0; });
+        break;
+    case tray::RightButtonUp:
+        // Sent to the tray by the Navigator window: no menu until it is back.
+        guarded([&] {
+            if (frame_.context().navTrayCount < 1)
+                if (QMenu *menu = frame_.menu(QStringLiteral("mnuBar")))
+                    showMenu(menu, QCursor::pos());
+        });
+        break;
+    case tray::LeftButtonDown:
+    default:
+        break;
+    }
+    busy_ = 0;
+}
+
+void TrayMode::RestoreM_Click()
+{
+    guarded([&] { removeIcon(); });
+    guarded([&] { showFrame(); });
+    guarded([&] { setMenuOffered(false); });
+}
+
+void TrayMode::mnuMain_Click()
+{
+    // The icon goes first, so that none is left behind once the process ends.
+    guarded([&] { removeIcon(); });
+    guarded([&] { showFrame(); });
+    guarded([&] { setMenuOffered(false); });
+    guarded([&] { ShutdownApp(frame_.context(), QStringLiteral("MDIForm1")); });
+}
+
+TrayMode *trayModeOf(MainFrame &frame)
+{
+    return frame.findChild<TrayMode *>(QStringLiteral("TrayMode"), Qt::FindDirectChildrenOnly);
+}
+
+bool NSSysTray_Click(MainFrame &frame)
+{
+    TrayMode *mode = trayModeOf(frame);
+    return mode && mode->NSSysTray_Click();
+}

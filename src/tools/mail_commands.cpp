@@ -1,0 +1,50 @@
+#include "mail_commands.h"
+
+#include "build_config.h"
+#include "platform/services.h"
+
+#include <QUrl>
+
+#include <exception>
+
+namespace mail {
+
+QString supportMessageLink()
+{
+    return QStringLiteral("mailto: ") + QStringLiteral(PATHLARK_SUPPORT_ADDRESS);
+}
+
+} // namespace mail
+
+MailCommands::MailCommands(platform::LinkOpener &links) : links_(links) {}
+
+void MailCommands::openLink(const QString &link)
+{
+    // The result is not examined: with no mail program registered nothing
+    // visible happens, and no message is shown either.
+    try {
+        links_.open(QUrl(link, QUrl::TolerantMode));
+    } catch (const std::exception &) {
+    } catch (...) {
+    }
+}
+
+void MailCommands::RunMail_Click()
+{
+    openLink(mail::BlankMessageLink);
+}
+
+void MailCommands::sendMail_Click()
+{
+    openLink(mail::BlankMessageLink);
+}
+
+void MailCommands::EmailUs_Click()
+{
+    openLink(mail::supportMessageLink());
+}
+
+void MailCommands::Feedback_Click()
+{
+    openLink(mail::supportMessageLink());
+}

@@ -1,0 +1,334 @@
+// Tip of the day: reading the tips file (encodings, line ends, empty lines,
+// bad files), the random draw, the start-up check box and its setting, the
+// Help menu item and the start-up step.
+#include "app/app_context.h"
+#include "app/application.h"
+#include "app/main_frame.h"
+#include "app/tip_window.h"
+#include "support/fake_services.h"
+#include "support/test_registry.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// A program directory of the test's own, with its own settings file and tips file.
+struct TipsBench {
+    QTemporaryDir dir;
+    testsupport::FakeServices fakes;
+    testsupport::FakeRandomSource *random = fakes.random;
+    std::unique_ptr<AppContext> context;
+
+    explicit TipsBench(const QByteArray &ini = QByteArray())
+    {
+        QFile settings(dir.filePath(QStringLiteral("plKRT4.ini")));
+        if (settings.open(QIODevice::WriteOnly))
+            settings.write(ini);
+        settings.close();
+        context = std::make_unique<AppContext>(dir.path(), settings.fileName(), fakes.take());
+    }
+    QString tipsPath() const { return dir.filePath(QStringLiteral("TIPOFDAY.TXT")); }
+    void writeTips(const QByteArray &bytes) const
+    {
+        QFile file(tipsPath());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+    // What the settings file on disk holds, or a null string.
+    QString storedSetting() const
+    {
+        QSettings ini(dir.filePath(QStringLiteral("plKRT4.ini")), QSettings::IniFormat);
+        return ini.value(QStringLiteral("Startup/Show Tips at Startup")).toString();
+    }
+};
+
+const QString NotFound = QStringLiteral(
+    "That the TIPOFDAY.TXT file was not found? \r\n\r\nCreate a text file named TIPOFDAY.TXT using NotePad with 1 "
+    "tip per line. Then place it in the same directory as the application. ");
+
+} // namespace
+
+class TipWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void tipsFileIsSplitIntoLines_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("CR LF") << QByteArray("one\r\ntwo\r\nthree\r\n") << QStringList{"one", "two", "three"};
+        QTest::newRow("CR") << QByteArray("one\rtwo\rthree") << QStringList{"one", "two", "three"};
+        QTest::newRow("LF") << QByteArray("one\ntwo\nthree\n") << QStringList{"one", "two", "three"};
+        QTest::newRow("mixed") << QByteArray("one\r\ntwo\nthree\rfour") << QStringList{"one", "two", "three", "four"};
+        QTest::newRow("empty line") << QByteArray("one\r\n\r\nthree\r\n") << QStringList{"one", "", "three"};
+        QTest::newRow("LF then CR is two ends") << QByteArray("one\n\rtwo") << QStringList{"one", "", "two"};
+        QTest::newRow("only a line end") << QByteArray("\r\n") << QStringList{""};
+        QTest::newRow("empty file") << QByteArray() << QStringList{};
+        QTest::newRow("no last line end") << QByteArray("one\r\ntwo") << QStringList{"one", "two"};
+        QTest::newRow("blanks kept") << QByteArray("  padded  \n") << QStringList{"  padded  "};
+        QTest::newRow("UTF-8") << QByteArray("Caf\xc3\xa9 \xe2\x82\xac\n") << QStringList{QStringLiteral("Café €")};
+        QTest::newRow("UTF-8 byte order mark") << QByteArray("\xef\xbb\xbfTip\n") << QStringList{"Tip"};
+        QTest::newRow("Windows-1252")
+            << QByteArray("Caf\xe9 cr\xe8me \x80 \x93quoted\x94 na\xefve\r\nSecond \x85\r\n")
+            << QStringList{QStringLiteral("Café crème € “quoted” naïve"), QStringLiteral("Second …")};
+        QTest::newRow("Windows-1252 unassigned code") << QByteArray("a\x81z") << QStringList{QStringLiteral("a\u0081z")};
+        QTest::newRow("broken UTF-8 is Windows-1252") << QByteArray("\xc3\xa9 and \xe9")
+                                                      << QStringList{QStringLiteral("Ã© and é")};
+    }
+
+    void tipsFileIsSplitIntoLines()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, expected);
+        QCOMPARE(tips::splitTips(bytes), expected);
+        // The window reads the file the same way.
+        TipsBench b;
+        b.writeTips(bytes);
+        TipWindow window(*b.context);
+        QVERIFY(window.LoadTips(b.tipsPath()));
+        QCOMPARE(window.tipList(), expected);
+    }
+
+    void firstRunWithoutFileOrSettings()
+    {
+        // A whole start-up in a program directory with no tips file.
+        TipsBench b;
+        Application app(std::move(b.context));
+        app.loadMainFrame();
+        TipWindow *tip = nullptr;
+        for (const auto &entry : app.context().windows().entries())
+            if (entry.name == QLatin1String("frmTip"))
+                tip = qobject_cast<TipWindow *>(entry.window.data());
+        QVERIFY(tip);
+        QVERIFY(tip->isVisible());
+        QCOMPARE(tip->windowTitle(), QStringLiteral("Pathlark - Tip of the Day"));
+        QCOMPARE(tip->tipLabel()->text(), NotFound);
+        QVERIFY(tip->startupBox()->isChecked());
+        QCOMPARE(b.storedSetting(), QStringLiteral("1"));
+        // "&Next Tip" has nothing to show.
+        tip->nextButton()->click();
+        QCOMPARE(tip->tipLabel()->text(), NotFound);
+    }
+
+    void windowHoldsItsControls()
+    {
+        TipsBench b;
+        TipWindow window(*b.context);
+        QCOMPARE(window.objectName(), QStringLiteral("frmTip"));
+        QCOMPARE(window.findChild<QLabel *>(QStringLiteral("Label1"))->text(), QStringLiteral("Did you know..."));
+        QVERIFY(window.findChild<QWidget *>(QStringLiteral("Picture1")));
+        QVERIFY(window.findChild<QLabel *>(QStringLiteral("lblTipText")));
+        QCOMPARE(window.nextButton()->objectName(), QStringLiteral("cmdNextTip"));
+        QCOMPARE(window.nextButton()->text(), QStringLiteral("&Next Tip"));
+        QCOMPARE(window.okButton()->objectName(), QStringLiteral("cmdOK"));
+        QCOMPARE(window.okButton()->text(), QStringLiteral("OK"));
+        QCOMPARE(window.startupBox()->objectName(), QStringLiteral("chkLoadTipsAtStartup"));
+        QCOMPARE(window.startupBox()->text(), QStringLiteral("&Show Tips at Startup"));
+        QVERIFY(!window.startupBox()->isChecked()); // until the load sets it
+    }
+
+    void drawPicksWholePartPlusOne_data()
+    {
+        QTest::addColumn<float>("draw");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("0") << 0.0f << 1 << "alpha";
+        QTest::newRow("just under a third") << 0.33f << 1 << "alpha";
+        QTest::newRow("a third and a bit") << 0.34f << 2 << "beta";
+        QTest::newRow("just under 1") << 0.9999999f << 3 << "gamma";
+    }
+
+    void drawPicksWholePartPlusOne()
+    {
+        QFETCH(float, draw);
+        QFETCH(int, index);
+        QFETCH(QString, shown);
+        TipsBench b;
+        b.writeTips("alpha\nbeta\ngamma\n");
+        b.random->values = {draw};
+        TipOfTheDay tips(*b.context);
+        tips.showTipOfTheDay();
+        QVERIFY(tips.window());
+        QCOMPARE(tips.window()->tipIndex(), index);
+        QCOMPARE(tips.window()->tipLabel()->text(), shown);
+        QCOMPARE(b.random->seeds, 1);
+    }
+
+    void oneLineFileShowsThatLineEveryTime()
+    {
+        TipsBench b;
+        b.writeTips("The only tip\r\n");
+        b.random->values = {0.99f, 0.5f, 0.0f};
+        TipOfTheDay tips(*b.context);
+        tips.showTipOfTheDay();
+        QCOMPARE(tips.window()->tipLabel()->text(), QStringLiteral("The only tip"));
+        for (int i = 0; i < 2; ++i) {
+            tips.window()->nextButton()->click();
+            QCOMPARE(tips.window()->tipLabel()->text(), QStringLiteral("The only tip"));
+        }
+    }
+
+    void emptyLineShowsAnEmptyTip()
+    {
+        TipsBench b;
+        b.writeTips("first\r\n\r\nthird\r\n");
+        b.random->values = {0.0f, 0.5f};
+        TipOfTheDay tips(*b.context);
+        tips.showTipOfTheDay();
+        QCOMPARE(tips.window()->tipLabel()->text(), QStringLiteral("first"));
+        tips.window()->nextButton()->click();
+        QCOMPARE(tips.window()->tipIndex(), 2);
+        QCOMPARE(tips.window()->tipLabel()->text(), QString());
+    }
+
+    void emptyFileLeavesTheLabelEmpty()
+    {
+        TipsBench b;
+        b.writeTips(QByteArray());
+        TipOfTheDay tips(*b.context);
+        tips.showTipOfTheDay();
+        QVERIFY(tips.window()->isVisible());
+        QVERIFY(tips.window()->tipList().isEmpty());
+        QCOMPARE(tips.window()->tipLabel()->text(), QString());
+        tips.window()->nextButton()->click();
+        QCOMPARE(tips.window()->tipLabel()->text(), QString());
+    }
+
+    void emptyPathOrMissingFileIsNoTips()
+    {
+        TipsBench b;
+        TipWindow window(*b.context);
+        QVERIFY(!window.LoadTips(QString()));
+        QVERIFY(!window.LoadTips(b.tipsPath()));
+        QVERIFY(window.tipList().isEmpty());
+    }
+
+    void badFileStillOpensTheWindow_data()
+    {
+        QTest::addColumn<bool>("directory");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("binary") << false << QByteArray("GIF89a\0\0\x01\x02", 10)
+                                << "The tips file TIPOFDAY.TXT does not hold text.";
+        QTest::newRow("unreadable") << true << QByteArray() << "The tips file TIPOFDAY.TXT could not be read.";
+    }
+
+    void badFileStillOpensTheWindow()
+    {
+        QFETCH(bool, directory);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        TipsBench b;
+        if (directory)
+            QVERIFY(QDir(b.dir.path()).mkdir(QStringLiteral("TIPOFDAY.TXT")));
+        else
+            b.writeTips(bytes);
+        TipOfTheDay tips(*b.context);
+        tips.showTipOfTheDay();
+        QVERIFY(tips.window());
+        QVERIFY(tips.window()->isVisible());
+        QCOMPARE(tips.window()->tipLabel()->text(), message);
+        QVERIFY(tips.window()->tipList().isEmpty());
+        tips.window()->nextButton()->click();
+        QCOMPARE(tips.window()->tipLabel()->text(), message);
+    }
+
+    void checkBoxWritesTheSetting()
+    {
+        TipsBench b;
+        b.writeTips("tip\n");
+        TipOfTheDay tips(*b.context);
+        tips.showTipOfTheDay();
+        QCOMPARE(b.storedSetting(), QStringLiteral("1")); // the load's own setting of the box
+        tips.window()->startupBox()->click();
+        QCOMPARE(b.storedSetting(), QStringLiteral("0"));
+        tips.window()->startupBox()->click();
+        QCOMPARE(b.storedSetting(), QStringLiteral("1"));
+    }
+
+    void settingRefusesTheWindow_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::newRow("0") << QByteArray("[Startup]\nShow%20Tips%20at%20Startup=0\n");
+        QTest::newRow("not a number") << QByteArray("[Startup]\nShow%20Tips%20at%20Startup=abc\n");
+        QTest::newRow("empty") << QByteArray("[Startup]\nShow%20Tips%20at%20Startup=\n");
+    }
+
+    void settingRefusesTheWindow()
+    {
+        QFETCH(QByteArray, ini);
+        TipsBench b(ini);
+        b.writeTips("tip\n");
+        TipOfTheDay tips(*b.context);
+        tips.showTipOfTheDay();
+        QVERIFY(!tips.window());
+        QCOMPARE(b.random->seeds, 0);
+
+        // The Help menu item turns the tips on again first.
+        tips.tipday_Click();
+        QCOMPARE(b.storedSetting(), QStringLiteral("1"));
+        QVERIFY(tips.window());
+        QVERIFY(tips.window()->isVisible());
+        QVERIFY(tips.window()->startupBox()->isChecked());
+        QCOMPARE(tips.window()->tipLabel()->text(), QStringLiteral("tip"));
+    }
+
+    void helpItemOnAnOpenWindowOnlyBringsItForward()
+    {
+        TipsBench b;
+        b.writeTips("alpha\nbeta\n");
+        b.random->values = {0.0f, 0.9f};
+        TipOfTheDay tips(*b.context);
+        tips.tipday_Click();
+        TipWindow *first = tips.window();
+        QCOMPARE(first->tipLabel()->text(), QStringLiteral("alpha"));
+        tips.window()->startupBox()->click(); // "0" on disk
+        tips.tipday_Click();
+        QCOMPARE(tips.window(), first);
+        QCOMPARE(first->tipLabel()->text(), QStringLiteral("alpha"));
+        QCOMPARE(b.random->values.size(), size_t(1)); // no new draw
+        QCOMPARE(b.storedSetting(), QStringLiteral("1"));
+    }
+
+    void okUnloadsAndTheNextOpeningRereadsTheFile()
+    {
+        TipsBench b;
+        b.writeTips("old tip\n");
+        TipOfTheDay tips(*b.context);
+        tips.showTipOfTheDay();
+        QPointer<TipWindow> first = tips.window();
+        first->okButton()->click();
+        QTRY_VERIFY(first.isNull());
+        QVERIFY(!tips.window());
+
+        b.writeTips("new tip\n");
+        tips.tipday_Click();
+        QVERIFY(tips.window());
+        QCOMPARE(tips.window()->tipList(), QStringList{"new tip"});
+        QCOMPARE(tips.window()->tipLabel()->text(), QStringLiteral("new tip"));
+        QCOMPARE(b.random->seeds, 2);
+    }
+
+    void tipIsShownAsPlainText()
+    {
+        TipsBench b;
+        b.writeTips("Press <b>Save</b> & go\n");
+        TipOfTheDay tips(*b.context);
+        tips.showTipOfTheDay();
+        QCOMPARE(tips.window()->tipLabel()->text(), QStringLiteral("Press <b>Save</b> & go"));
+        QCOMPARE(tips.window()->tipLabel()->textFormat(), Qt::PlainText);
+    }
+};
+
+PATHLARK_TEST(TipWindowTest)
+
+#include "test_tip_window.moc"

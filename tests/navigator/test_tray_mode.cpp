@@ -1,0 +1,384 @@
+// Tray mode: the notify-icon record, entering the tray from the frame and from
+// the Navigator window, the decoding of the icon's mouse messages with its busy
+// flag, the tray menu, "&Restore" and "&Quit", and what a desktop without a
+// notification area gets instead.
+#include "app/app_context.h"
+#include "app/main_frame.h"
+#include "app/rebar.h"
+#include "app/tip_window.h"
+#include "browser/browser_window.h"
+#include "browser/web_view.h"
+#include "navigator/tray_and_help.h"
+#include "navigator/tray_mode.h"
+#include "support/app_fixture.h"
+#include "support/test_registry.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTest>
+#include <QtEndian>
+
+using testsupport::AppFixture;
+
+namespace {
+
+quint32 field(const QByteArray &bytes, int offset)
+{
+    return qFromLittleEndian<quint32>(bytes.constData() + offset);
+}
+
+// A loaded window that notes, when it is unloaded, whether the tray icon was
+// still there.
+class IconWitness : public QWidget {
+public:
+    IconWitness(platform::TrayIcon &tray, QList<bool> &seen) : tray_(tray), seen_(seen) {}
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        seen_.append(tray_.isShown());
+        event->accept();
+    }
+
+private:
+    platform::TrayIcon &tray_;
+    QList<bool> &seen_;
+};
+
+// A program started into the tray, with the tray menu's popup replaced by a recorder.
+struct InTray {
+    AppFixture f;
+    MainFrame *frame = nullptr;
+    TrayMode *tray = nullptr;
+    QList<QMenu *> menusShown;
+
+    explicit InTray(bool trayAvailable = true)
+    {
+        f.writeSettings("[Startup]\nShow%20Tips%20at%20Startup=0\n");
+        f.fakes.tray->available = trayAvailable;
+        frame = f.loadFrame();
+        tray = trayModeOf(*frame);
+        if (tray)
+            tray->showMenu = [this](QMenu *menu, const QPoint &) { menusShown.append(menu); };
+    }
+    bool iconShown() const { return f.fakes.tray->isShown(); }
+    void trigger(const char *item) { frame->menuItem(QString::fromLatin1(item))->trigger(); }
+};
+
+} // namespace
+
+class TrayModeTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void recordHoldsItsEightyEightBytes()
+    {
+        TrayIconRecord record;
+        record.fill(0x11223344u, 0xA1B2C3D4u);
+        const QByteArray bytes = record.bytes();
+        QCOMPARE(bytes.size(), 88);
+        QCOMPARE(field(bytes, 0), 88u);
+        QCOMPARE(bytes.mid(4, 4), QByteArray("\x44\x33\x22\x11", 4)); // little-endian
+        QCOMPARE(field(bytes, 8), 1u);
+        QCOMPARE(field(bytes, 12), 7u);
+        QCOMPARE(field(bytes, 16), 512u);
+        QCOMPARE(field(bytes, 20), 0xA1B2C3D4u);
+        const QByteArray tip = bytes.mid(24);
+        QCOMPARE(tip.size(), 64);
+        QCOMPARE(tip.left(23), QByteArray("Pathlark - by Quillfern"));
+        QCOMPARE(tip.at(23), '\0');
+        QCOMPARE(tip.mid(24), QByteArray(40, ' '));
+        QCOMPARE(record.tipText(), QStringLiteral("Pathlark - by Quillfern"));
+
+        // Removal refreshes only what the shell looks the icon up by.
+        TrayIconRecord removal = record;
+        removal.flags = 0;
+        removal.refreshForRemoval(0x55u);
+        QCOMPARE(removal.size, 88u);
+        QCOMPARE(removal.ownerWindow, 0x55u);
+        QCOMPARE(removal.iconId, 1u);
+        QCOMPARE(removal.flags, 0u);
+    }
+
+    void startupFillsTheFramesRecordAndTheIcon()
+    {
+        InTray t;
+        QVERIFY(t.tray);
+        const QByteArray bytes = t.tray->frameRecord().bytes();
+        QCOMPARE(field(bytes, 0), 88u);
+        QCOMPARE(field(bytes, 4), t.tray->shell().windowHandle(t.frame->pichook()));
+        QVERIFY(field(bytes, 4) != 0);
+        QCOMPARE(field(bytes, 8), 1u);
+        QCOMPARE(field(bytes, 12), 7u);
+        QCOMPARE(field(bytes, 16), 512u);
+        QVERIFY(!t.tray->shell().iconFor(field(bytes, 20)).isNull());
+        // The adapter took the tooltip and the icon from the record.
+        QVERIFY(t.iconShown());
+        QCOMPARE(t.f.fakes.tray->toolTip, QStringLiteral("Pathlark - by Quillfern"));
+        QVERIFY(!t.f.fakes.tray->icon.isNull());
+    }
+
+    void shellFindsTheIconByOwnerAndIdentifier()
+    {
+        InTray t;
+        TrayShell &shell = t.tray->shell();
+        TrayIconRecord other;
+        other.fill(shell.windowHandle(t.frame), shell.iconHandle(QIcon(tray::IconResource)));
+        QVERIFY(!shell.Shell_NotifyIcon(tray::NotifyDelete, other)); // another owner window
+        QVERIFY(t.iconShown());
+        TrayIconRecord shortRecord = t.tray->frameRecord();
+        shortRecord.size = 76;
+        QVERIFY(!shell.Shell_NotifyIcon(tray::NotifyDelete, shortRecord));
+        QVERIFY(t.iconShown());
+        QVERIFY(shell.Shell_NotifyIcon(tray::NotifyDelete, t.tray->frameRecord()));
+        QVERIFY(!t.iconShown());
+        QVERIFY(!shell.Shell_NotifyIcon(tray::NotifyDelete, t.tray->frameRecord())); // nothing left
+    }
+
+    void startupEndsInTheTray()
+    {
+        AppFixture f;
+        MainFrame *frame = f.loadFrame();
+        QVERIFY(!frame->isVisible());
+        QVERIFY(f.fakes.tray->isShown());
+        QVERIFY(trayModeOf(*frame)->isMenuOffered());
+        // The tray menu never shows on the frame's own bar.
+        QVERIFY(!frame->menu(QStringLiteral("mnuBar"))->menuAction()->isVisible());
+        // The tip of the day comes up beside the icon.
+        TipWindow *tip = trayAndHelpOf(*frame)->tips().window();
+        QVERIFY(tip);
+        QVERIFY(tip->isVisible());
+
+        // The bars were laid out before the frame went: Web2 got the width of
+        // CoolBar2 and keeps it when the frame comes back.
+        frame->menuItem(QStringLiteral("RestoreM"))->trigger();
+        QVERIFY(frame->isVisible());
+        QVERIFY(frame->coolBar2()->width() > frame->width() / 2);
+        QCOMPARE(frame->web2()->width(), frame->coolBar2()->width());
+    }
+
+    void withoutANotificationAreaTheFrameStaysInSight()
+    {
+        InTray t(false);
+        QVERIFY(t.frame->isVisible());
+        QVERIFY(!t.frame->isMinimized());
+        QVERIFY(!t.iconShown());
+        QVERIFY(!t.tray->isMenuOffered());
+
+        // "&Place in tray" minimises instead of hiding.
+        t.trigger("Down");
+        QVERIFY(t.frame->isVisible());
+        QVERIFY(t.frame->isMinimized());
+        QVERIFY(!t.iconShown());
+    }
+
+    void decodingTable_data()
+    {
+        QTest::addColumn<int>("message");
+        QTest::addColumn<int>("navTrayCount");
+        QTest::addColumn<bool>("restored");
+        QTest::addColumn<int>("menus");
+        QTest::addColumn<int>("countAfter");
+        QTest::newRow("513 left down") << 513 << 0 << false << 0 << 0;
+        QTest::newRow("512 move") << 512 << 0 << false << 0 << 0;
+        QTest::newRow("514 left up") << 514 << 0 << false << 0 << 0;
+        QTest::newRow("516 right down") << 516 << 0 << false << 0 << 0;
+        QTest::newRow("518 right double") << 518 << 0 << false << 0 << 0;
+        QTest::newRow("0") << 0 << 0 << false << 0 << 0;
+        QTest::newRow("515 double click") << 515 << 0 << true << 0 << 0;
+        QTest::newRow("515 resets the counter") << 515 << 3 << true << 0 << 0;
+        QTest::newRow("517 menu") << 517 << 0 << false << 1 << 0;
+        QTest::newRow("517 counter below 0") << 517 << -1 << false << 1 << -1;
+        QTest::newRow("517 from the Navigator") << 517 << 1 << false << 0 << 1;
+        QTest::newRow("517 counter 2") << 517 << 2 << false << 0 << 2;
+    }
+
+    void decodingTable()
+    {
+        QFETCH(int, message);
+        QFETCH(int, navTrayCount);
+        QFETCH(bool, restored);
+        QFETCH(int, menus);
+        QFETCH(int, countAfter);
+        InTray t;
+        t.f.context().navTrayCount = static_cast<qint16>(navTrayCount);
+        t.f.fakes.tray->sendMouseMessage(message);
+        QCOMPARE(t.tray->lastMouseMessage(), message);
+        QCOMPARE(t.frame->isVisible(), restored);
+        QCOMPARE(t.iconShown(), !restored);
+        QCOMPARE(t.tray->isMenuOffered(), !restored);
+        QCOMPARE(t.menusShown.size(), menus);
+        if (menus)
+            QCOMPARE(t.menusShown.first(), t.frame->menu(QStringLiteral("mnuBar")));
+        QCOMPARE(int(t.f.context().navTrayCount), countAfter);
+        QVERIFY(!t.tray->isBusy());
+    }
+
+    void callbackXIsTwipsRoundedToTheMessage_data()
+    {
+        QTest::addColumn<int>("x");
+        QTest::addColumn<int>("message");
+        QTest::newRow("exact") << 515 * 15 << 515;
+        QTest::newRow("just above") << 515 * 15 + 7 << 515;
+        QTest::newRow("just below") << 515 * 15 - 7 << 515;
+        QTest::newRow("half way down") << 515 * 15 - 8 << 514;
+    }
+
+    void callbackXIsTwipsRoundedToTheMessage()
+    {
+        QFETCH(int, x);
+        QFETCH(int, message);
+        InTray t;
+        t.tray->Pichook_MouseMove(0, 0, x, 0);
+        QCOMPARE(t.tray->lastMouseMessage(), message);
+        QCOMPARE(t.frame->isVisible(), message == 515);
+    }
+
+    void callbackWhileTheMenuIsUpIsDropped()
+    {
+        InTray t;
+        bool busyInside = false;
+        t.tray->showMenu = [&](QMenu *, const QPoint &) {
+            busyInside = t.tray->isBusy();
+            // What the icon sends while its menu is open arrives nested.
+            t.f.fakes.tray->sendMouseMessage(515);
+        };
+        t.f.fakes.tray->sendMouseMessage(517);
+        QVERIFY(busyInside);
+        QCOMPARE(t.tray->lastMouseMessage(), 515); // noted, then dropped
+        QVERIFY(!t.frame->isVisible());
+        QVERIFY(t.iconShown());
+        QVERIFY(!t.tray->isBusy());
+        // The flag is clear again: the next double click restores.
+        t.f.fakes.tray->sendMouseMessage(515);
+        QVERIFY(t.frame->isVisible());
+        QVERIFY(!t.iconShown());
+    }
+
+    void failingMenuStillClearsTheBusyFlag()
+    {
+        InTray t;
+        t.tray->showMenu = [](QMenu *, const QPoint &) { throw std::runtime_error("no menu"); };
+        t.f.fakes.tray->sendMouseMessage(517);
+        QVERIFY(!t.tray->isBusy());
+        t.f.fakes.tray->sendMouseMessage(515);
+        QVERIFY(t.frame->isVisible());
+    }
+
+    void realPopupDoesNotBlock()
+    {
+        AppFixture f;
+        f.writeSettings("[Startup]\nShow%20Tips%20at%20Startup=0\n");
+        MainFrame *frame = f.loadFrame();
+        QMenu *menu = frame->menu(QStringLiteral("mnuBar"));
+        f.fakes.tray->sendMouseMessage(517); // returns: the popup does not run a loop of its own
+        QTRY_VERIFY(menu->isVisible());
+        QStringList items;
+        for (QAction *a : menu->actions())
+            items << a->text();
+        QCOMPARE(items, (QStringList{"Send &Mail", "&Restore", "&Send us feedback", "&About", "&Quit"}));
+        menu->hide();
+    }
+
+    void placeInTrayAndRestoreKeepTheChildWindows()
+    {
+        InTray t(true);
+        t.tray->RestoreM_Click();
+        QVERIFY(t.frame->isVisible());
+        BrowserWindow *window = t.frame->createBrowserWindow();
+        window->showWindow();
+        QVERIFY(window->subWindow()->isVisible());
+
+        t.trigger("Down");
+        QVERIFY(!t.frame->isVisible());
+        QVERIFY(!window->isVisible());
+        QVERIFY(t.iconShown());
+        QVERIFY(t.tray->isMenuOffered());
+        QCOMPARE(t.f.fakes.tray->toolTip, QStringLiteral("Pathlark - by Quillfern"));
+
+        t.f.context().navTrayCount = 0;
+        t.trigger("RestoreM");
+        QVERIFY(t.frame->isVisible());
+        QVERIFY(window->isVisible());
+        QVERIFY(!t.iconShown());
+        QVERIFY(!t.tray->isMenuOffered());
+        QVERIFY(!t.frame->menu(QStringLiteral("mnuBar"))->menuAction()->isVisible());
+    }
+
+    void restoreLeavesTheNavigatorCounter()
+    {
+        InTray t;
+        t.f.context().navTrayCount = 2;
+        t.tray->RestoreM_Click();
+        QCOMPARE(int(t.f.context().navTrayCount), 2);
+        QVERIFY(t.frame->isVisible());
+    }
+
+    void quitRemovesTheIconBeforeTheEnd()
+    {
+        InTray t;
+        QList<bool> iconAtUnload;
+        auto *witness = new IconWitness(*t.f.context().services().tray, iconAtUnload);
+        witness->setAttribute(Qt::WA_DeleteOnClose);
+        t.f.context().windows().add(QStringLiteral("witness"), witness);
+        QVERIFY(t.iconShown());
+
+        t.trigger("mnuMain");
+        QCOMPARE(iconAtUnload, QList<bool>{false});
+        QCOMPARE(t.f.fakes.process->ends, 1);
+        QVERIFY(t.f.context().shuttingDown);
+        QVERIFY(!t.iconShown());
+        QVERIFY(t.frame->isVisible()); // shown again just before the end, and kept
+        QVERIFY(!t.tray->isMenuOffered());
+    }
+
+    void placedInTrayFromTheNavigator()
+    {
+        InTray t;
+        t.tray->RestoreM_Click();
+        QVERIFY(NSSysTray_Click(*t.frame));
+        QCOMPARE(int(t.f.context().navTrayCount), 1);
+        QVERIFY(!t.frame->isVisible());
+        QVERIFY(t.iconShown());
+        QCOMPARE(t.f.fakes.tray->toolTip, QStringLiteral("Pathlark - by Quillfern"));
+        QVERIFY(!t.tray->isMenuOffered());
+        // Its own record, with the same content as the frame's.
+        QCOMPARE(t.tray->navigatorRecord().bytes(), t.tray->frameRecord().bytes());
+
+        t.f.fakes.tray->sendMouseMessage(517);
+        QVERIFY(t.menusShown.isEmpty());
+        t.f.fakes.tray->sendMouseMessage(515); // the frame's record removes the Navigator's icon
+        QVERIFY(t.frame->isVisible());
+        QVERIFY(!t.iconShown());
+        QCOMPARE(int(t.f.context().navTrayCount), 0);
+
+        t.trigger("Down");
+        t.f.fakes.tray->sendMouseMessage(517);
+        QCOMPARE(t.menusShown.size(), 1);
+    }
+
+    void navigatorCounterStopsAtItsTop()
+    {
+        InTray t;
+        t.f.context().navTrayCount = 32767;
+        QVERIFY(NSSysTray_Click(*t.frame));
+        QCOMPARE(int(t.f.context().navTrayCount), 32767);
+        QVERIFY(!t.frame->isVisible());
+        QVERIFY(t.iconShown());
+    }
+
+    void navigatorWithoutANotificationAreaMinimises()
+    {
+        InTray t(false);
+        QVERIFY(!NSSysTray_Click(*t.frame));
+        QVERIFY(t.frame->isVisible());
+        QVERIFY(t.frame->isMinimized());
+        QVERIFY(!t.iconShown());
+    }
+};
+
+PATHLARK_TEST(TrayModeTest)
+
+#include "test_tray_mode.moc"
