@@ -186,7 +186,7 @@ public:
                 // A web view keeps a single UTF-16 unit of a key event's text, which
                 // cuts a character beyond the basic plane (an emoji, a rare CJK
                 // sign) in half; it goes in as committed input-method text instead,
-                // the way such characters come from a real keyboard.
+                // the way an emoji picker or other input method delivers it.
                 QInputMethodEvent commit;
                 commit.setCommitString(ch);
                 QCoreApplication::sendEvent(target, &commit);

@@ -1,0 +1,92 @@
+#include "personal_details.h"
+
+#include "app/app_context.h"
+#include "guarded_step.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+
+using personal::guardedStep;
+
+PersonalDetails::PersonalDetails(AppContext &context, QMenu *menu, QWidget *dialogParent, QObject *parent)
+    : QObject(parent),
+      context_(context),
+      menu_(menu),
+      dialogParent_(dialogParent),
+      form3_([this]() -> PersonalDetailsForm * {
+          auto *form = new PersonalDetailsForm(context_.settings(), dialogParent_);
+          context_.windows().add(QStringLiteral("Form3"), form);
+          // Save and Close end the instance: the next use makes a fresh one
+          // that reads the store again.
+          connect(form, &PersonalDetailsForm::released, this, [this] { form3_.discard(); });
+          form->Form_Load();
+          return form;
+      })
+{
+}
+
+PersonalDetailsForm *PersonalDetails::Form3()
+{
+    return form3_.get();
+}
+
+void PersonalDetails::personal_Click()
+{
+    QPointer<PersonalDetailsForm> form;
+    guardedStep([&] { form = Form3(); });
+    if (!form)
+        return;
+    guardedStep([&] { form->exec(); });
+}
+
+bool PersonalDetails::menuShown() const
+{
+    return menu_ && menu_->menuAction()->isVisible();
+}
+
+void PersonalDetails::Show_Click()
+{
+    if (!menu_)
+        return;
+    if (menu_->menuAction()->isVisible()) {
+        guardedStep([this] { menu_->menuAction()->setVisible(false); });
+        return;
+    }
+    guardedStep([this] { menu_->menuAction()->setVisible(true); });
+
+    // Switching the menu on brings the in-memory copy up to date with the store,
+    // without showing the editor. The first assignment makes the instance if
+    // there is none, and that instance reads the same values itself.
+    const auto &details = PersonalDetailsForm::details();
+    std::array<QString, 11> values;
+    for (size_t i = 0; i < values.size(); ++i)
+        guardedStep([&] { values[i] = context_.settings().get(details[i].key); });
+    for (size_t i = 0; i < values.size(); ++i)
+        guardedStep([&] {
+            if (QLineEdit *box = Form3()->box(QString::fromLatin1(details[i].box)))
+                box->setText(values[i]);
+        });
+}
+
+void PersonalDetails::n11_Click()
+{
+    if (menu_)
+        guardedStep([this] { menu_->menuAction()->setVisible(false); });
+}
+
+void PersonalDetails::typeDetail(const char *boxName)
+{
+    QString text;
+    guardedStep([&] {
+        if (QLineEdit *box = Form3()->box(QString::fromLatin1(boxName)))
+            text = box->text();
+    });
+    // An empty detail leaves the field as it was.
+    if (text.isEmpty())
+        return;
+    guardedStep([&] {
+        if (platform::KeystrokeSender *keys = context_.services().keys.get())
+            keys->type(text);
+    });
+}

@@ -1,0 +1,100 @@
+#include "launchers.h"
+
+#include "app/app_context.h"
+
+#include <QDir>
+
+#include <exception>
+
+namespace {
+
+template <class Step>
+void guardedStep(Step &&step) noexcept
+{
+    try {
+        step();
+    } catch (const std::exception &) {
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+const char *const ProgramLaunchers::FtpHint = "From the Surfing/Options menu, specify the path for your FTP program...";
+const char *const ProgramLaunchers::ZipHint =
+    "From the Surfing/Options menu, specify the path for your UnZip program...";
+
+ProgramLaunchers::ProgramLaunchers(AppContext &context, StatusText statusText, QWidget *dialogParent,
+                                   QObject *parent)
+    : QObject(parent),
+      context_(context),
+      statusText_(std::move(statusText)),
+      dialogParent_(dialogParent),
+      form5_([this]() -> IntranetSettingsDialog * {
+          auto *form = new IntranetSettingsDialog(context_.settings(), context_.cd1(), dialogParent_);
+          context_.windows().add(QStringLiteral("Form5"), form);
+          connect(form, &IntranetSettingsDialog::released, this, [this] { form5_.discard(); });
+          form->Form_Load();
+          return form;
+      })
+{
+}
+
+IntranetSettingsDialog *ProgramLaunchers::Form5()
+{
+    return form5_.get();
+}
+
+void ProgramLaunchers::IntraOpt_Click()
+{
+    // Save and Close unload the dialog, so every opening makes a fresh one
+    // that reads the two paths again.
+    QPointer<IntranetSettingsDialog> form;
+    guardedStep([&] { form = Form5(); });
+    if (!form)
+        return;
+    guardedStep([&] { form->exec(); });
+}
+
+void ProgramLaunchers::Word_Click()
+{
+    startProgramOf(settings::startup::word);
+}
+
+void ProgramLaunchers::Spread_Click()
+{
+    startProgramOf(settings::startup::excel);
+}
+
+void ProgramLaunchers::mnFTP_Click()
+{
+    // The hint goes up whether or not a path is set, and stays.
+    guardedStep([this] {
+        if (statusText_)
+            statusText_(QString::fromUtf8(FtpHint));
+    });
+    startProgramOf(settings::startup::ftp);
+}
+
+void ProgramLaunchers::mnZip_Click()
+{
+    guardedStep([this] {
+        if (statusText_)
+            statusText_(QString::fromUtf8(ZipHint));
+    });
+    startProgramOf(settings::startup::zip);
+}
+
+void ProgramLaunchers::startProgramOf(const settings::Key &key)
+{
+    QString commandLine;
+    guardedStep([&] { commandLine = context_.settings().get(key); });
+    if (commandLine.isEmpty())
+        return;
+    // The programs open documents relative to the user's home, as a program
+    // started from the desktop does; the result is not reported to the user.
+    guardedStep([&] {
+        if (platform::ProgramStarter *programs = context_.services().programs.get())
+            programs->start(commandLine, QDir::homePath());
+    });
+}
