@@ -1,0 +1,170 @@
+#include "navigator_subsystem.h"
+
+#include "app/app_context.h"
+#include "app/main_frame.h"
+#include "app/rebar.h"
+#include "browser/browser_profile.h"
+#include "browser/downloads.h"
+#include "browser/page_prompts.h"
+#include "navigator/navigator_markup.h"
+#include "navigator/navigator_window.h"
+#include "navigator/window_switcher.h"
+#include "platform/guarded.h"
+
+#include <QAction>
+#include <QIcon>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QWebEngineProfile>
+
+#include <algorithm>
+
+namespace navigator {
+
+namespace {
+
+// A child window's first size, as the browser windows get theirs.
+void giveFirstSize(QMdiSubWindow *sub, const QMdiArea *area)
+{
+    sub->resize(std::min(640, std::max(320, area->width() * 3 / 4)),
+                std::min(440, std::max(240, area->height() * 3 / 4)));
+}
+
+} // namespace
+
+NavigatorSubsystem::NavigatorSubsystem(MainFrame &frame)
+    : QObject(&frame),
+      frame_(frame),
+      nsole_([this] { return makeNavigatorWindow(); }),
+      form4_([this] { return makeWindowSwitcher(); })
+{
+    setObjectName(QStringLiteral("navigatorSubsystem"));
+
+    AppContext &context = frame_.context();
+    registerNavigatorMarkup(
+        registry_, MarkupClassSupport{[this] { return markupProfile(); }, [&context] { return context.homePage(); },
+                                      [this, &context](QWebEnginePage *page) {
+                                          installPagePrompts(page, PagePromptServices{*context.services().messages,
+                                                                                      *context.services().logins,
+                                                                                      [this] { return &frame_; }});
+                                      }});
+
+    if (QAction *netscape = frame_.menuItem(QStringLiteral("Netscape")))
+        connect(netscape, &QAction::triggered, this, [this] { guarded([&] { Netscape_Click(); }); });
+    context.closeNavigatorObject = [this] { closeNavigatorObject(); };
+}
+
+NavigatorSubsystem::~NavigatorSubsystem()
+{
+    // The context outlives the frame; its hook must not outlive us.
+    frame_.context().closeNavigatorObject = nullptr;
+}
+
+QWebEngineProfile *NavigatorSubsystem::markupProfile()
+{
+    if (!profile_) {
+        profile_ = createPersistentProfile(QStringLiteral("navigator"), this);
+        AppContext &context = frame_.context();
+        new DownloadManager(
+            profile_,
+            DownloadUi{[this, &context](const QString &suggested) {
+                           return context.services().files->saveFile(&frame_, suggested);
+                       },
+                       [this](const QString &text) { frame_.setStatusText(text); },
+                       [this, &context](const QString &text) {
+                           platform::MessageRequest request;
+                           request.text = text;
+                           request.icon = platform::MessageIcon::Exclamation;
+                           context.services().messages->show(&frame_, request);
+                       }},
+            profile_);
+    }
+    return profile_;
+}
+
+NavigatorWindow *NavigatorSubsystem::navigatorWindow() const
+{
+    NavigatorWindow *window = nsole_.loaded();
+    return window && !window->isUnloaded() ? window : nullptr;
+}
+
+WindowSwitcher *NavigatorSubsystem::windowSwitcher() const
+{
+    return form4_.loaded();
+}
+
+WindowSwitcher *NavigatorSubsystem::loadWindowSwitcher()
+{
+    return form4_.get();
+}
+
+void NavigatorSubsystem::Netscape_Click()
+{
+    // The steps stop at the first failure, without a message of their own:
+    // a Navigator window that could not load has told the user already.
+    try {
+        frame_.coolBar2()->setVisible(false);
+        frame_.coolBar1()->setVisible(false);
+        if (!loadWindowSwitcher())
+            return;
+        NavigatorWindow *window = nsole_.get();
+        if (!window || window->isUnloaded())
+            return;
+        window->showWindow();
+    } catch (...) {
+    }
+}
+
+NavigatorWindow *NavigatorSubsystem::makeNavigatorWindow()
+{
+    auto *window = new NavigatorWindow(frame_, registry_);
+    window->showSwitcher = [this] { showSwitcher(); };
+    QMdiSubWindow *sub = frame_.mdiArea()->addSubWindow(window);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowIcon(window->windowIcon());
+    giveFirstSize(sub, frame_.mdiArea());
+    frame_.context().windows().add(NavigatorFormName, sub);
+    connect(window, &NavigatorWindow::unloaded, this, [this] { nsole_.discard(); });
+    // A window whose load failed has unloaded itself: there is nothing to hold.
+    if (!window->Form_Load())
+        return nullptr;
+    return window;
+}
+
+WindowSwitcher *NavigatorSubsystem::makeWindowSwitcher()
+{
+    auto *switcher = new WindowSwitcher(frame_);
+    QMdiSubWindow *sub = frame_.mdiArea()->addSubWindow(switcher);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowIcon(switcher->windowIcon());
+    giveFirstSize(sub, frame_.mdiArea());
+    frame_.context().windows().add(SwitcherFormName, sub);
+    connect(switcher, &WindowSwitcher::unloaded, this, [this] { form4_.discard(); });
+    switcher->Form_Load();
+    return switcher;
+}
+
+void NavigatorSubsystem::showSwitcher()
+{
+    if (WindowSwitcher *switcher = form4_.get())
+        switcher->showMaximizedInFrame();
+}
+
+void NavigatorSubsystem::closeNavigatorObject()
+{
+    if (NavigatorWindow *window = navigatorWindow())
+        guarded([&] { window->OLE1()->setAction(ole::ActionClose); });
+}
+
+NavigatorSubsystem *navigatorOf(MainFrame &frame)
+{
+    return frame.findChild<NavigatorSubsystem *>(QStringLiteral("navigatorSubsystem"), Qt::FindDirectChildrenOnly);
+}
+
+} // namespace navigator
+
+void attachNavigator(MainFrame &frame)
+{
+    if (!navigator::navigatorOf(frame))
+        new navigator::NavigatorSubsystem(frame);
+}

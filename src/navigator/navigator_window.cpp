@@ -1,0 +1,272 @@
+#include "navigator_window.h"
+
+#include "app/app_context.h"
+#include "app/main_frame.h"
+#include "app/rebar.h"
+#include "navigator/navigator_markup.h"
+#include "navigator/object_container.h"
+#include "navigator/tray_mode.h"
+#include "platform/guarded.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QIcon>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <algorithm>
+#include <exception>
+
+namespace navigator {
+
+QString problemLoadingTitle()
+{
+    return QStringLiteral("Problem loading Navigator");
+}
+
+QString problemLoadingText()
+{
+    return QStringLiteral("Please ensure that Navigator is installed correctly ") + QLatin1Char('\n') +
+           QStringLiteral("and has been executed at least once prior  ") + QLatin1Char('\n') +
+           QStringLiteral("to using this feature!");
+}
+
+NavigatorWindow::NavigatorWindow(MainFrame &frame, ole::ObjectClassRegistry &registry, QWidget *parent)
+    : QWidget(parent), frame_(frame), ole1_(new ole::ObjectContainer(registry, this))
+{
+    setObjectName(NavigatorFormName);
+    setWindowTitle(QStringLiteral("Navigator Window"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/category/navigator.svg")));
+    resize(640, 420);
+
+    mnuNetscape_ = new QMenu(QStringLiteral("&Navigator"), this);
+    mnuNetscape_->setObjectName(QStringLiteral("mnuNetscape"));
+    newNS_ = mnuNetscape_->addAction(QStringLiteral("&New Navigator Window"));
+    newNS_->setObjectName(QStringLiteral("NewNS"));
+    newNS_->setEnabled(false);
+    iew_ = mnuNetscape_->addAction(QStringLiteral("&Back to IE Windows"));
+    iew_->setObjectName(QStringLiteral("IEW"));
+    nsSysTray_ = mnuNetscape_->addAction(QStringLiteral("Place in System Tray"));
+    nsSysTray_->setObjectName(QStringLiteral("NSSysTray"));
+    connect(iew_, &QAction::triggered, this, [this] { guarded([&] { IEW_Click(); }); });
+    connect(nsSysTray_, &QAction::triggered, this, [this] { guarded([&] { NSSysTray_Click(); }); });
+
+    connect(ole1_, &ole::ObjectContainer::GotFocus, this, [this] { guarded([&] { OLE1_GotFocus(); }); });
+    connect(ole1_, &ole::ObjectContainer::LostFocus, this, [this] { guarded([&] { OLE1_LostFocus(); }); });
+    connect(ole1_, &ole::ObjectContainer::menusChanged, this, [this] { guarded([&] { refreshObjectMenus(); }); });
+    connect(frame_.mdiArea(), &QMdiArea::subWindowActivated, this, [this] { guarded([&] { updateMenuBar(); }); });
+}
+
+NavigatorWindow::~NavigatorWindow()
+{
+    // The container and its object go first, while this window still stands
+    // to hear from them; then the frame gets its menus back.
+    disconnect(ole1_, nullptr, this, nullptr);
+    delete ole1_;
+    ole1_ = nullptr;
+    guarded([&] { showFrameMenus(); });
+}
+
+QMdiSubWindow *NavigatorWindow::subWindow() const
+{
+    return qobject_cast<QMdiSubWindow *>(parentWidget());
+}
+
+bool NavigatorWindow::Form_Load()
+{
+    // The steps stop at the first failure; the error's own description is
+    // what the user sees first.
+    try {
+        setBarsVisible(false);
+        ole1_->setGeometry(0, 0, width(), height());
+        ole1_->CreateEmbed(QString(), MarkupClassName);
+        ole1_->DoVerb(ole::DefaultVerb);
+        return true;
+    } catch (const ole::ObjectError &error) {
+        loadFailed(error.description());
+    } catch (const std::exception &error) {
+        loadFailed(QString::fromUtf8(error.what()));
+    } catch (...) {
+        loadFailed(QStringLiteral("The Navigator window could not be loaded."));
+    }
+    return false;
+}
+
+void NavigatorWindow::loadFailed(const QString &description)
+{
+    platform::MessageBoxes &messages = *frame_.context().services().messages;
+    guarded([&] {
+        platform::MessageRequest request;
+        request.text = description;
+        request.icon = platform::MessageIcon::Critical;
+        request.buttons = platform::MessageButtons::Ok;
+        messages.show(&frame_, request);
+    });
+    guarded([&] {
+        platform::MessageRequest request;
+        request.text = problemLoadingText();
+        request.title = problemLoadingTitle();
+        request.icon = platform::MessageIcon::Exclamation;
+        request.buttons = platform::MessageButtons::Ok;
+        messages.show(&frame_, request);
+    });
+    guarded([&] { unload(); });
+}
+
+void NavigatorWindow::showWindow()
+{
+    QMdiSubWindow *sub = subWindow();
+    if (!sub) {
+        show();
+        return;
+    }
+    // A child window shown brings up the frame it lives in.
+    if (!frame_.isVisible())
+        frame_.show();
+    if (!sub->isVisible())
+        sub->show();
+    if (QMdiArea *area = sub->mdiArea())
+        area->setActiveSubWindow(sub);
+    sub->raise();
+    updateMenuBar();
+}
+
+void NavigatorWindow::unload()
+{
+    if (QMdiSubWindow *sub = subWindow())
+        sub->close();
+    else
+        close();
+}
+
+void NavigatorWindow::setBarsVisible(bool visible)
+{
+    // Both together: the bars drive the browser windows, not the Navigator.
+    frame_.coolBar1()->setVisible(visible);
+    frame_.coolBar2()->setVisible(visible);
+}
+
+void NavigatorWindow::Form_Resize()
+{
+    ole1_->setGeometry(0, 0, width(), height());
+    update();
+}
+
+void NavigatorWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    guarded([&] { Form_Resize(); });
+}
+
+void NavigatorWindow::Form_QueryUnload()
+{
+    guarded([&] { frame_.context().navTrayCount = 0; });
+    guarded([&] { setBarsVisible(true); });
+}
+
+void NavigatorWindow::closeEvent(QCloseEvent *event)
+{
+    // Never refused.
+    if (!unloaded_) {
+        Form_QueryUnload();
+        unloaded_ = true;
+        guarded([&] { showFrameMenus(); });
+        emit unloaded();
+    }
+    event->accept();
+}
+
+void NavigatorWindow::OLE1_GotFocus()
+{
+    setBarsVisible(false);
+}
+
+void NavigatorWindow::OLE1_LostFocus()
+{
+    setBarsVisible(true);
+}
+
+void NavigatorWindow::IEW_Click()
+{
+    guarded([&] { ole1_->setAction(ole::ActionDelete); });
+    guarded([&] { unload(); });
+    guarded([&] {
+        if (showSwitcher)
+            showSwitcher();
+    });
+}
+
+void NavigatorWindow::NSSysTray_Click()
+{
+    ::NSSysTray_Click(frame_);
+}
+
+void NavigatorWindow::updateMenuBar()
+{
+    QMdiSubWindow *sub = subWindow();
+    // The current child, not the active one: the frame losing activation to
+    // a dialog or the tip window leaves the Navigator window current.
+    const bool current = !unloaded_ && sub && !sub->isHidden() && frame_.mdiArea()->currentSubWindow() == sub;
+    if (current)
+        showOwnMenus();
+    else
+        showFrameMenus();
+}
+
+void NavigatorWindow::showOwnMenus()
+{
+    if (ownMenusShown_)
+        return;
+    menuBar_ = frame_.menuBar();
+    hiddenFrameMenus_.clear();
+    for (QAction *action : menuBar_->actions()) {
+        hiddenFrameMenus_.emplace_back(action, action->isVisible());
+        action->setVisible(false);
+    }
+    menuBar_->addMenu(mnuNetscape_);
+    mnuNetscape_->menuAction()->setVisible(true);
+    ownMenusShown_ = true;
+    refreshObjectMenus();
+}
+
+void NavigatorWindow::showFrameMenus()
+{
+    if (!ownMenusShown_)
+        return;
+    ownMenusShown_ = false;
+    if (menuBar_) {
+        for (const QPointer<QAction> &merged : std::as_const(mergedObjectMenus_))
+            if (merged)
+                menuBar_->removeAction(merged);
+        menuBar_->removeAction(mnuNetscape_->menuAction());
+        // A menu that some command brought up meanwhile stays up.
+        for (const auto &[action, wasVisible] : hiddenFrameMenus_)
+            if (action)
+                action->setVisible(wasVisible || action->isVisible());
+    }
+    mergedObjectMenus_.clear();
+    hiddenFrameMenus_.clear();
+}
+
+void NavigatorWindow::refreshObjectMenus()
+{
+    if (!ownMenusShown_ || !menuBar_)
+        return;
+    for (const QPointer<QAction> &merged : std::as_const(mergedObjectMenus_))
+        if (merged)
+            menuBar_->removeAction(merged);
+    mergedObjectMenus_.clear();
+    if (!ole1_)
+        return;
+    // The object's menus after ours: mnuNetscape keeps the left end.
+    for (QMenu *menu : ole1_->objectMenus()) {
+        QAction *action = menu->menuAction();
+        menuBar_->addAction(action);
+        action->setVisible(true);
+        mergedObjectMenus_.append(action);
+    }
+}
+
+} // namespace navigator

@@ -1,0 +1,100 @@
+#pragma once
+// The Navigator window NSOLE: a child window of the main frame whose whole
+// client area is the object container OLE1 holding the embedded Navigator
+// object. While it is the active child its own menu mnuNetscape (with the
+// object's menus merged in after it) stands in for the frame's menus, and
+// while the user works in it the frame's two bars are hidden.
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class MainFrame;
+class QAction;
+class QMenu;
+class QMenuBar;
+class QMdiSubWindow;
+
+namespace ole {
+class ObjectClassRegistry;
+class ObjectContainer;
+} // namespace ole
+
+namespace navigator {
+
+inline const QString NavigatorFormName = QStringLiteral("NSOLE");
+
+class NavigatorWindow : public QWidget {
+    Q_OBJECT
+public:
+    NavigatorWindow(MainFrame &frame, ole::ObjectClassRegistry &registry, QWidget *parent = nullptr);
+    ~NavigatorWindow() override;
+
+    ole::ObjectContainer *OLE1() const { return ole1_; }
+    QMenu *mnuNetscape() const { return mnuNetscape_; }
+    QAction *NewNS() const { return newNS_; }
+    QAction *IEW() const { return iew_; }
+    QAction *NSSysTray() const { return nsSysTray_; }
+    QMdiSubWindow *subWindow() const;
+
+    // The load handling: false when the object could not be made or
+    // activated; the two messages were shown and the window unloaded itself.
+    bool Form_Load();
+    // Shows the window, not modal, and makes it the active child (showing
+    // the frame it lives in).
+    void showWindow();
+    // Closes the window as any unload does: its close handling runs.
+    void unload();
+    bool isUnloaded() const { return unloaded_; }
+    // Whether the frame's menu bar shows this window's menus right now.
+    bool showsOwnMenus() const { return ownMenusShown_; }
+
+    void IEW_Click();
+    void NSSysTray_Click();
+
+    // Step 3 of "&Back to IE Windows": brings up the window switcher.
+    std::function<void()> showSwitcher;
+
+signals:
+    // The window was unloaded; whoever holds it lets go.
+    void unloaded();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void Form_Resize();
+    void Form_QueryUnload();
+    void OLE1_GotFocus();
+    void OLE1_LostFocus();
+    void loadFailed(const QString &description);
+    void setBarsVisible(bool visible);
+    void updateMenuBar();
+    void showOwnMenus();
+    void showFrameMenus();
+    void refreshObjectMenus();
+
+    MainFrame &frame_;
+    ole::ObjectContainer *ole1_;
+    QMenu *mnuNetscape_;
+    QAction *newNS_;
+    QAction *iew_;
+    QAction *nsSysTray_;
+    bool unloaded_ = false;
+
+    // The frame's menus while ours stand in for them, with the visibility
+    // each had, to be given back.
+    QPointer<QMenuBar> menuBar_;
+    bool ownMenusShown_ = false;
+    std::vector<std::pair<QPointer<QAction>, bool>> hiddenFrameMenus_;
+    QList<QPointer<QAction>> mergedObjectMenus_;
+};
+
+// The texts of the failure path.
+QString problemLoadingTitle();
+QString problemLoadingText();
+
+} // namespace navigator

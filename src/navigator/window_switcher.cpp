@@ -1,0 +1,169 @@
+#include "window_switcher.h"
+
+#include "app/flat_toolbar.h"
+#include "app/main_frame.h"
+#include "browser/address_box.h"
+#include "browser/browser_window.h"
+#include "platform/guarded.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QIcon>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace navigator {
+
+namespace {
+
+struct SwitcherTag {
+    const char *tag;
+    const char *slot;
+};
+
+// The switcher knows the six subject windows only: no intranet, ICQ or
+// Navigator button, so no tag of theirs leads anywhere here.
+constexpr SwitcherTag kSwitcherTags[] = {
+    {"2", "Business"}, {"1", "News"}, {"3", "Tool"}, {"4", "Search"}, {"5", "Sift"}, {"6", "Comic"},
+};
+
+} // namespace
+
+const std::vector<SwitcherButtonSpec> &switcherButtonSpecs()
+{
+    static const std::vector<SwitcherButtonSpec> specs{
+        {false, "2", ":/icons/category/business.svg", "Business & Finance"},
+        {false, "1", ":/icons/category/news.svg", "News & Information"},
+        {false, "3", ":/icons/category/tools.svg", "Software & Net Resources"},
+        {true, nullptr, nullptr, nullptr},
+        {false, "4", ":/icons/category/search.svg", "Search the Net"},
+        {false, "5", ":/icons/category/newsgroups.svg", "Internet Newsgroups"},
+        {false, "6", ":/icons/category/itnews.svg", "Techo News"},
+    };
+    return specs;
+}
+
+QString switcherSlotForTag(const QString &tag)
+{
+    for (const SwitcherTag &entry : kSwitcherTags)
+        if (tag == QLatin1String(entry.tag))
+            return QString::fromLatin1(entry.slot);
+    return {};
+}
+
+WindowSwitcher::WindowSwitcher(MainFrame &frame, QWidget *parent) : QWidget(parent), frame_(frame)
+{
+    setObjectName(SwitcherFormName);
+    setWindowTitle(QStringLiteral("Pathlark Diagnostics Engine (Click here first)"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/pathlark.svg")));
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 12, 12, 12);
+    column->setSpacing(8);
+
+    label1_ = new QLabel(QStringLiteral("When switching from a Navigator window to an IE window click here first."), this);
+    label1_->setObjectName(QStringLiteral("Label1"));
+    label1_->setWordWrap(true);
+    column->addWidget(label1_);
+
+    line1_ = new QFrame(this);
+    line1_->setObjectName(QStringLiteral("Line1"));
+    line1_->setFrameShape(QFrame::HLine);
+    line1_->setFrameShadow(QFrame::Sunken);
+    column->addWidget(line1_);
+
+    // The toolbar's image list ImageList1: one 32 x 32 picture per button.
+    tb_ = new QToolBar(this);
+    tb_->setObjectName(QStringLiteral("Tb"));
+    tb_->setIconSize(QSize(32, 32));
+    tb_->setMovable(false);
+    tb_->setFloatable(false);
+    for (const SwitcherButtonSpec &spec : switcherButtonSpecs()) {
+        QAction *action =
+            spec.separator ? tb_->addSeparator() : tb_->addAction(QIcon(QString::fromLatin1(spec.icon)), QString());
+        if (spec.tag)
+            action->setData(QString::fromLatin1(spec.tag));
+        if (spec.tooltip) {
+            action->setToolTip(QString::fromLatin1(spec.tooltip));
+            action->setText(QString::fromLatin1(spec.tooltip));
+        }
+        buttons_.push_back(action);
+    }
+    connect(tb_, &QToolBar::actionTriggered, this, [this](QAction *action) { Tb_ButtonClick(action); });
+    column->addWidget(tb_);
+
+    line2_ = new QFrame(this);
+    line2_->setObjectName(QStringLiteral("Line2"));
+    line2_->setFrameShape(QFrame::HLine);
+    line2_->setFrameShadow(QFrame::Sunken);
+    column->addWidget(line2_);
+    column->addStretch(1);
+}
+
+QAction *WindowSwitcher::button(int position) const
+{
+    if (position < 1 || position > buttonCount())
+        return nullptr;
+    return buttons_[static_cast<std::size_t>(position - 1)];
+}
+
+QMdiSubWindow *WindowSwitcher::subWindow() const
+{
+    return qobject_cast<QMdiSubWindow *>(parentWidget());
+}
+
+void WindowSwitcher::Form_Load()
+{
+    guarded([&] { FlatToolbar(tb_, 1); });
+}
+
+void WindowSwitcher::Tb_ButtonClick(QAction *button)
+{
+    QString tag;
+    guarded([&] { tag = button ? button->data().toString() : QString(); });
+    if (const QString slot = switcherSlotForTag(tag); !slot.isEmpty()) {
+        // Each step asks the slot again: a step that found no window leaves
+        // the next one to make it.
+        guarded([&] { frame_.slotWindow(slot)->showWindow(); });
+        guarded([&] { frame_.slotWindow(slot)->maximize(); });
+        guarded([&] { frame_.tb2()->setVisible(true); });
+        guarded([&] { frame_.addressBox()->setVisible(true); });
+    }
+    guarded([&] { hideSwitcher(); });
+}
+
+void WindowSwitcher::showMaximizedInFrame()
+{
+    QMdiSubWindow *sub = subWindow();
+    if (!sub) {
+        showMaximized();
+        return;
+    }
+    if (!frame_.isVisible())
+        frame_.show();
+    sub->show();
+    if (QMdiArea *area = sub->mdiArea())
+        area->setActiveSubWindow(sub);
+    sub->showMaximized();
+    sub->raise();
+}
+
+void WindowSwitcher::hideSwitcher()
+{
+    if (QMdiSubWindow *sub = subWindow())
+        sub->hide();
+    else
+        hide();
+}
+
+void WindowSwitcher::closeEvent(QCloseEvent *event)
+{
+    emit unloaded();
+    event->accept();
+}
+
+} // namespace navigator

@@ -1,0 +1,118 @@
+#include "navigator_test_support.h"
+
+#include "app/app_context.h"
+#include "app/main_frame.h"
+#include "app/rebar.h"
+#include "browser/web_view.h"
+#include "navigator/navigator_markup.h"
+#include "navigator/navigator_subsystem.h"
+#include "navigator/navigator_window.h"
+#include "navigator/object_container.h"
+#include "navigator/window_switcher.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QTest>
+#include <QWebEngineProfile>
+
+namespace navtest {
+
+void LoopbackOnly::interceptRequest(QWebEngineUrlRequestInfo &info)
+{
+    const QUrl url = info.requestUrl();
+    const QString scheme = url.scheme();
+    if (scheme == QLatin1String("file") || scheme == QLatin1String("data") || scheme == QLatin1String("about") ||
+        scheme == QLatin1String("qrc") || url.host() == QLatin1String("127.0.0.1"))
+        return;
+    blocked.append(url);
+    info.block(true);
+}
+
+NavFixture::NavFixture(bool trayAvailable)
+{
+    homePage = app.writePage(QStringLiteral("navhome.html"), QStringLiteral("Navigator Home"),
+                             QStringLiteral("<p>The Navigator object's start page.</p>"));
+    app.writeSettings(QByteArray("[Startup]\nc1=0\nc2=0\nc3=0\nc4=0\nc5=0\nc6=0\nc99=0\n"
+                                 "Show%20Tips%20at%20Startup=0\n[Web]\nHome%20Page=") +
+                      homePage.toString().toUtf8() + "\n");
+    app.fakes.tray->available = trayAvailable;
+    app.context().browserProfile()->setUrlRequestInterceptor(&interceptor);
+    frame = app.loadFrame();
+    nav = navigator::navigatorOf(*frame);
+    if (nav)
+        nav->markupProfile()->setUrlRequestInterceptor(&interceptor);
+}
+
+NavFixture::~NavFixture()
+{
+    if (nav)
+        nav->markupProfile()->setUrlRequestInterceptor(nullptr);
+    if (app.frame())
+        app.context().browserProfile()->setUrlRequestInterceptor(nullptr);
+}
+
+void NavFixture::openNavigator()
+{
+    frame->menuItem(QStringLiteral("Netscape"))->trigger();
+}
+
+navigator::NavigatorWindow *NavFixture::nsole() const
+{
+    return nav ? nav->navigatorWindow() : nullptr;
+}
+
+navigator::WindowSwitcher *NavFixture::form4() const
+{
+    return nav ? nav->windowSwitcher() : nullptr;
+}
+
+navigator::NavigatorMarkup *NavFixture::markup() const
+{
+    navigator::NavigatorWindow *window = nsole();
+    return window ? qobject_cast<navigator::NavigatorMarkup *>(window->OLE1()->object()) : nullptr;
+}
+
+bool NavFixture::waitForTitle(const QString &title, int timeoutMs) const
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        if (navigator::NavigatorMarkup *object = markup(); object && object->web()->title() == title)
+            return true;
+        QTest::qWait(20);
+    }
+    return false;
+}
+
+bool NavFixture::barShown(int number) const
+{
+    const Rebar *bar = number == 1 ? frame->coolBar1() : frame->coolBar2();
+    return !bar->isHidden();
+}
+
+QStringList NavFixture::shownMenus() const
+{
+    QStringList names;
+    for (QAction *action : frame->menuBar()->actions())
+        if (action->isVisible() && action->menu())
+            names << action->menu()->objectName();
+    return names;
+}
+
+int NavFixture::loadedCount(const QString &name)
+{
+    int count = 0;
+    for (const auto &entry : app.context().windows().entries())
+        if (entry.name == name)
+            ++count;
+    return count;
+}
+
+bool isShownMaximized(const QMdiSubWindow *sub)
+{
+    return sub && !sub->isHidden() && sub->isMaximized();
+}
+
+} // namespace navtest
