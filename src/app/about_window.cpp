@@ -1,4 +1,5 @@
 #include "about_window.h"
+#include "platform/guarded.h"
 
 #include "app_context.h"
 
@@ -7,20 +8,6 @@
 #include <QPushButton>
 
 #include <exception>
-
-namespace {
-
-template <class Step>
-void guarded(Step &&step) noexcept
-{
-    try {
-        step();
-    } catch (const std::exception &) {
-    } catch (...) {
-    }
-}
-
-} // namespace
 
 AboutWindow::AboutWindow(QWidget *parent)
     : QDialog(parent), image1_(new QLabel(this)), command1_(new QPushButton(QStringLiteral("&OK"), this))

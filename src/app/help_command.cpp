@@ -1,4 +1,5 @@
 #include "help_command.h"
+#include "platform/guarded.h"
 
 #include "app_context.h"
 #include "browser/browser_window.h"
@@ -6,20 +7,6 @@
 #include "main_frame.h"
 
 #include <exception>
-
-namespace {
-
-template <class Step>
-void guarded(Step &&step) noexcept
-{
-    try {
-        step();
-    } catch (const std::exception &) {
-    } catch (...) {
-    }
-}
-
-} // namespace
 
 HelpCommand::HelpCommand(MainFrame &frame) : frame_(frame) {}
 

@@ -1,4 +1,5 @@
 #include "tip_window.h"
+#include "platform/guarded.h"
 
 #include "app_context.h"
 
@@ -16,16 +17,6 @@
 #include <exception>
 
 namespace {
-
-template <class Step>
-void guarded(Step &&step) noexcept
-{
-    try {
-        step();
-    } catch (const std::exception &) {
-    } catch (...) {
-    }
-}
 
 // A tips file is a few kilobytes of text; anything this large is not one, and
 // reading it whole would only stall the start-up.

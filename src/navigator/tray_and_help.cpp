@@ -1,4 +1,5 @@
 #include "tray_and_help.h"
+#include "platform/guarded.h"
 
 #include "app/about_window.h"
 #include "app/app_context.h"
@@ -11,20 +12,6 @@
 #include <QAction>
 
 #include <exception>
-
-namespace {
-
-template <class Step>
-void guarded(Step &&step) noexcept
-{
-    try {
-        step();
-    } catch (const std::exception &) {
-    } catch (...) {
-    }
-}
-
-} // namespace
 
 TrayAndHelp::TrayAndHelp(MainFrame &frame)
     : QObject(&frame),

@@ -1,4 +1,5 @@
 #include "tray_mode.h"
+#include "platform/guarded.h"
 
 #include "app/app_context.h"
 #include "app/main_frame.h"
@@ -16,18 +17,6 @@
 #include <limits>
 
 namespace {
-
-// One step of a handler that guards each step by itself: a failure inside is
-// dropped and the handler goes on with its next step.
-template <class Step>
-void guarded(Step &&step) noexcept
-{
-    try {
-        step();
-    } catch (const std::exception &) {
-    } catch (...) {
-    }
-}
 
 // Lays out a window that has never been shown, top down. The load sequence
 // measures the bars after the tray step (Web2 takes the width of CoolBar2),

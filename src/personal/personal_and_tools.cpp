@@ -1,13 +1,11 @@
 #include "personal_and_tools.h"
 
 #include "app/main_frame.h"
-#include "guarded_step.h"
+#include "platform/guarded.h"
 #include "personal_details.h"
 #include "tools/launchers.h"
 
 #include <QAction>
-
-using personal::guardedStep;
 
 namespace {
 
@@ -16,7 +14,7 @@ void connectItem(MainFrame &frame, const char *item, Owner *owner, void (Owner::
 {
     if (QAction *action = frame.menuItem(QString::fromLatin1(item)))
         QObject::connect(action, &QAction::triggered, owner, [owner, handler] {
-            guardedStep([&] { (owner->*handler)(); });
+            guarded([&] { (owner->*handler)(); });
         });
 }
 

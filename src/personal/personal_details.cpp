@@ -1,13 +1,12 @@
 #include "personal_details.h"
 
 #include "app/app_context.h"
-#include "guarded_step.h"
+#include "platform/guarded.h"
 
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
 
-using personal::guardedStep;
 
 PersonalDetails::PersonalDetails(AppContext &context, QMenu *menu, QWidget *dialogParent, QObject *parent)
     : QObject(parent),
@@ -34,10 +33,10 @@ PersonalDetailsForm *PersonalDetails::Form3()
 void PersonalDetails::personal_Click()
 {
     QPointer<PersonalDetailsForm> form;
-    guardedStep([&] { form = Form3(); });
+    guarded([&] { form = Form3(); });
     if (!form)
         return;
-    guardedStep([&] { form->exec(); });
+    guarded([&] { form->exec(); });
 }
 
 bool PersonalDetails::menuShown() const
@@ -50,10 +49,10 @@ void PersonalDetails::Show_Click()
     if (!menu_)
         return;
     if (menu_->menuAction()->isVisible()) {
-        guardedStep([this] { menu_->menuAction()->setVisible(false); });
+        guarded([this] { menu_->menuAction()->setVisible(false); });
         return;
     }
-    guardedStep([this] { menu_->menuAction()->setVisible(true); });
+    guarded([this] { menu_->menuAction()->setVisible(true); });
 
     // Switching the menu on brings the in-memory copy up to date with the store,
     // without showing the editor. The first assignment makes the instance if
@@ -61,9 +60,9 @@ void PersonalDetails::Show_Click()
     const auto &details = PersonalDetailsForm::details();
     std::array<QString, 11> values;
     for (size_t i = 0; i < values.size(); ++i)
-        guardedStep([&] { values[i] = context_.settings().get(details[i].key); });
+        guarded([&] { values[i] = context_.settings().get(details[i].key); });
     for (size_t i = 0; i < values.size(); ++i)
-        guardedStep([&] {
+        guarded([&] {
             if (QLineEdit *box = Form3()->box(QString::fromLatin1(details[i].box)))
                 box->setText(values[i]);
         });
@@ -72,20 +71,20 @@ void PersonalDetails::Show_Click()
 void PersonalDetails::n11_Click()
 {
     if (menu_)
-        guardedStep([this] { menu_->menuAction()->setVisible(false); });
+        guarded([this] { menu_->menuAction()->setVisible(false); });
 }
 
 void PersonalDetails::typeDetail(const char *boxName)
 {
     QString text;
-    guardedStep([&] {
+    guarded([&] {
         if (QLineEdit *box = Form3()->box(QString::fromLatin1(boxName)))
             text = box->text();
     });
     // An empty detail leaves the field as it was.
     if (text.isEmpty())
         return;
-    guardedStep([&] {
+    guarded([&] {
         if (platform::KeystrokeSender *keys = context_.services().keys.get())
             keys->type(text);
     });

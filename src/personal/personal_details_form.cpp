@@ -1,7 +1,7 @@
 #include "personal_details_form.h"
 
 #include "app/settings_store.h"
-#include "guarded_step.h"
+#include "platform/guarded.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using personal::guardedStep;
 
 const std::array<PersonalDetailsForm::Detail, 11> &PersonalDetailsForm::details()
 {
@@ -97,8 +96,8 @@ PersonalDetailsForm::PersonalDetailsForm(SettingsStore &settings, QWidget *paren
     setTabOrder(command10_, command11_);
     boxes_.front()->setFocus();
 
-    connect(command10_, &QPushButton::clicked, this, [this] { guardedStep([this] { Command10_Click(); }); });
-    connect(command11_, &QPushButton::clicked, this, [this] { guardedStep([this] { Command11_Click(); }); });
+    connect(command10_, &QPushButton::clicked, this, [this] { guarded([this] { Command10_Click(); }); });
+    connect(command11_, &QPushButton::clicked, this, [this] { guarded([this] { Command11_Click(); }); });
 
     resize(480, sizeHint().height());
 }
@@ -116,9 +115,9 @@ void PersonalDetailsForm::Form_Load()
     // Read them all first, then fill the boxes, each read and each box on its own.
     std::array<QString, 11> values;
     for (size_t i = 0; i < values.size(); ++i)
-        guardedStep([&] { values[i] = settings_.get(details()[i].key); });
+        guarded([&] { values[i] = settings_.get(details()[i].key); });
     for (size_t i = 0; i < values.size(); ++i)
-        guardedStep([&] { boxes_[i]->setText(values[i]); });
+        guarded([&] { boxes_[i]->setText(values[i]); });
 }
 
 void PersonalDetailsForm::Command10_Click()
@@ -126,13 +125,13 @@ void PersonalDetailsForm::Command10_Click()
     // Exactly as typed: blanks, signs and empty fields are kept; a failed
     // write does not keep the dialog open.
     for (size_t i = 0; i < boxes_.size(); ++i)
-        guardedStep([&] { settings_.save(details()[i].key, boxes_[i]->text()); });
-    guardedStep([this] { release(); });
+        guarded([&] { settings_.save(details()[i].key, boxes_[i]->text()); });
+    guarded([this] { release(); });
 }
 
 void PersonalDetailsForm::Command11_Click()
 {
-    guardedStep([this] { release(); });
+    guarded([this] { release(); });
 }
 
 void PersonalDetailsForm::reject()

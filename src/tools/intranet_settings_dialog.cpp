@@ -1,4 +1,5 @@
 #include "intranet_settings_dialog.h"
+#include "platform/guarded.h"
 
 #include "app/common_dialog.h"
 #include "app/settings_store.h"
@@ -14,17 +15,6 @@
 #include <exception>
 
 namespace {
-
-// Each step of the dialog's handlers stands alone: a failing one is skipped.
-template <class Step>
-void guardedStep(Step &&step) noexcept
-{
-    try {
-        step();
-    } catch (const std::exception &) {
-    } catch (...) {
-    }
-}
 
 QPushButton *browseButton(const char *name, QWidget *parent)
 {
@@ -95,10 +85,10 @@ IntranetSettingsDialog::IntranetSettingsDialog(SettingsStore &settings, CommonDi
     setTabOrder(command4, command2);
     setTabOrder(command2, command1);
 
-    connect(command2, &QPushButton::clicked, this, [this] { guardedStep([this] { command2_Click(); }); });
-    connect(command1, &QPushButton::clicked, this, [this] { guardedStep([this] { Command1_Click(); }); });
-    connect(command3, &QPushButton::clicked, this, [this] { guardedStep([this] { Command3_Click(); }); });
-    connect(command4, &QPushButton::clicked, this, [this] { guardedStep([this] { Command4_Click(); }); });
+    connect(command2, &QPushButton::clicked, this, [this] { guarded([this] { command2_Click(); }); });
+    connect(command1, &QPushButton::clicked, this, [this] { guarded([this] { Command1_Click(); }); });
+    connect(command3, &QPushButton::clicked, this, [this] { guarded([this] { Command3_Click(); }); });
+    connect(command4, &QPushButton::clicked, this, [this] { guarded([this] { Command4_Click(); }); });
 
     resize(460, sizeHint().height());
 }
@@ -107,26 +97,26 @@ void IntranetSettingsDialog::Form_Load()
 {
     QString word;
     QString excel;
-    guardedStep([&] { word = settings_.get(settings::startup::word); });
-    guardedStep([&] { excel = settings_.get(settings::startup::excel); });
-    guardedStep([&] { tZip_->setText(word); });
-    guardedStep([&] { tFtp_->setText(excel); });
+    guarded([&] { word = settings_.get(settings::startup::word); });
+    guarded([&] { excel = settings_.get(settings::startup::excel); });
+    guarded([&] { tZip_->setText(word); });
+    guarded([&] { tFtp_->setText(excel); });
 }
 
 void IntranetSettingsDialog::command2_Click()
 {
     QString word;
     QString excel;
-    guardedStep([&] { word = tZip_->text(); });
-    guardedStep([&] { excel = tFtp_->text(); });
-    guardedStep([&] { settings_.save(settings::startup::word, word); });
-    guardedStep([&] { settings_.save(settings::startup::excel, excel); });
-    guardedStep([this] { release(); });
+    guarded([&] { word = tZip_->text(); });
+    guarded([&] { excel = tFtp_->text(); });
+    guarded([&] { settings_.save(settings::startup::word, word); });
+    guarded([&] { settings_.save(settings::startup::excel, excel); });
+    guarded([this] { release(); });
 }
 
 void IntranetSettingsDialog::Command1_Click()
 {
-    guardedStep([this] { release(); });
+    guarded([this] { release(); });
 }
 
 void IntranetSettingsDialog::Command3_Click()
@@ -144,9 +134,9 @@ void IntranetSettingsDialog::browseInto(QLineEdit *box)
     // Cancel leaves the box as it was: a user who backs out of the dialog does
     // not expect the path typed there to change.
     bool chosen = false;
-    guardedStep([&] { chosen = cd1_.ShowOpen(this); });
+    guarded([&] { chosen = cd1_.ShowOpen(this); });
     if (chosen)
-        guardedStep([&] { box->setText(cd1_.FileName()); });
+        guarded([&] { box->setText(cd1_.FileName()); });
 }
 
 void IntranetSettingsDialog::reject()

@@ -1,24 +1,11 @@
 #include "launchers.h"
+#include "platform/guarded.h"
 
 #include "app/app_context.h"
 
 #include <QDir>
 
 #include <exception>
-
-namespace {
-
-template <class Step>
-void guardedStep(Step &&step) noexcept
-{
-    try {
-        step();
-    } catch (const std::exception &) {
-    } catch (...) {
-    }
-}
-
-} // namespace
 
 const char *const ProgramLaunchers::FtpHint = "From the Surfing/Options menu, specify the path for your FTP program...";
 const char *const ProgramLaunchers::ZipHint =
@@ -50,10 +37,10 @@ void ProgramLaunchers::IntraOpt_Click()
     // Save and Close unload the dialog, so every opening makes a fresh one
     // that reads the two paths again.
     QPointer<IntranetSettingsDialog> form;
-    guardedStep([&] { form = Form5(); });
+    guarded([&] { form = Form5(); });
     if (!form)
         return;
-    guardedStep([&] { form->exec(); });
+    guarded([&] { form->exec(); });
 }
 
 void ProgramLaunchers::Word_Click()
@@ -69,7 +56,7 @@ void ProgramLaunchers::Spread_Click()
 void ProgramLaunchers::mnFTP_Click()
 {
     // The hint goes up whether or not a path is set, and stays.
-    guardedStep([this] {
+    guarded([this] {
         if (statusText_)
             statusText_(QString::fromUtf8(FtpHint));
     });
@@ -78,7 +65,7 @@ void ProgramLaunchers::mnFTP_Click()
 
 void ProgramLaunchers::mnZip_Click()
 {
-    guardedStep([this] {
+    guarded([this] {
         if (statusText_)
             statusText_(QString::fromUtf8(ZipHint));
     });
@@ -88,12 +75,12 @@ void ProgramLaunchers::mnZip_Click()
 void ProgramLaunchers::startProgramOf(const settings::Key &key)
 {
     QString commandLine;
-    guardedStep([&] { commandLine = context_.settings().get(key); });
+    guarded([&] { commandLine = context_.settings().get(key); });
     if (commandLine.isEmpty())
         return;
     // The programs open documents relative to the user's home, as a program
     // started from the desktop does; the result is not reported to the user.
-    guardedStep([&] {
+    guarded([&] {
         if (platform::ProgramStarter *programs = context_.services().programs.get())
             programs->start(commandLine, QDir::homePath());
     });
