@@ -32,6 +32,7 @@ private slots:
     void partsCarryTheirNames()
     {
         AppFixture f;
+        f.writeSettings(testsupport::quietSettings());
         MainFrame *frame = f.loadFrame();
         QCOMPARE(frame->objectName(), QStringLiteral("MDIForm1"));
         QCOMPARE(frame->windowTitle(), QStringLiteral("Pathlark"));
@@ -68,6 +69,7 @@ private slots:
     void navigationToolbarButtons()
     {
         AppFixture f;
+        f.writeSettings(testsupport::quietSettings());
         MainFrame *frame = f.loadFrame();
         const QList<QAction *> actions = frame->tb2()->actions();
         QCOMPARE(actions.size(), 7);
@@ -109,6 +111,7 @@ private slots:
     void menuBarHoldsEveryMenuAndItem()
     {
         AppFixture f;
+        f.writeSettings(testsupport::quietSettings());
         MainFrame *frame = f.loadFrame();
         QStringList menuOrder;
         for (QAction *top : frame->menuBar()->actions())
@@ -139,6 +142,7 @@ private slots:
     void mainToolbarToggles()
     {
         AppFixture f;
+        f.writeSettings(testsupport::quietSettings());
         MainFrame *frame = f.loadFrame();
         QAction *mt = frame->menuItem(QStringLiteral("MT"));
         QVERIFY(frame->coolBar2()->isBandVisible(1));
@@ -153,6 +157,7 @@ private slots:
     void resizeWidensThePanelAndReloadsWeb2()
     {
         AppFixture f;
+        f.writeSettings(testsupport::quietSettings());
         MainFrame *frame = f.loadFrame();
         frame->show();
         QSignalSpy loads(frame->web2()->page(), &QWebEnginePage::loadFinished);
@@ -174,6 +179,7 @@ private slots:
     void rezFitsTheActiveWindowsView()
     {
         AppFixture f;
+        f.writeSettings(testsupport::quietSettings());
         MainFrame *frame = f.loadFrame();
         frame->rez(); // no child window: nothing happens
         BrowserWindow *window = frame->createBrowserWindow();
@@ -187,6 +193,7 @@ private slots:
     void windowMenuArrangesAndListsChildren()
     {
         AppFixture f;
+        f.writeSettings(testsupport::quietSettings());
         MainFrame *frame = f.loadFrame();
         frame->show();
         frame->resize(900, 760);
@@ -251,6 +258,7 @@ private slots:
     void slotsKeepOneWindowUntilItCloses()
     {
         AppFixture f;
+        f.writeSettings(testsupport::quietSettings());
         MainFrame *frame = f.loadFrame();
         QVERIFY(!frame->slotWindowIfLoaded(QStringLiteral("Business")));
         BrowserWindow *first = frame->slotWindow(QStringLiteral("Business"));

@@ -92,6 +92,7 @@ private slots:
     void captionFollowsTheTitleAtFocusAndActivation()
     {
         AppFixture f;
+        f.writeSettings(testsupport::quietSettings());
         MainFrame *frame = f.loadFrame();
         frame->show();
         QVERIFY(QTest::qWaitForWindowActive(frame));
@@ -119,6 +120,7 @@ private slots:
     void newWindowHasNoCaption()
     {
         AppFixture f;
+        f.writeSettings(testsupport::quietSettings());
         MainFrame *frame = f.loadFrame();
         BrowserWindow *w = frame->createBrowserWindow();
         QCOMPARE(w->caption(), QString());
@@ -129,6 +131,7 @@ private slots:
     void navigationsFeedTheAddressBox()
     {
         AppFixture f;
+        f.writeSettings(testsupport::quietSettings());
         MainFrame *frame = f.loadFrame();
         BrowserWindow *front = openWindow(frame);
         BrowserWindow *back = frame->createBrowserWindow(); // never shown: a background window
@@ -148,6 +151,7 @@ private slots:
     void busyThenIdlePictures()
     {
         AppFixture f;
+        f.writeSettings(testsupport::quietSettings());
         MainFrame *frame = f.loadFrame();
         BrowserWindow *w = openWindow(frame);
         QList<bool> busyAtProgress;
@@ -173,6 +177,7 @@ private slots:
     void resizeKeepsTheFit()
     {
         AppFixture f;
+        f.writeSettings(testsupport::quietSettings());
         MainFrame *frame = f.loadFrame();
         BrowserWindow *w = openWindow(frame);
         w->subWindow()->resize(420, 300);
@@ -194,6 +199,7 @@ private slots:
         QFETCH(QString, tag);
         QFETCH(int, after);
         AppFixture f;
+        f.writeSettings(testsupport::quietSettings());
         MainFrame *frame = f.loadFrame();
         BrowserWindow *w = openWindow(frame);
         w->setTag(tag);
@@ -205,6 +211,7 @@ private slots:
     void pageOpeningAWindowGetsAChildWindow()
     {
         AppFixture f;
+        f.writeSettings(testsupport::quietSettings());
         MainFrame *frame = f.loadFrame();
         BrowserWindow *w = openWindow(frame);
         const QUrl target = f.writePage("target.html", "Target");
@@ -228,6 +235,7 @@ private slots:
     void backWithNoHistory()
     {
         AppFixture f;
+        f.writeSettings(testsupport::quietSettings());
         MainFrame *frame = f.loadFrame();
         BrowserWindow *w = openWindow(frame);
         QVERIFY(loadAndWait(w->web(), f.writePage("only.html", "Only")));
@@ -249,6 +257,7 @@ private slots:
     void backAndForwardWalkTheHistory()
     {
         AppFixture f;
+        f.writeSettings(testsupport::quietSettings());
         MainFrame *frame = f.loadFrame();
         BrowserWindow *w = openWindow(frame);
         const QUrl a = f.writePage("a.html", "A");
@@ -266,6 +275,7 @@ private slots:
     void withoutAWindowNothingHappens()
     {
         AppFixture f;
+        f.writeSettings(testsupport::quietSettings());
         MainFrame *frame = f.loadFrame();
         for (const char *key : {"Back", "Forward", "Stop", "Refresh", "Home", "Search"})
             clickToolbar(frame, key);
@@ -278,6 +288,7 @@ private slots:
     void stopFromTheGoMenuSetsTheFrameCaption()
     {
         AppFixture f;
+        f.writeSettings(testsupport::quietSettings());
         MainFrame *frame = f.loadFrame();
         BrowserWindow *w = openWindow(frame);
         QVERIFY(loadAndWait(w->web(), f.writePage("titled.html", "Titled Page")));
@@ -290,6 +301,7 @@ private slots:
     void enterInTheAddressBoxNavigatesTheActiveWindow()
     {
         AppFixture f;
+        f.writeSettings(testsupport::quietSettings());
         MainFrame *frame = f.loadFrame();
         frame->show();
         BrowserWindow *w = openWindow(frame);
@@ -316,6 +328,7 @@ private slots:
     void notAnAddressIsSkipped()
     {
         AppFixture f;
+        f.writeSettings(testsupport::quietSettings());
         MainFrame *frame = f.loadFrame();
         BrowserWindow *w = openWindow(frame);
         frame->addressBox()->setEditText(QStringLiteral("   "));
@@ -327,6 +340,7 @@ private slots:
     void newWindowOpensTheHomePageAndBecomesActive()
     {
         AppFixture f;
+        f.writeSettings(testsupport::quietSettings());
         MainFrame *frame = f.loadFrame();
         BrowserWindow *first = openWindow(frame);
         frame->menuItem(QStringLiteral("NewWin"))->trigger();
@@ -339,6 +353,7 @@ private slots:
     void openLocalFileOnlyFillsTheAddressBox()
     {
         AppFixture f;
+        f.writeSettings(testsupport::quietSettings());
         MainFrame *frame = f.loadFrame();
         BrowserWindow *w = openWindow(frame);
         frame->addressBox()->setEditText(QStringLiteral("before"));
@@ -364,6 +379,7 @@ private slots:
     void externalBrowserCommands()
     {
         AppFixture f;
+        f.writeSettings(testsupport::quietSettings());
         MainFrame *frame = f.loadFrame();
         frame->menuItem(QStringLiteral("browser"))->trigger();
         QCOMPARE(f.fakes.links->browsersOpened, 1);

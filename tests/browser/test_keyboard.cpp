@@ -26,6 +26,7 @@ private:
 
     static bool open(Open &o, const QString &body)
     {
+        o.fixture.writeSettings(testsupport::quietSettings());
         o.frame = o.fixture.loadFrame();
         o.frame->show();
         if (!QTest::qWaitForWindowActive(o.frame))

@@ -117,6 +117,7 @@ private slots:
     void refusedDownloadLeavesNoFile()
     {
         AppFixture f;
+        f.writeSettings(testsupport::quietSettings());
         MainFrame *frame = f.loadFrame();
         BrowserWindow *w = openWindow(frame);
         w->web()->Navigate(local(QStringLiteral("/report.txt")).toString());
@@ -153,6 +154,7 @@ private slots:
         const QString address = QStringLiteral("https://127.0.0.1:%1/").arg(port);
 
         AppFixture f;
+        f.writeSettings(testsupport::quietSettings());
         MainFrame *frame = f.loadFrame();
         BrowserWindow *w = openWindow(frame);
         f.fakes.messages->answers.push_back(platform::MessageAnswer::No);
@@ -186,6 +188,7 @@ private slots:
         QFETCH(bool, allow);
         QFETCH(QString, result);
         AppFixture f;
+        f.writeSettings(testsupport::quietSettings());
         MainFrame *frame = f.loadFrame();
         BrowserWindow *w = openWindow(frame);
         f.fakes.messages->answers.push_back(allow ? platform::MessageAnswer::Yes : platform::MessageAnswer::No);
@@ -199,6 +202,7 @@ private slots:
     void loginIsAskedAndNeverStored()
     {
         AppFixture f;
+        f.writeSettings(testsupport::quietSettings());
         MainFrame *frame = f.loadFrame();
 
         // Cancelled: the site's refusal is shown, nothing else happens.

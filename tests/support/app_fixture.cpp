@@ -3,6 +3,8 @@
 #include "app/main_frame.h"
 #include "browser/web_view.h"
 
+#include <QWebEngineProfile>
+
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
@@ -35,9 +37,11 @@ void AppFixture::writeSettings(const QByteArray &ini)
 
 Application &AppFixture::app()
 {
-    if (!app_)
+    if (!app_) {
         app_ = std::make_unique<Application>(
             std::make_unique<AppContext>(AppContext::defaultAppDir(), settingsPath(), fakes.take()));
+        app_->context().browserProfile()->setUrlRequestInterceptor(&interceptor);
+    }
     return *app_;
 }
 

@@ -3,6 +3,7 @@
 // real application directory of the build, recording fakes for the services
 // that would block or leave the process, and real web views.
 #include "fake_services.h"
+#include "loopback_only.h"
 
 #include "app/application.h"
 
@@ -38,6 +39,8 @@ public:
     QUrl writePage(const QString &fileName, const QString &title, const QString &body = QString());
 
     FakeServices fakes;
+    // Installed on the browser windows' profile as soon as the program is built.
+    LoopbackOnly interceptor;
 
 private:
     QTemporaryDir dir_;
