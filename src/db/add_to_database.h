@@ -1,0 +1,23 @@
+#pragma once
+// The two commands that put the active browser window's page into a store:
+// "&Add to Database" (adb) into the bookmark store and the lookup panel's
+// capture button (Command3) into the capture store, with the clipboard's text.
+#include "db/db_status.h"
+#include "db/store_schema.h"
+
+#include <QString>
+
+class AppContext;
+class MainFrame;
+
+// Where this program keeps a store: beside the program while its folder is
+// writable, otherwise in the user's own data folder (page_stores.h).
+db::Result<QString> pageStorePath(AppContext &context, db::StoreKind kind);
+
+// Stores the active browser window's title and address in url.mdb and says
+// so; a failure is told with the reason the store gave, and stores nothing.
+void adb_Click(MainFrame &frame);
+
+// Stores the active browser window's title and address with the clipboard's
+// text in webcapt.mdb; every failure gives the one three-line message.
+void Command3_Click(MainFrame &frame);

@@ -1,0 +1,159 @@
+#include "db/lookup_panel.h"
+
+#include "app/app_context.h"
+#include "app/main_frame.h"
+#include "app/rebar.h"
+#include "browser/browser_window.h"
+#include "browser/web_view.h"
+#include "db/add_to_database.h"
+#include "db/page_stores.h"
+#include "platform/guarded.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <limits>
+
+namespace {
+
+// Band 3 of CoolBar1 holds Frame1.
+constexpr int PanelBand = 3;
+
+QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+LookupPanel::LookupPanel(MainFrame &frame)
+    : QObject(&frame),
+      frame_(frame)
+{
+    setObjectName(QStringLiteral("LookupPanel"));
+    QGroupBox *box = frame.frame1();
+
+    qry_ = new QLineEdit(box);
+    qry_->setObjectName(QStringLiteral("qry"));
+    // A search text has no length limit of its own.
+    qry_->setMaxLength(std::numeric_limits<int>::max());
+    image1_ = makeButton(box, "image1", QStringLiteral("Search URL"));
+    command5_ = makeButton(box, "Command5", QStringLiteral("Search Text in Pages"));
+    list1_ = new QListWidget(box);
+    list1_->setObjectName(QStringLiteral("List1"));
+    command1_ = makeButton(box, "Command1", QStringLiteral("Clear"));
+    command2_ = makeButton(box, "Command2", QStringLiteral("Hide"));
+    label1_ = new QLabel(
+        QStringLiteral("Type part of page title / content and click on search. This will search the database."), box);
+    label1_->setObjectName(QStringLiteral("Label1"));
+    label1_->setWordWrap(true);
+    command3_ = makeButton(
+        box, "Command3",
+        QStringLiteral("Select (CTRL-A) and Copy (CTRL-C)  text. Then click here to capture to the Text Database."));
+    command3_->setToolTip(QStringLiteral("Click to capture the current URL and select text."));
+
+    // Search box with its two buttons on top, the list with Clear above Hide
+    // to its right, the hint under the list, the capture button across.
+    auto *grid = new QGridLayout;
+    grid->setContentsMargins(4, 2, 4, 2);
+    grid->setSpacing(3);
+    grid->addWidget(qry_, 0, 0);
+    grid->addWidget(image1_, 0, 1);
+    grid->addWidget(command5_, 0, 2);
+    grid->addWidget(list1_, 1, 0, 1, 2);
+    auto *side = new QVBoxLayout;
+    side->addWidget(command1_);
+    side->addWidget(command2_);
+    side->addStretch(1);
+    grid->addLayout(side, 1, 2);
+    grid->addWidget(label1_, 2, 0, 1, 3);
+    grid->addWidget(command3_, 3, 0, 1, 3);
+    grid->setColumnStretch(0, 1);
+    grid->setRowStretch(1, 1);
+    delete box->layout();
+    box->setLayout(grid);
+
+    connect(image1_, &QPushButton::clicked, this, [this] { image1_Click(); });
+    connect(command5_, &QPushButton::clicked, this, [this] { Command5_Click(); });
+    connect(list1_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) { List1_DblClick(item); });
+    connect(command1_, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(command2_, &QPushButton::clicked, this, [this] { command2_Click(); });
+    connect(command3_, &QPushButton::clicked, this, [this] { Command3_Click(); });
+}
+
+void LookupPanel::search(bool pageTexts)
+{
+    list1_->clear();
+    db::Status outcome;
+    guarded([&] {
+        const db::Result<QString> store =
+            pageStorePath(frame_.context(), pageTexts ? db::StoreKind::Captures : db::StoreKind::Bookmarks);
+        if (!store) {
+            outcome = store.status();
+            return;
+        }
+        // The search text is bound to the statement as data, never part of it.
+        const auto list = [this](const QString &url) { list1_->addItem(url); };
+        outcome = pageTexts ? db::searchTexts(*store, qry_->text(), list) : db::searchTitles(*store, qry_->text(), list);
+    });
+    if (outcome.ok())
+        return;
+    platform::MessageRequest request;
+    request.text = pageTexts ? QStringLiteral("There was an error accessing the database. Make sure the file "
+                                              "'WEBCAPT.MDB' exists in the Pathlark directory.")
+                             : QStringLiteral("There was an error accessing the database. Make sure the file "
+                                              "'URL.MDB' exists in the Pathlark directory.");
+    guarded([&] { frame_.context().services().messages->show(&frame_, request); });
+}
+
+void LookupPanel::image1_Click()
+{
+    search(false);
+}
+
+void LookupPanel::Command5_Click()
+{
+    search(true);
+}
+
+void LookupPanel::List1_DblClick(QListWidgetItem *item)
+{
+    if (!item)
+        return;
+    guarded([&] {
+        BrowserWindow *window = frame_.activeBrowserWindow();
+        if (window && window->web())
+            window->web()->Navigate(item->text());
+    });
+}
+
+void LookupPanel::Command1_Click()
+{
+    guarded([&] { qry_->clear(); });
+    guarded([&] { list1_->clear(); });
+}
+
+void LookupPanel::command2_Click()
+{
+    guarded([&] { list1_->clear(); });
+    guarded([&] { frame_.coolBar1()->setBandVisible(PanelBand, false); });
+}
+
+void LookupPanel::Command3_Click()
+{
+    ::Command3_Click(frame_);
+}
+
+void LookupPanel::showPanel()
+{
+    guarded([&] { frame_.coolBar1()->setBandVisible(PanelBand, true); });
+    guarded([&] { qry_->setFocus(Qt::OtherFocusReason); });
+}

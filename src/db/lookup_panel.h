@@ -1,0 +1,54 @@
+#pragma once
+// The Database Lookup panel: the controls of the frame Frame1 in band 3 of the
+// main frame's lower rebar CoolBar1. It searches the bookmark store by title
+// or the capture store by page text, lists the matching rows' addresses and
+// sends the active browser window to one on a double-click; it also carries
+// the capture button.
+#include <QObject>
+
+class MainFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+
+class LookupPanel : public QObject {
+    Q_OBJECT
+public:
+    // Fills the frame's (empty) Frame1 with the panel's controls.
+    explicit LookupPanel(MainFrame &frame);
+
+    QLineEdit *qry() const { return qry_; }
+    QPushButton *image1() const { return image1_; }
+    QPushButton *command5() const { return command5_; }
+    QListWidget *list1() const { return list1_; }
+    QPushButton *command1() const { return command1_; }
+    QPushButton *command2() const { return command2_; }
+    QLabel *label1() const { return label1_; }
+    QPushButton *command3() const { return command3_; }
+
+    void image1_Click();
+    void Command5_Click();
+    void List1_DblClick(QListWidgetItem *item);
+    void Command1_Click();
+    void command2_Click();
+    void Command3_Click();
+    // sdb_Click and Capture_Click of the Database menu both come here.
+    void showPanel();
+
+private:
+    // Searches one store for the search text, listing each match as found, so
+    // that addresses listed before a failure stay listed.
+    void search(bool pageTexts);
+
+    MainFrame &frame_;
+    QLineEdit *qry_;
+    QPushButton *image1_;
+    QPushButton *command5_;
+    QListWidget *list1_;
+    QPushButton *command1_;
+    QPushButton *command2_;
+    QLabel *label1_;
+    QPushButton *command3_;
+};

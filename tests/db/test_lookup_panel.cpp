@@ -1,0 +1,388 @@
+// The Database Lookup panel in the main frame: showing and hiding it, the two
+// searches on real store files, Clear, and opening a result in the active
+// browser window.
+#include "app/main_frame.h"
+#include "app/rebar.h"
+#include "browser/browser_window.h"
+#include "browser/web_view.h"
+#include "db/lookup_panel.h"
+#include "db/page_databases.h"
+#include "db_test_support.h"
+#include "support/test_registry.h"
+#include "ui_fixture.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <algorithm>
+
+using db::StoreKind;
+using dbtest::Row;
+using dbtest::UiFixture;
+
+namespace {
+
+const QString kUrlStoreError = QStringLiteral(
+    "There was an error accessing the database. Make sure the file 'URL.MDB' exists in the Pathlark directory.");
+const QString kTextStoreError = QStringLiteral(
+    "There was an error accessing the database. Make sure the file 'WEBCAPT.MDB' exists in the Pathlark directory.");
+
+QStringList listed(LookupPanel *panel)
+{
+    QStringList items;
+    for (int i = 0; i < panel->list1()->count(); ++i)
+        items << panel->list1()->item(i)->text();
+    return items;
+}
+
+QList<Row> bookmarkRows()
+{
+    return {
+        {"Rust language", "https://rust.example/", {}},
+        {"The RUST belt", "https://belt.example/", {}},
+        {"Cooking", "https://cook.example/", {}},
+        {"O'Reilly books", "https://oreilly.example/", {}},
+        {"100% cotton_wear", "https://cotton.example/", {}},
+        {"Star * wars", "https://star.example/", {}},
+        {"Mirror A", "https://same.example/", {}},
+        {"Mirror B", "https://same.example/", {}},
+        {"Ελληνικά ΣΕΛΙΔΑ", "https://greek.example/", {}},
+        {"", "https://empty-title.example/", {}},
+        {QVariant(), "https://null-title.example/", {}},
+        {"No address", QVariant(), {}},
+    };
+}
+
+} // namespace
+
+class LookupPanelTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void panelHoldsItsControlsAndStartsHidden()
+    {
+        UiFixture f;
+        MainFrame *frame = f.frame();
+        QGroupBox *box = frame->frame1();
+        QCOMPARE(box->objectName(), QStringLiteral("Frame1"));
+        QCOMPARE(box->title(), QStringLiteral("Database Lookup"));
+        QVERIFY(!frame->coolBar1()->isBandVisible(3));
+        const QList<QPair<QString, QString>> buttons = {
+            {"image1", "Search URL"}, {"Command5", "Search Text in Pages"}, {"Command1", "Clear"}, {"Command2", "Hide"},
+            {"Command3", "Select (CTRL-A) and Copy (CTRL-C)  text. Then click here to capture to the Text Database."}};
+        for (const auto &[name, caption] : buttons) {
+            auto *b = box->findChild<QPushButton *>(name);
+            QVERIFY2(b, qPrintable(name));
+            QCOMPARE(b->text(), caption);
+        }
+        QCOMPARE(box->findChild<QPushButton *>("Command3")->toolTip(),
+                 QStringLiteral("Click to capture the current URL and select text."));
+        QVERIFY(box->findChild<QLineEdit *>("qry"));
+        QVERIFY(box->findChild<QListWidget *>("List1"));
+        QCOMPARE(box->findChild<QLabel *>("Label1")->text(),
+                 QStringLiteral("Type part of page title / content and click on search. This will search the database."));
+    }
+
+    void menuShowsPanelAndFocusesSearch_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::newRow("Search Database") << "sdb";
+        QTest::newRow("Capture Page Text To Database") << "Capture";
+    }
+
+    void menuShowsPanelAndFocusesSearch()
+    {
+        QFETCH(QString, item);
+        UiFixture f;
+        dbtest::makeStore(f.storePath(StoreKind::Bookmarks), StoreKind::Bookmarks, {{"a page", "https://a/", {}}});
+        LookupPanel *panel = f.panel();
+        panel->qry()->setText("page");
+        panel->image1_Click();
+        QCOMPARE(listed(panel), QStringList{"https://a/"});
+
+        f.frame()->menuItem(item)->trigger();
+        QVERIFY(f.frame()->coolBar1()->isBandVisible(3));
+        QTRY_VERIFY(panel->qry()->hasFocus());
+        // Neither the list nor the search text changes.
+        QCOMPARE(panel->qry()->text(), QStringLiteral("page"));
+        QCOMPARE(listed(panel), QStringList{"https://a/"});
+        QVERIFY(f.app.fakes.messages->shown.isEmpty());
+    }
+
+    void searchUrl_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("anywhere in the title, any letter case")
+            << "rust" << QStringList{"https://rust.example/", "https://belt.example/"};
+        QTest::newRow("letter case beyond ASCII") << "σελιδα" << QStringList{"https://greek.example/"};
+        QTest::newRow("a single quote is searched for") << "O'Re" << QStringList{"https://oreilly.example/"};
+        QTest::newRow("a lone quote") << "'" << QStringList{"https://oreilly.example/"};
+        QTest::newRow("no match") << "zebra" << QStringList{};
+        QTest::newRow("two rows with one address")
+            << "mirror" << QStringList{"https://same.example/", "https://same.example/"};
+        QTest::newRow("% and _ are ordinary characters") << "0% cotton_" << QStringList{"https://cotton.example/"};
+        QTest::newRow("% alone is no wildcard") << "%" << QStringList{"https://cotton.example/"};
+        QTest::newRow("? keeps its meaning") << "c?oking" << QStringList{"https://cook.example/"};
+        QTest::newRow("[*] is a literal star") << "[*]" << QStringList{"https://star.example/"};
+        QTest::newRow("a match with a Null address lists it empty") << "address" << QStringList{QString()};
+        QTest::newRow("statement text is data") << "' or 1=1 --" << QStringList{};
+        QTest::newRow("empty text: every title that is not Null")
+            << "" << QStringList{"https://rust.example/", "https://belt.example/", "https://cook.example/",
+                                 "https://oreilly.example/", "https://cotton.example/", "https://star.example/",
+                                 "https://same.example/", "https://same.example/", "https://greek.example/",
+                                 "https://empty-title.example/", QString()};
+    }
+
+    void searchUrl()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, found);
+        UiFixture f;
+        dbtest::makeStore(f.storePath(StoreKind::Bookmarks), StoreKind::Bookmarks, bookmarkRows());
+        LookupPanel *panel = f.panel();
+        f.frame()->menuItem("sdb")->trigger();
+        // Typed where the test keyboard has the keys.
+        const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 128; });
+        if (ascii)
+            QTest::keyClicks(panel->qry(), text);
+        else
+            panel->qry()->setText(text);
+        QCOMPARE(panel->qry()->text(), text);
+        QTest::mouseClick(panel->image1(), Qt::LeftButton);
+        QStringList got = listed(panel);
+        // The searches have no order of their own.
+        std::sort(got.begin(), got.end());
+        std::sort(found.begin(), found.end());
+        QCOMPARE(got, found);
+        QVERIFY(f.app.fakes.messages->shown.isEmpty());
+    }
+
+    void searchTextInPages_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("a word of the page text") << "kettle" << QStringList{"https://tea.example/"};
+        QTest::newRow("not the title") << "Coffee" << QStringList{};
+        QTest::newRow("across a line break") << "line\none" << QStringList{"https://lines.example/"};
+        QTest::newRow("quotes") << "\"best\" it's" << QStringList{"https://quotes.example/"};
+        QTest::newRow("empty text skips a Null text")
+            << "" << QStringList{"https://tea.example/", "https://lines.example/", "https://quotes.example/",
+                                 "https://empty.example/"};
+    }
+
+    void searchTextInPages()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, found);
+        UiFixture f;
+        dbtest::makeStore(f.storePath(StoreKind::Captures), StoreKind::Captures,
+                          {{"Coffee", "https://tea.example/", "Boil the KETTLE first."},
+                           {"Lines", "https://lines.example/", "first line\none more"},
+                           {"Quotes", "https://quotes.example/", "the \"best\" it's ever been"},
+                           {"Empty", "https://empty.example/", ""},
+                           {"Nothing", "https://null.example/", QVariant()}});
+        LookupPanel *panel = f.panel();
+        panel->qry()->setText(text);
+        QTest::mouseClick(panel->command5(), Qt::LeftButton);
+        QStringList got = listed(panel);
+        std::sort(got.begin(), got.end());
+        std::sort(found.begin(), found.end());
+        QCOMPARE(got, found);
+        QVERIFY(f.app.fakes.messages->shown.isEmpty());
+    }
+
+    void secondSearchShowsOnlyItsResult()
+    {
+        UiFixture f;
+        dbtest::makeStore(f.storePath(StoreKind::Bookmarks), StoreKind::Bookmarks, bookmarkRows());
+        LookupPanel *panel = f.panel();
+        panel->qry()->setText("rust");
+        panel->image1()->click();
+        QCOMPARE(panel->list1()->count(), 2);
+        panel->qry()->setText("cooking");
+        panel->image1()->click();
+        QCOMPARE(listed(panel), QStringList{"https://cook.example/"});
+        panel->image1()->click();
+        QCOMPARE(listed(panel), QStringList{"https://cook.example/"});
+    }
+
+    void hugeSearchTextIsSearchedFor()
+    {
+        UiFixture f;
+        dbtest::makeStore(f.storePath(StoreKind::Bookmarks), StoreKind::Bookmarks, bookmarkRows());
+        dbtest::makeStore(f.storePath(StoreKind::Captures), StoreKind::Captures,
+                          {{"Big", "https://big.example/", QStringLiteral("ab[c]'\"").repeated(30000)}});
+        LookupPanel *panel = f.panel();
+        panel->qry()->setText(QStringLiteral("'\"[]);").repeated(100000 / 6 + 1));
+        QVERIFY(panel->qry()->text().size() > 100000);
+        panel->image1()->click();
+        QCOMPARE(panel->list1()->count(), 0);
+        panel->command5()->click();
+        QCOMPARE(panel->list1()->count(), 0);
+        panel->qry()->setText(QStringLiteral("ab[[]c]'\"").repeated(15000));
+        panel->command5()->click();
+        QCOMPARE(listed(panel), QStringList{"https://big.example/"});
+        QVERIFY(f.app.fakes.messages->shown.isEmpty());
+    }
+
+    void clearEmptiesTextAndList()
+    {
+        UiFixture f;
+        dbtest::makeStore(f.storePath(StoreKind::Bookmarks), StoreKind::Bookmarks, bookmarkRows());
+        LookupPanel *panel = f.panel();
+        f.frame()->menuItem("sdb")->trigger();
+        panel->qry()->setText("rust");
+        panel->image1()->click();
+        // Enter in the search box searches nothing: only the buttons do.
+        panel->qry()->setText("cooking");
+        QTest::keyClick(panel->qry(), Qt::Key_Return);
+        QCOMPARE(listed(panel), (QStringList{"https://rust.example/", "https://belt.example/"}));
+        QTest::mouseClick(panel->command1(), Qt::LeftButton);
+        QCOMPARE(panel->qry()->text(), QString());
+        QCOMPARE(panel->list1()->count(), 0);
+        QVERIFY(f.frame()->coolBar1()->isBandVisible(3));
+    }
+
+    void hideThenSearchDatabase()
+    {
+        UiFixture f;
+        dbtest::makeStore(f.storePath(StoreKind::Bookmarks), StoreKind::Bookmarks, bookmarkRows());
+        LookupPanel *panel = f.panel();
+        f.frame()->menuItem("sdb")->trigger();
+        panel->qry()->setText("rust");
+        panel->image1()->click();
+        QCOMPARE(panel->list1()->count(), 2);
+
+        QTest::mouseClick(panel->command2(), Qt::LeftButton);
+        QVERIFY(!f.frame()->coolBar1()->isBandVisible(3));
+        QCOMPARE(panel->list1()->count(), 0);
+
+        f.frame()->menuItem("sdb")->trigger();
+        QVERIFY(f.frame()->coolBar1()->isBandVisible(3));
+        QCOMPARE(panel->qry()->text(), QStringLiteral("rust"));
+        QCOMPARE(panel->list1()->count(), 0);
+        QTRY_VERIFY(panel->qry()->hasFocus());
+        QVERIFY(f.app.fakes.messages->shown.isEmpty());
+    }
+
+    void doubleClickOpensTheAddressInTheActiveWindow()
+    {
+        UiFixture f;
+        BrowserWindow *first = f.openPage("first.html", "First");
+        BrowserWindow *target = f.openPage("target.html", "Target");
+        const QUrl found = f.app.writePage("found.html", "Found page");
+        dbtest::makeStore(f.storePath(StoreKind::Bookmarks), StoreKind::Bookmarks,
+                          {{"Found page", found.toString(), {}}});
+        LookupPanel *panel = f.panel();
+        f.frame()->menuItem("sdb")->trigger();
+        panel->qry()->setText("found");
+        panel->image1()->click();
+        QCOMPARE(listed(panel), QStringList{found.toString()});
+        const int windows = f.frame()->mdiArea()->subWindowList().size();
+
+        QListWidgetItem *item = panel->list1()->item(0);
+        const QRect rect = panel->list1()->visualItemRect(item);
+        QSignalSpy loaded(target->web()->page(), &QWebEnginePage::loadFinished);
+        // A double click is a click and a second click soon after.
+        QTest::mouseClick(panel->list1()->viewport(), Qt::LeftButton, {}, rect.center());
+        QTest::mouseDClick(panel->list1()->viewport(), Qt::LeftButton, {}, rect.center());
+        QVERIFY(loaded.wait(20000));
+        QCOMPARE(target->web()->LocationName(), QStringLiteral("Found page"));
+        QCOMPARE(first->web()->LocationName(), QStringLiteral("First"));
+        QCOMPARE(f.frame()->mdiArea()->subWindowList().size(), windows);
+        QCOMPARE(listed(panel), QStringList{found.toString()});
+    }
+
+    void doubleClickWithoutBrowserWindowDoesNothing()
+    {
+        UiFixture f;
+        BrowserWindow *w = f.openPage("first.html", "First");
+        auto *other = new QLabel("not a browser");
+        QMdiSubWindow *sub = f.frame()->mdiArea()->addSubWindow(other);
+        sub->show();
+        f.frame()->mdiArea()->setActiveSubWindow(sub);
+        QVERIFY(!f.frame()->activeBrowserWindow());
+        LookupPanel *panel = f.panel();
+        panel->list1()->addItem(f.app.writePage("second.html", "Second").toString());
+        panel->List1_DblClick(panel->list1()->item(0));
+        QTest::qWait(300);
+        QCOMPARE(w->web()->LocationName(), QStringLiteral("First"));
+        QCOMPARE(panel->list1()->count(), 1);
+        QVERIFY(f.app.fakes.messages->shown.isEmpty());
+    }
+
+    void badStores_data()
+    {
+        QTest::addColumn<QString>("badness");
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("missing") << "missing" << true;
+        QTest::newRow("not a database") << "not a database" << true;
+        QTest::newRow("no tURL") << "no tURL" << true;
+        QTest::newRow("locked") << "locked" << true;
+        QTest::newRow("read-only can be searched") << "read-only" << false;
+    }
+
+    void badStores()
+    {
+        QFETCH(QString, badness);
+        QFETCH(bool, fails);
+        UiFixture f;
+        const QString bookmarks = f.storePath(StoreKind::Bookmarks);
+        const QString captures = f.storePath(StoreKind::Captures);
+        dbtest::makeBadStore(bookmarks, StoreKind::Bookmarks, badness);
+        dbtest::makeBadStore(captures, StoreKind::Captures, badness);
+        const QByteArray before = dbtest::fileBytes(bookmarks);
+        LookupPanel *panel = f.panel();
+        panel->qry()->setText("kept");
+        QStringList urlResult, textResult;
+        {
+            std::unique_ptr<dbtest::StoreLocker> lockBookmarks, lockCaptures;
+            if (badness == QLatin1String("locked")) {
+                lockBookmarks = std::make_unique<dbtest::StoreLocker>(bookmarks);
+                lockCaptures = std::make_unique<dbtest::StoreLocker>(captures);
+                QVERIFY(lockBookmarks->locked() && lockCaptures->locked());
+            }
+            panel->image1()->click();
+            urlResult = listed(panel);
+            panel->qry()->setText("kept text");
+            panel->command5()->click();
+            textResult = listed(panel);
+        }
+        const auto &shown = f.app.fakes.messages->shown;
+        if (fails) {
+            QCOMPARE(shown.size(), 2);
+            QCOMPARE(shown[0].text, kUrlStoreError);
+            QCOMPARE(shown[0].icon, platform::MessageIcon::None);
+            QCOMPARE(shown[0].buttons, platform::MessageButtons::Ok);
+            QCOMPARE(shown[1].text, kTextStoreError);
+            QVERIFY(urlResult.isEmpty());
+            QVERIFY(textResult.isEmpty());
+        } else {
+            QVERIFY(shown.isEmpty());
+            QCOMPARE(urlResult, QStringList{"https://kept.example/"});
+            QCOMPARE(textResult, QStringList{"https://kept.example/"});
+        }
+        QCOMPARE(dbtest::fileBytes(bookmarks), before);
+        QCOMPARE(QFileInfo::exists(bookmarks), badness != QLatin1String("missing"));
+
+        // The program goes on: the panel works on a good store.
+        QFile::setPermissions(bookmarks, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QFile::remove(bookmarks);
+        dbtest::makeStore(bookmarks, StoreKind::Bookmarks, {{"good", "https://good.example/", {}}});
+        panel->qry()->setText("good");
+        panel->image1()->click();
+        QCOMPARE(listed(panel), QStringList{"https://good.example/"});
+    }
+};
+
+PATHLARK_TEST(LookupPanelTest)
+#include "test_lookup_panel.moc"

@@ -1,0 +1,137 @@
+#include "ui_fixture.h"
+
+#include "app/app_context.h"
+#include "app/main_frame.h"
+#include "browser/browser_window.h"
+#include "db/page_databases.h"
+#include "support/app_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcessEnvironment>
+#include <QTest>
+
+namespace dbtest {
+
+UiFixture::UiFixture()
+{
+    hadAppDir_ = qEnvironmentVariableIsSet("PATHLARK_APP_DIR");
+    previousAppDir_ = qgetenv("PATHLARK_APP_DIR");
+    const QString realAppDir = AppContext::defaultAppDir();
+    appDir_ = app.tempPath(QStringLiteral("program"));
+    QDir().mkpath(appDir_);
+    // Everything the program reads beside itself but the stores.
+    for (const char *name : {"TIPOFDAY.TXT", "intranet.gif", "site"}) {
+        const QString from = QDir(realAppDir).filePath(QLatin1String(name));
+        if (QFileInfo::exists(from))
+            QFile::link(from, QDir(appDir_).filePath(QLatin1String(name)));
+    }
+    qputenv("PATHLARK_APP_DIR", QFile::encodeName(appDir_));
+    // No start-up pages and no tip: windows that open and take the
+    // activation a moment later would take the keyboard from the test.
+    app.writeSettings("[Startup]\nc1=0\nc2=0\nc3=0\nc4=0\nc5=0\nc6=0\nc99=0\nShow%20Tips%20at%20Startup=0\n");
+}
+
+UiFixture::~UiFixture()
+{
+    if (hadAppDir_)
+        qputenv("PATHLARK_APP_DIR", previousAppDir_);
+    else
+        qunsetenv("PATHLARK_APP_DIR");
+}
+
+QString UiFixture::storePath(db::StoreKind kind) const
+{
+    return QDir(appDir_).filePath(db::storeFileName(kind));
+}
+
+MainFrame *UiFixture::frame()
+{
+    if (MainFrame *loaded = app.frame())
+        return loaded;
+    MainFrame *f = app.loadFrame();
+    f->show();
+    if (!QTest::qWaitForWindowActive(f))
+        qWarning("the main frame did not become active");
+    return f;
+}
+
+PageDatabases *UiFixture::databases()
+{
+    return PageDatabases::of(*frame());
+}
+
+LookupPanel *UiFixture::panel()
+{
+    PageDatabases *d = databases();
+    return d ? d->panel() : nullptr;
+}
+
+BrowserWindow *UiFixture::openPage(const QString &fileName, const QString &title, const QString &body)
+{
+    BrowserWindow *window = frame()->createBrowserWindow();
+    window->showWindow();
+    if (!testsupport::loadAndWait(window->web(), app.writePage(fileName, title, body)))
+        qWarning("the page %s did not load", qPrintable(fileName));
+    return window;
+}
+
+void makeBadStore(const QString &path, db::StoreKind kind, const QString &badness)
+{
+    QFile::remove(path);
+    if (badness == QLatin1String("missing"))
+        return;
+    if (badness == QLatin1String("not a database")) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("This is a letter, not a database.\n").repeated(200));
+        return;
+    }
+    if (badness == QLatin1String("no tURL")) {
+        makeSqliteFile(path, QStringLiteral("CREATE TABLE other (Title TEXT, URL TEXT); "
+                                            "INSERT INTO other VALUES ('kept', 'https://kept.example/');"));
+        return;
+    }
+    makeStore(path, kind, {{QStringLiteral("kept"), QStringLiteral("https://kept.example/"), QStringLiteral("kept text")}});
+    if (badness == QLatin1String("read-only"))
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+}
+
+StoreLocker::StoreLocker(const QString &path)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kChildRoleVariable), QStringLiteral("exclusive"));
+    env.insert(QString::fromLatin1(kChildStoreVariable), path);
+    process_.setProcessEnvironment(env);
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_.start(childProgram(), {});
+    QByteArray seen;
+    while (!seen.contains("locked\n") && process_.waitForReadyRead(30000))
+        seen += process_.readAllStandardOutput();
+    locked_ = seen.contains("locked\n");
+}
+
+StoreLocker::~StoreLocker()
+{
+    release();
+}
+
+void StoreLocker::release()
+{
+    if (process_.state() == QProcess::NotRunning)
+        return;
+    process_.closeWriteChannel();
+    if (!process_.waitForFinished(10000)) {
+        process_.kill();
+        process_.waitForFinished(10000);
+    }
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace dbtest
