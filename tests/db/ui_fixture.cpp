@@ -30,7 +30,7 @@ UiFixture::UiFixture()
     qputenv("PATHLARK_APP_DIR", QFile::encodeName(appDir_));
     // No start-up pages and no tip: windows that open and take the
     // activation a moment later would take the keyboard from the test.
-    app.writeSettings("[Startup]\nc1=0\nc2=0\nc3=0\nc4=0\nc5=0\nc6=0\nc99=0\nShow%20Tips%20at%20Startup=0\n");
+    app.writeSettings(testsupport::quietSettings());
 }
 
 UiFixture::~UiFixture()

@@ -19,30 +19,16 @@
 
 namespace navtest {
 
-void LoopbackOnly::interceptRequest(QWebEngineUrlRequestInfo &info)
-{
-    const QUrl url = info.requestUrl();
-    const QString scheme = url.scheme();
-    if (scheme == QLatin1String("file") || scheme == QLatin1String("data") || scheme == QLatin1String("about") ||
-        scheme == QLatin1String("qrc") || url.host() == QLatin1String("127.0.0.1"))
-        return;
-    blocked.append(url);
-    info.block(true);
-}
-
 NavFixture::NavFixture(bool trayAvailable)
 {
     homePage = app.writePage(QStringLiteral("navhome.html"), QStringLiteral("Navigator Home"),
                              QStringLiteral("<p>The Navigator object's start page.</p>"));
-    app.writeSettings(QByteArray("[Startup]\nc1=0\nc2=0\nc3=0\nc4=0\nc5=0\nc6=0\nc99=0\n"
-                                 "Show%20Tips%20at%20Startup=0\n[Web]\nHome%20Page=") +
-                      homePage.toString().toUtf8() + "\n");
+    app.writeSettings(testsupport::quietSettings("[Web]\nHome%20Page=" + homePage.toString().toUtf8() + "\n"));
     app.fakes.tray->available = trayAvailable;
-    app.context().browserProfile()->setUrlRequestInterceptor(&interceptor);
     frame = app.loadFrame();
     nav = navigator::navigatorOf(*frame);
     if (nav)
-        nav->markupProfile()->setUrlRequestInterceptor(&interceptor);
+        nav->markupProfile()->setUrlRequestInterceptor(&app.interceptor);
 }
 
 NavFixture::~NavFixture()

@@ -5,7 +5,6 @@
 #include "support/app_fixture.h"
 
 #include <QUrl>
-#include <QWebEngineUrlRequestInterceptor>
 
 class MainFrame;
 class QMdiSubWindow;
@@ -18,15 +17,6 @@ class WindowSwitcher;
 } // namespace navigator
 
 namespace navtest {
-
-// Lets file:, data:, about: and loopback requests through and blocks the rest.
-class LoopbackOnly : public QWebEngineUrlRequestInterceptor {
-    Q_OBJECT
-public:
-    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
-    void interceptRequest(QWebEngineUrlRequestInfo &info) override;
-    QList<QUrl> blocked;
-};
 
 struct NavFixture {
     // trayAvailable false keeps the frame shown after the load sequence, as
@@ -49,7 +39,6 @@ struct NavFixture {
     // How many windows of a name the open-window list holds.
     int loadedCount(const QString &name);
 
-    LoopbackOnly interceptor;
     testsupport::AppFixture app;
     QUrl homePage;
     MainFrame *frame = nullptr;

@@ -108,7 +108,7 @@ private slots:
         QVERIFY(t.form4()->subWindow()->isHidden());
         QCOMPARE(t.loadedCount(QStringLiteral("NSOLE")), 1);
         QCOMPARE(t.loadedCount(QStringLiteral("Form4")), 1);
-        QVERIFY(t.interceptor.blocked.isEmpty());
+        QVERIFY(t.app.interceptor.blocked.isEmpty());
     }
 
     void failsWithoutTheObject_data()

@@ -13,7 +13,6 @@
 
 namespace personaltest {
 
-const char *const QuietStart = "[Startup]\nc1=0\nc2=0\nc3=0\nc4=0\nc5=0\nc6=0\nc99=0\n";
 
 QVariant evaluate(QWebEnginePage *page, const QString &script, int timeoutMs)
 {

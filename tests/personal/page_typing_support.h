@@ -14,10 +14,6 @@ class AppFixture;
 
 namespace personaltest {
 
-// Settings for a start with no start-up pages: no category window opens and
-// takes the activation, and no navigation rewrites the address box meanwhile.
-extern const char *const QuietStart;
-
 // Runs a script in the page and waits for its result (invalid after the timeout).
 QVariant evaluate(QWebEnginePage *page, const QString &script, int timeoutMs = 10000);
 

@@ -95,7 +95,7 @@ private slots:
         QFETCH(QString, text);
         if (!page_) {
             fixture_ = std::make_unique<testsupport::AppFixture>();
-            fixture_->writeSettings(personaltest::QuietStart);
+            fixture_->writeSettings(testsupport::quietSettings());
             MainFrame *frame = fixture_->loadFrame();
             QVERIFY(frame);
             page_ = personaltest::openFormPage(*fixture_, frame);

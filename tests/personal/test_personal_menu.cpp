@@ -56,7 +56,7 @@ const std::vector<StoredDetail> &storedDetails()
 
 void storeAllDetails(AppFixture &f)
 {
-    f.writeSettings(personaltest::QuietStart);
+    f.writeSettings(testsupport::quietSettings());
     for (const StoredDetail &d : storedDetails())
         f.context().settings().save(QStringLiteral("personal"), QString::fromLatin1(d.key), d.value);
 }
@@ -163,7 +163,7 @@ private slots:
     void typingWithNothingStoredSendsNothing()
     {
         AppFixture f;
-        f.writeSettings(personaltest::QuietStart);
+        f.writeSettings(testsupport::quietSettings());
         MainFrame *frame = f.loadFrame();
         frame->show();
         QVERIFY(QTest::qWaitForWindowActive(frame));

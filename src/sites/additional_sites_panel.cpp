@@ -1,0 +1,144 @@
+#include "sites/additional_sites_panel.h"
+
+#include "app/app_context.h"
+#include "app/main_frame.h"
+#include "app/rebar.h"
+#include "app/settings_keys.h"
+#include "browser/browser_window.h"
+#include "browser/web_view.h"
+#include "sites/check_value.h"
+#include "platform/guarded.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace sites {
+
+namespace {
+
+// The panel is the fourth band of the lower rebar.
+constexpr int PanelBand = 4;
+
+} // namespace
+
+const std::vector<AdditionalSiteEntry> &additionalSiteEntries()
+{
+    namespace s1 = settings::startup1;
+    static const std::vector<AdditionalSiteEntry> entries{
+        {"SITE1", "Check1", &s1::sone, &s1::c1},   {"SITE2", "Check2", &s1::stwo, &s1::c2},
+        {"SITE3", "Check3", &s1::sthree, &s1::c3}, {"site4", "Check4", &s1::sfour, &s1::c4},
+        {"site5", "Check5", &s1::sfive, &s1::c5},  {"SiTe6", "Check6", &s1::scool, &s1::c6},
+    };
+    return entries;
+}
+
+AdditionalSitesPanel::AdditionalSitesPanel(MainFrame &frame) : QObject(&frame), frame_(frame)
+{
+    setObjectName(QStringLiteral("additionalSitesPanel"));
+    QGroupBox *panel = frame_.frame2();
+    auto *column = new QVBoxLayout(panel);
+    warning_ = new QLabel(
+        QStringLiteral("Not recommended unless you have a high-speed Internet / Intranet connection."), panel);
+    warning_->setStyleSheet(QStringLiteral("color: #0000ff;"));
+    column->addWidget(warning_);
+
+    // Entries 1 to 3 on the left, 4 to 6 on the right.
+    auto *grid = new QGridLayout;
+    const auto &entries = additionalSiteEntries();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        auto *box = new QLineEdit(panel);
+        box->setObjectName(QString::fromLatin1(entries[i].box));
+        auto *on = new QCheckBox(panel);
+        on->setObjectName(QString::fromLatin1(entries[i].check));
+        const int row = static_cast<int>(i % 3);
+        const int column0 = static_cast<int>(i / 3) * 2;
+        grid->addWidget(box, row, column0);
+        grid->addWidget(on, row, column0 + 1);
+    }
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(2, 1);
+    column->addLayout(grid);
+
+    auto *buttons = new QHBoxLayout;
+    command7_ = new QPushButton(QStringLiteral("&Save"), panel);
+    command7_->setObjectName(QStringLiteral("Command7"));
+    command6_ = new QPushButton(QStringLiteral("&Close"), panel);
+    command6_->setObjectName(QStringLiteral("Command6"));
+    buttons->addStretch(1);
+    buttons->addWidget(command7_);
+    buttons->addWidget(command6_);
+    column->addLayout(buttons);
+
+    connect(command7_, &QPushButton::clicked, this, [this] { guarded([&] { Command7_Click(); }); });
+    connect(command6_, &QPushButton::clicked, this, [this] { guarded([&] { Command6_Click(); }); });
+}
+
+QLineEdit *AdditionalSitesPanel::box(const char *name) const
+{
+    return frame_.frame2()->findChild<QLineEdit *>(QString::fromLatin1(name));
+}
+
+QCheckBox *AdditionalSitesPanel::check(const char *name) const
+{
+    return frame_.frame2()->findChild<QCheckBox *>(QString::fromLatin1(name));
+}
+
+void AdditionalSitesPanel::LoadExtras()
+{
+    SettingsStore &store = frame_.context().settings();
+    const auto &entries = additionalSiteEntries();
+    for (const AdditionalSiteEntry &entry : entries)
+        guarded([&] { loadCheckValue(check(entry.check), store.get(*entry.onOff)); });
+    QStringList addresses;
+    for (const AdditionalSiteEntry &entry : entries) {
+        QString address;
+        guarded([&] { address = store.get(*entry.address); });
+        addresses.append(address);
+    }
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const AdditionalSiteEntry &entry = entries[i];
+        guarded([&] { box(entry.box)->setText(addresses[static_cast<qsizetype>(i)]); });
+        int on = 0;
+        guarded([&] { on = checkValue(check(entry.check)); });
+        if (on != 1)
+            continue;
+        // A window of its own that no slot refers to: closing it is final.
+        BrowserWindow *window = nullptr;
+        guarded([&] { window = frame_.createBrowserWindow(); });
+        if (!window)
+            continue;
+        guarded([&] { window->showWindow(); });
+        guarded([&] { window->web()->Navigate(box(entry.box)->text()); });
+        guarded([&] { window->maximize(); });
+    }
+}
+
+void AdditionalSitesPanel::ShowAddSites_Click()
+{
+    frame_.coolBar1()->setBandVisible(PanelBand, true);
+}
+
+void AdditionalSitesPanel::Command7_Click()
+{
+    SettingsStore &store = frame_.context().settings();
+    const auto &entries = additionalSiteEntries();
+    for (const AdditionalSiteEntry &entry : entries)
+        guarded([&] { store.save(*entry.onOff, QString::number(checkValue(check(entry.check)))); });
+    for (const AdditionalSiteEntry &entry : entries)
+        guarded([&] { store.save(*entry.address, box(entry.box)->text()); });
+    guarded([&] { frame_.coolBar1()->setBandVisible(PanelBand, false); });
+}
+
+void AdditionalSitesPanel::Command6_Click()
+{
+    // The edits stay in the boxes: reopening the panel in this run shows them.
+    frame_.coolBar1()->setBandVisible(PanelBand, false);
+}
+
+} // namespace sites

@@ -1,0 +1,42 @@
+#pragma once
+// The built-in sites bar Frame3: the catalogue's three lists side by side and
+// the picture Image4 that hides the bar. Picking a name sends the list's
+// category window to that site and brings the window forward, maximized.
+#include "sites/site_catalogue.h"
+
+#include <QObject>
+
+class MainFrame;
+class QComboBox;
+class QLabel;
+
+namespace sites {
+
+class BuiltinSitesBar : public QObject {
+    Q_OBJECT
+public:
+    explicit BuiltinSitesBar(MainFrame &frame);
+
+    QComboBox *list(CatalogueList list) const;
+    QLabel *image4() const { return image4_; }
+
+    // Appends the catalogue's rows to the three lists.
+    void additems();
+    void finance_Click();
+    void sites_Click();
+    void Tools_Click();
+    void bis_Click();
+    void Image4_Click();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void choose(CatalogueList list);
+
+    MainFrame &frame_;
+    QComboBox *lists_[3] = {};
+    QLabel *image4_ = nullptr;
+};
+
+} // namespace sites

@@ -1,0 +1,170 @@
+#include "sites/category_toolbar.h"
+
+#include "app/app_context.h"
+#include "app/main_frame.h"
+#include "browser/address_box.h"
+#include "browser/browser_window.h"
+#include "browser/web_view.h"
+#include "sites/default_pages.h"
+#include "platform/guarded.h"
+
+#include <QAction>
+#include <QIcon>
+#include <QToolBar>
+
+#include <limits>
+
+namespace sites {
+
+namespace {
+
+const QString IcqSlot = QStringLiteral("Ads");
+const QString IcqTag = QStringLiteral("ICQ");
+const QString IcqButtonTag = QStringLiteral("9");
+const QString NavigatorButtonTag = QStringLiteral("10");
+
+struct CategoryTag {
+    const char *tag;
+    const char *slot;
+};
+
+// The tags are what the buttons are known by; their places on the bar may
+// move, the window each tag opens does not.
+constexpr CategoryTag kCategoryTags[] = {
+    {"2", "Business"}, {"1", "News"}, {"3", "Tool"},         {"4", "Search"},
+    {"5", "Sift"},     {"6", "Comic"}, {"11", "BRintranet"},
+};
+
+} // namespace
+
+const std::vector<CategoryButtonInfo> &categoryButtonInfos()
+{
+    static const std::vector<CategoryButtonInfo> buttons{
+        {false, "2", ":/icons/category/business.svg", "Business & Finance"},
+        {false, "1", ":/icons/category/news.svg", "News & Information"},
+        {false, "3", ":/icons/category/tools.svg", "Software & Net Resources"},
+        {true, nullptr, nullptr, nullptr},
+        {false, "4", ":/icons/category/search.svg", "Search the Net"},
+        {false, "5", ":/icons/category/newsgroups.svg", "Internet Newsgroups"},
+        {false, "6", ":/icons/category/itnews.svg", "Techo News"},
+        {false, "11", ":/icons/category/intranet.svg", "Intranet Home Page"},
+        // This separator carries a tag of its own; a separator is never
+        // pressed, so the tag leads nowhere.
+        {true, "7", nullptr, nullptr},
+        {false, "9", ":/icons/category/icq.svg", "ICQ"},
+        {false, "10", ":/icons/category/navigator.svg", "Load Navigator Window"},
+    };
+    return buttons;
+}
+
+QString categorySlotForTag(const QString &tag)
+{
+    for (const CategoryTag &entry : kCategoryTags)
+        if (tag == QLatin1String(entry.tag))
+            return QString::fromLatin1(entry.slot);
+    return {};
+}
+
+CategoryToolbar::CategoryToolbar(MainFrame &frame) : QObject(&frame), frame_(frame)
+{
+    setObjectName(QStringLiteral("categoryToolbar"));
+    QToolBar *tb = frame_.tb();
+    for (const CategoryButtonInfo &info : categoryButtonInfos()) {
+        QAction *action = info.separator ? tb->addSeparator() : tb->addAction(QIcon(QString::fromLatin1(info.icon)), QString());
+        if (info.tag)
+            action->setData(QString::fromLatin1(info.tag));
+        if (info.tooltip)
+            action->setToolTip(QString::fromLatin1(info.tooltip));
+        if (!info.separator)
+            connect(action, &QAction::triggered, this, [this, action] { Tb_ButtonClick(action); });
+        buttons_.push_back(action);
+    }
+}
+
+QAction *CategoryToolbar::button(int position) const
+{
+    if (position < 1 || position > buttonCount())
+        return nullptr;
+    return buttons_[static_cast<std::size_t>(position - 1)];
+}
+
+QString CategoryToolbar::tagOf(const QAction *button)
+{
+    return button ? button->data().toString() : QString();
+}
+
+void CategoryToolbar::setButtonText(int position, const QString &text)
+{
+    if (QAction *action = button(position)) {
+        // The fixed tooltip was set on its own, so the new text does not
+        // replace it; an ampersand in the text is shown, not a mnemonic.
+        action->setText(text);
+        action->setIconText(QString(text).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    }
+}
+
+QString CategoryToolbar::buttonText(int position) const
+{
+    const QAction *action = button(position);
+    return action ? action->text() : QString();
+}
+
+void CategoryToolbar::Tb_ButtonClick(QAction *button)
+{
+    guarded([&] {
+        const QString tag = tagOf(button);
+        if (const QString slot = categorySlotForTag(tag); !slot.isEmpty())
+            showCategory(slot);
+        else if (tag == IcqButtonTag)
+            showIcq();
+        else if (tag == NavigatorButtonTag)
+            loadNavigator();
+    });
+}
+
+void CategoryToolbar::showCategory(const QString &slot)
+{
+    // Every step asks the slot again: a step that found no window leaves the
+    // next one to make it.
+    guarded([&] { frame_.slotWindow(slot)->showWindow(); });
+    guarded([&] { frame_.slotWindow(slot)->maximize(); });
+    guarded([&] { frame_.tb2()->setVisible(true); });
+    guarded([&] { frame_.addressBox()->setVisible(true); });
+    guarded([&] { frame_.rez(); });
+}
+
+void CategoryToolbar::showIcq()
+{
+    qint16 &presses = frame_.context().icqPresses;
+    // The counter is 16 bits: at its top the addition fails and it stays there.
+    guarded([&] {
+        if (presses < std::numeric_limits<qint16>::max())
+            ++presses;
+    });
+    if (presses >= 2) {
+        guarded([&] { frame_.slotWindow(IcqSlot)->showWindow(); });
+        guarded([&] { frame_.slotWindow(IcqSlot)->maximize(); });
+        guarded([&] { frame_.slotWindow(IcqSlot)->makeVisible(); });
+        guarded([&] { frame_.rez(); });
+        return;
+    }
+    // The first press since the window was last closed: the tag lets the
+    // window's close reset the counter, so the next life loads the site again.
+    guarded([&] { frame_.slotWindow(IcqSlot)->showWindow(); });
+    guarded([&] { frame_.slotWindow(IcqSlot)->setTag(IcqTag); });
+    guarded([&] { frame_.slotWindow(IcqSlot)->maximize(); });
+    guarded([&] { frame_.slotWindow(IcqSlot)->makeVisible(); });
+    guarded([&] { frame_.rez(); });
+    guarded([&] { frame_.slotWindow(IcqSlot)->makeVisible(); });
+    guarded([&] { frame_.slotWindow(IcqSlot)->web()->Navigate(icqSiteAddress()); });
+}
+
+void CategoryToolbar::loadNavigator()
+{
+    // The Navigator window is opened by its menu command; the button runs the
+    // very same command so there is one way in.
+    if (QAction *netscape = frame_.menuItem(QStringLiteral("Netscape")))
+        netscape->trigger();
+}
+
+} // namespace sites

@@ -1,0 +1,241 @@
+#include "sites/startup_options_dialog.h"
+
+#include "app/common_dialog.h"
+#include "app/settings_keys.h"
+#include "app/settings_store.h"
+#include "sites/check_value.h"
+#include "sites/default_pages.h"
+#include "platform/guarded.h"
+#include "sites/status_hints.h"
+
+#include <QCheckBox>
+#include <QFont>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace sites {
+
+namespace {
+
+namespace st = settings::startup;
+
+const StartupEntry kEntries[] = {
+    {"Auto News", "SITE1", "Check1", "News", "News and Information", StartupPage::News},
+    {"Auto Business", "SITE3", "Check3", "Business", "Business and Finance",
+     StartupPage::Business},
+    {"Auto Tools", "SITE2", "Check2", "Tool", "Tools & Software", StartupPage::Tool},
+    {"Auto Search", "site4", "Check4", "Search", "Search The Net", StartupPage::Search},
+    {"Newsgroups", "SiTe6", "Check6", "Sift", "Internet News Groups", StartupPage::Sift},
+    {"Auto Techo", "site5", "Check5", "Comic", "The Latest Techo News", StartupPage::Comic},
+    {"Auto Intranet", "site99", "Check99", "BRintranet", "Intranet Site", std::nullopt},
+};
+
+struct Field {
+    const settings::Key *key;
+    const char *control;
+};
+
+// The orders in which the dialog reads and writes its keys.
+constexpr Field kChecksToLoad[] = {
+    {&st::c1, "Check1"}, {&st::c2, "Check2"}, {&st::c3, "Check3"}, {&st::c4, "Check4"},
+    {&st::c5, "Check5"}, {&st::c6, "Check6"}, {&st::c99, "Check99"},
+};
+constexpr Field kTextsToLoad[] = {
+    {&st::sone, "SITE1"}, {&st::stwo, "SITE2"}, {&st::sthree, "SITE3"}, {&st::sfour, "site4"}, {&st::sfive, "site5"},
+    {&st::scool, "SiTe6"}, {&st::zip, "TZip"},  {&st::ftp, "TFtp"},     {&st::snine, "site99"},
+};
+constexpr Field kTextsToSave[] = {
+    {&st::zip, "TZip"},    {&st::ftp, "TFtp"},    {&st::sone, "SITE1"},  {&st::stwo, "SITE2"},   {&st::sthree, "SITE3"},
+    {&st::sfour, "site4"}, {&st::sfive, "site5"}, {&st::scool, "SiTe6"}, {&st::snine, "site99"},
+};
+
+} // namespace
+
+std::span<const StartupEntry> startupEntries()
+{
+    return kEntries;
+}
+
+StartupOptionsDialog::StartupOptionsDialog(SettingsStore &settings, CommonDialog &cd1, std::function<void()> discard,
+                                           QWidget *parent)
+    : QDialog(parent), settings_(settings), cd1_(cd1), discard_(std::move(discard))
+{
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("Startup Options"));
+    setModal(true);
+
+    auto *column = new QVBoxLayout(this);
+    auto *title = new QLabel(QStringLiteral("Startup Options"), this);
+    QFont titleFont(QStringLiteral("Arial"));
+    titleFont.setPointSize(18);
+    titleFont.setBold(true);
+    title->setFont(titleFont);
+    column->addWidget(title);
+
+    frame4_ = new QGroupBox(QStringLiteral("Auto-loading WWW pages"), this);
+    frame4_->setObjectName(QStringLiteral("Frame4"));
+    auto *pages = new QGridLayout(frame4_);
+    int line = 0;
+    for (const StartupEntry &entry : kEntries) {
+        auto *label = new QLabel(QString::fromLatin1(entry.label), frame4_);
+        auto *box = new QLineEdit(frame4_);
+        box->setObjectName(QString::fromLatin1(entry.box));
+        box->setMinimumWidth(320);
+        auto *on = new QCheckBox(frame4_);
+        on->setObjectName(QString::fromLatin1(entry.check));
+        label->setBuddy(box);
+        pages->addWidget(label, line, 0);
+        pages->addWidget(box, line, 1);
+        pages->addWidget(on, line, 2);
+        ++line;
+    }
+    auto *note = new QLabel(QStringLiteral("Note: FTP and local sites can be substituted for WWW sites."), frame4_);
+    pages->addWidget(note, line, 0, 1, 3);
+    column->addWidget(frame4_);
+
+    fZip_ = new QGroupBox(QStringLiteral("UnZip and FTP Programs - File Paths"), this);
+    fZip_->setObjectName(QStringLiteral("FZip"));
+    auto *paths = new QGridLayout(fZip_);
+    const struct {
+        const char *label;
+        const char *box;
+        const char *button;
+    } pathRows[] = {{"UnZip", "TZip", "Command3"}, {"FTP", "TFtp", "Command4"}};
+    line = 0;
+    for (const auto &row : pathRows) {
+        auto *label = new QLabel(QString::fromLatin1(row.label), fZip_);
+        auto *box = new QLineEdit(fZip_);
+        box->setObjectName(QString::fromLatin1(row.box));
+        auto *browse = new QPushButton(QStringLiteral("..."), fZip_);
+        browse->setObjectName(QString::fromLatin1(row.button));
+        browse->setAutoDefault(false);
+        browse->setFixedWidth(32);
+        label->setBuddy(box);
+        paths->addWidget(label, line, 0);
+        paths->addWidget(box, line, 1);
+        paths->addWidget(browse, line, 2);
+        ++line;
+    }
+    column->addWidget(fZip_);
+
+    auto *buttons = new QHBoxLayout;
+    auto *save = new QPushButton(QStringLiteral("&Save"), this);
+    save->setObjectName(QStringLiteral("Command2"));
+    auto *close = new QPushButton(QStringLiteral("&Close"), this);
+    close->setObjectName(QStringLiteral("Command1"));
+    close->setAutoDefault(false);
+    buttons->addStretch(1);
+    buttons->addWidget(save);
+    buttons->addWidget(close);
+    column->addLayout(buttons);
+
+    hints_ = new StatusHints(this);
+    column->addWidget(hints_->statusBar());
+    column->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(save, &QPushButton::clicked, this, [this] { guarded([&] { command2_Click(); }); });
+    connect(close, &QPushButton::clicked, this, [this] { guarded([&] { Command1_Click(); }); });
+    connect(button("Command3"), &QPushButton::clicked, this, [this] { guarded([&] { Command3_Click(); }); });
+    connect(button("Command4"), &QPushButton::clicked, this, [this] { guarded([&] { Command4_Click(); }); });
+    hints_->watch(close, [this] { Command1_MouseMove(); });
+    hints_->watch(save, [this] { Command2_MouseMove(); });
+    hints_->watch(frame4_, [this] { Frame4_MouseMove(); });
+    hints_->watch(fZip_, [this] { FZip_MouseMove(); });
+}
+
+QLineEdit *StartupOptionsDialog::box(const char *name) const
+{
+    return findChild<QLineEdit *>(QString::fromLatin1(name));
+}
+
+QCheckBox *StartupOptionsDialog::check(const char *name) const
+{
+    return findChild<QCheckBox *>(QString::fromLatin1(name));
+}
+
+QPushButton *StartupOptionsDialog::button(const char *name) const
+{
+    return findChild<QPushButton *>(QString::fromLatin1(name));
+}
+
+QString StartupOptionsDialog::hint() const
+{
+    return hints_->text();
+}
+
+void StartupOptionsDialog::Form_Load()
+{
+    for (const Field &field : kChecksToLoad)
+        guarded([&] { loadCheckValue(check(field.control), settings_.get(*field.key)); });
+    for (const Field &field : kTextsToLoad)
+        guarded([&] { box(field.control)->setText(settings_.get(*field.key)); });
+}
+
+void StartupOptionsDialog::command2_Click()
+{
+    for (const Field &field : kChecksToLoad)
+        guarded([&] { settings_.save(*field.key, QString::number(checkValue(check(field.control)))); });
+    for (const Field &field : kTextsToSave)
+        guarded([&] { settings_.save(*field.key, box(field.control)->text()); });
+    guarded([&] { discard_(); });
+    guarded([&] { hide(); });
+}
+
+void StartupOptionsDialog::Command1_Click()
+{
+    guarded([&] { discard_(); });
+    guarded([&] { hide(); });
+}
+
+void StartupOptionsDialog::Command3_Click()
+{
+    browse("TZip");
+}
+
+void StartupOptionsDialog::Command4_Click()
+{
+    browse("TFtp");
+}
+
+void StartupOptionsDialog::browse(const char *pathBox)
+{
+    // The box gets the dialog's file name however it was closed: a cancelled
+    // dialog still holds the name chosen before, or nothing.
+    guarded([&] { cd1_.ShowOpen(this); });
+    guarded([&] { box(pathBox)->setText(cd1_.FileName()); });
+}
+
+void StartupOptionsDialog::Command1_MouseMove()
+{
+    hints_->show(QStringLiteral("Close this dialog box without saving."));
+}
+
+void StartupOptionsDialog::Command2_MouseMove()
+{
+    hints_->show(QStringLiteral("Save current settings."));
+}
+
+void StartupOptionsDialog::Frame4_MouseMove()
+{
+    hints_->show(QStringLiteral("Enter the URL for the pages you would like to be downloaded automatically.."));
+}
+
+void StartupOptionsDialog::FZip_MouseMove()
+{
+    hints_->show(QStringLiteral(
+        "Enter the full path of your UnZip & FTP utilities. You can then execute them from the Tools Menu..."));
+}
+
+void StartupOptionsDialog::reject()
+{
+    guarded([&] { Command1_Click(); });
+    QDialog::reject();
+}
+
+} // namespace sites

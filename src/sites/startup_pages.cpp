@@ -1,0 +1,95 @@
+#include "sites/startup_pages.h"
+
+#include "app/app_context.h"
+#include "app/main_frame.h"
+#include "browser/browser_window.h"
+#include "browser/web_view.h"
+#include "sites/check_value.h"
+#include "sites/default_pages.h"
+#include "platform/guarded.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPointer>
+
+namespace sites {
+
+namespace {
+
+// Intranet, tools, search, IT news, newsgroups, news, business: the business
+// window comes last, so it is the one in front when the frame is restored.
+constexpr std::size_t kOpeningOrder[] = {6, 2, 3, 5, 4, 0, 1};
+
+} // namespace
+
+StartupPages::StartupPages(MainFrame &frame)
+    : QObject(&frame), frame_(frame), form2_([this] {
+          AppContext &context = frame_.context();
+          auto *dialog = new StartupOptionsDialog(
+              context.settings(), context.cd1(),
+              [this] {
+                  form2_.discard();
+                  // The file dialog belonged to the form instance: the next
+                  // instance starts without a name chosen.
+                  frame_.context().cd1().setFileName(QString());
+              },
+              &frame_);
+          context.windows().add(dialog->objectName(), dialog);
+          dialog->Form_Load();
+          return dialog;
+      })
+{
+    setObjectName(QStringLiteral("startupPages"));
+}
+
+void StartupPages::Options_Click()
+{
+    QPointer<StartupOptionsDialog> dialog;
+    guarded([&] { dialog = form2_.get(); });
+    if (dialog)
+        dialog->exec();
+}
+
+QString StartupPages::defaultAddress(const StartupEntry &entry) const
+{
+    if (entry.defaultPage)
+        return defaultStartupPage(*entry.defaultPage);
+    return intranetDefaultPage(frame_.context().appDir());
+}
+
+void StartupPages::LoadSites()
+{
+    QPointer<StartupOptionsDialog> form;
+    guarded([&] { form = form2_.get(); });
+    const std::span<const StartupEntry> entries = startupEntries();
+    for (std::size_t index : kOpeningOrder)
+        guarded([&] { openEntry(entries[index], form); });
+}
+
+void StartupPages::openEntry(const StartupEntry &entry, StartupOptionsDialog *form)
+{
+    const QString slot = QString::fromLatin1(entry.slot);
+    // Without the form the check cannot be read, and a check that cannot be
+    // read lets the page open.
+    int on = 1;
+    if (form)
+        guarded([&] { on = checkValue(form->check(entry.check)); });
+    if (on != 1)
+        return;
+    // Shown the way a child window is shown: with the frame, and in front, so
+    // the last one opened is the active one.
+    guarded([&] { frame_.slotWindow(slot)->showWindow(); });
+    QString address;
+    if (form)
+        guarded([&] { address = form->box(entry.box)->text(); });
+    const bool useDefault = address.isEmpty();
+    if (useDefault)
+        guarded([&] { frame_.slotWindow(slot)->web()->Navigate(defaultAddress(entry)); });
+    else
+        guarded([&] { frame_.slotWindow(slot)->web()->Navigate(address); });
+    guarded([&] { frame_.slotWindow(slot)->setCaption(QString::fromLatin1(entry.caption)); });
+    if (useDefault && slot == QLatin1String("News"))
+        guarded([&] { frame_.rez(); });
+}
+
+} // namespace sites

@@ -1,0 +1,97 @@
+#include "site_test_support.h"
+
+#include "app/main_frame.h"
+#include "browser/browser_window.h"
+#include "browser/web_view.h"
+#include "sites/category_toolbar.h"
+#include "sites/site_directory.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFile>
+#include <QMdiSubWindow>
+#include <QSettings>
+#include <QWebEngineProfile>
+
+namespace sitetest {
+
+bool WindowRecorder::wasMaximized(const BrowserWindow *window) const
+{
+    return maximized_.contains(window);
+}
+
+QStringList WindowRecorder::captionsGiven(const BrowserWindow *window) const
+{
+    return captions_.value(window);
+}
+
+bool WindowRecorder::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::WindowStateChange) {
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(watched); sub && sub->isMaximized() && sub->widget())
+            if (!maximized_.contains(sub->widget()))
+                maximized_.append(sub->widget());
+    } else if (event->type() == QEvent::WindowTitleChange) {
+        if (auto *window = qobject_cast<BrowserWindow *>(watched))
+            captions_[window].append(window->caption());
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+SiteFixture::SiteFixture()
+{
+    qApp->installEventFilter(&recorded);
+}
+
+SiteFixture::~SiteFixture()
+{
+    qApp->removeEventFilter(&recorded);
+}
+
+MainFrame *SiteFixture::load()
+{
+    // The program reads its settings file when it is built, so the test's
+    // settings are written by now; the guard goes on before any page loads.
+    return app.loadFrame();
+}
+
+sites::SiteDirectoryParts SiteFixture::parts() const
+{
+    return sites::siteDirectoryParts(*frame());
+}
+
+QAction *SiteFixture::tbButton(int position) const
+{
+    return parts().toolbar->button(position);
+}
+
+QString SiteFixture::stored(const char *section, const char *key) const
+{
+    QSettings file(app.settingsPath(), QSettings::IniFormat);
+    return file.value(QStringLiteral("%1/%2").arg(QLatin1String(section), QLatin1String(key))).toString();
+}
+
+bool SiteFixture::isStored(const char *section, const char *key) const
+{
+    QSettings file(app.settingsPath(), QSettings::IniFormat);
+    return file.contains(QStringLiteral("%1/%2").arg(QLatin1String(section), QLatin1String(key)));
+}
+
+QByteArray SiteFixture::settingsFile() const
+{
+    QFile file(app.settingsPath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QUrl requestedUrl(const BrowserWindow *window)
+{
+    return window->web()->page()->requestedUrl();
+}
+
+bool isMaximized(const BrowserWindow *window)
+{
+    const QMdiSubWindow *sub = window->subWindow();
+    return sub && sub->isMaximized();
+}
+
+} // namespace sitetest

@@ -1,0 +1,65 @@
+#pragma once
+// What the site directory's tests share: a program under test whose browser
+// profile lets nothing leave the machine, and small readers for the windows
+// the directory opens.
+#include "support/app_fixture.h"
+
+#include <QHash>
+#include <QStringList>
+#include <QUrl>
+
+class BrowserWindow;
+class MainFrame;
+class QAction;
+
+namespace sites {
+struct SiteDirectoryParts;
+}
+
+namespace sitetest {
+
+// Notes what happened to the browser windows while the frame loaded: which
+// were maximized at some moment, and every caption each was given. The
+// frame's windows share one maximized state, and a window's caption follows
+// its page title whenever it is activated again, so by the time a test looks
+// both may have moved on.
+class WindowRecorder : public QObject {
+    Q_OBJECT
+public:
+    bool wasMaximized(const BrowserWindow *window) const;
+    QStringList captionsGiven(const BrowserWindow *window) const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QList<const QObject *> maximized_;
+    QHash<const QObject *, QStringList> captions_;
+};
+
+class SiteFixture {
+public:
+    SiteFixture();
+    ~SiteFixture();
+
+    void writeSettings(const QByteArray &ini) { app.writeSettings(ini); }
+    // Loads the frame and runs its load sequence.
+    MainFrame *load();
+    MainFrame *frame() const { return app.frame(); }
+    sites::SiteDirectoryParts parts() const;
+    QAction *tbButton(int position) const;
+    // The settings file as the program left it, read afresh.
+    QString stored(const char *section, const char *key) const;
+    bool isStored(const char *section, const char *key) const;
+    QByteArray settingsFile() const;
+
+    WindowRecorder recorded;
+    testsupport::AppFixture app;
+    testsupport::LoopbackOnly &interceptor = app.interceptor;
+};
+
+// The address a window's view was last asked to load, whether or not it got there.
+QUrl requestedUrl(const BrowserWindow *window);
+bool isMaximized(const BrowserWindow *window);
+
+} // namespace sitetest
