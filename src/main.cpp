@@ -10,7 +10,8 @@ int main(int argc, char **argv)
     QApplication qtApp(argc, argv);
     initPathlarkResources();
     QApplication::setApplicationName(QStringLiteral("pathlark"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Pathlark"));
+    // No display name: Qt would add it to every window title, and the
+    // program's windows carry exactly the captions they are given.
     QApplication::setDesktopFileName(QStringLiteral("pathlark"));
     // The program lives on in the tray with no window shown; it ends only
     // through Exit, Quit or the main frame's close box.

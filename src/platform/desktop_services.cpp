@@ -35,7 +35,7 @@ public:
     MessageAnswer show(QWidget *parent, const MessageRequest &request) override
     {
         QMessageBox box(parent);
-        box.setWindowTitle(request.title.isEmpty() ? QGuiApplication::applicationDisplayName()
+        box.setWindowTitle(request.title.isEmpty() ? QStringLiteral("Pathlark")
                                                    : request.title);
         box.setText(request.text);
         switch (request.icon) {
