@@ -27,12 +27,9 @@ StartupPages::StartupPages(MainFrame &frame)
           AppContext &context = frame_.context();
           auto *dialog = new StartupOptionsDialog(
               context.settings(), context.cd1(),
-              [this] {
-                  form2_.discard();
-                  // The file dialog belonged to the form instance: the next
-                  // instance starts without a name chosen.
-                  frame_.context().cd1().setFileName(QString());
-              },
+              // The file dialog is the program's one shared dialog: it keeps
+              // the name last chosen when this form goes.
+              [this] { form2_.discard(); },
               &frame_);
           context.windows().add(dialog->objectName(), dialog);
           dialog->Form_Load();

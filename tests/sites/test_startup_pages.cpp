@@ -399,14 +399,17 @@ private slots:
         QCOMPARE(form2->box("TFtp")->text(), QStringLiteral("/usr/bin/ftp"));
         QCOMPARE(form2->box("TZip")->text(), QStringLiteral("/usr/bin/unzip"));
 
-        // A new instance starts without a chosen name.
+        // A new instance still shares the one dialog: it starts on the name
+        // last chosen, and so does Open Local File.
         form2->Command1_Click();
         QTRY_VERIFY(!f.parts().startupPages->loadedForm2());
         StartupOptionsDialog *fresh = f.parts().startupPages->form2();
         QCOMPARE(fresh->box("TFtp")->text(), QStringLiteral("/old/ftp"));
         fresh->Command4_Click();
-        QCOMPARE(fresh->box("TFtp")->text(), QString());
-        QCOMPARE(files->startFiles.last(), QString());
+        QCOMPARE(fresh->box("TFtp")->text(), QStringLiteral("/usr/bin/ftp"));
+        QCOMPARE(files->startFiles.last(), QStringLiteral("/usr/bin/ftp"));
+        frame->menuItem(QStringLiteral("local"))->trigger();
+        QCOMPARE(files->startFiles.last(), QStringLiteral("/usr/bin/ftp"));
     }
 
     void dialogLayout()
