@@ -16,42 +16,28 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace navigator {
 
 namespace {
 
-struct SwitcherTag {
-    const char *tag;
-    const char *slot;
-};
-
-// The switcher knows the six subject windows only: no intranet, ICQ or
-// Navigator button, so no tag of theirs leads anywhere here.
-constexpr SwitcherTag kSwitcherTags[] = {
-    {"2", "Business"}, {"1", "News"}, {"3", "Tool"}, {"4", "Search"}, {"5", "Sift"}, {"6", "Comic"},
-};
+constexpr std::size_t SwitcherPositions = 7;
 
 } // namespace
 
-const std::vector<SwitcherButtonSpec> &switcherButtonSpecs()
+std::vector<sites::CategoryButtonInfo> switcherButtonSpecs()
 {
-    static const std::vector<SwitcherButtonSpec> specs{
-        {false, "2", ":/icons/category/business.svg", "Business & Finance"},
-        {false, "1", ":/icons/category/news.svg", "News & Information"},
-        {false, "3", ":/icons/category/tools.svg", "Software & Net Resources"},
-        {true, nullptr, nullptr, nullptr},
-        {false, "4", ":/icons/category/search.svg", "Search the Net"},
-        {false, "5", ":/icons/category/newsgroups.svg", "Internet Newsgroups"},
-        {false, "6", ":/icons/category/itnews.svg", "Techo News"},
-    };
-    return specs;
+    const auto &all = sites::categoryButtonInfos();
+    return {all.begin(), all.begin() + std::min(SwitcherPositions, all.size())};
 }
 
 QString switcherSlotForTag(const QString &tag)
 {
-    for (const SwitcherTag &entry : kSwitcherTags)
-        if (tag == QLatin1String(entry.tag))
-            return QString::fromLatin1(entry.slot);
+    // Only the subject windows: no intranet, ICQ or Navigator button here.
+    for (const sites::CategoryButtonInfo &button : switcherButtonSpecs())
+        if (!button.separator && tag == QLatin1String(button.tag))
+            return sites::categorySlotForTag(tag);
     return {};
 }
 
@@ -82,7 +68,7 @@ WindowSwitcher::WindowSwitcher(MainFrame &frame, QWidget *parent) : QWidget(pare
     tb_->setIconSize(QSize(32, 32));
     tb_->setMovable(false);
     tb_->setFloatable(false);
-    for (const SwitcherButtonSpec &spec : switcherButtonSpecs()) {
+    for (const sites::CategoryButtonInfo &spec : switcherButtonSpecs()) {
         QAction *action =
             spec.separator ? tb_->addSeparator() : tb_->addAction(QIcon(QString::fromLatin1(spec.icon)), QString());
         if (spec.tag)

@@ -3,6 +3,8 @@
 // when the user leaves the Navigator window, with one button per category
 // window. A button brings its window back maximised with the navigation
 // toolbar and the address box, and the switcher hides itself.
+#include "sites/category_toolbar.h"
+
 #include <QWidget>
 
 #include <vector>
@@ -18,15 +20,9 @@ namespace navigator {
 
 inline const QString SwitcherFormName = QStringLiteral("Form4");
 
-struct SwitcherButtonSpec {
-    bool separator;
-    const char *tag;     // nullptr: none
-    const char *icon;    // resource path, nullptr: none
-    const char *tooltip; // nullptr: none
-};
-
-// The buttons in toolbar order: position 1 is the first entry.
-const std::vector<SwitcherButtonSpec> &switcherButtonSpecs();
+// The switcher's buttons: the category toolbar's first seven positions, the
+// six subject buttons with the separator between them, in toolbar order.
+std::vector<sites::CategoryButtonInfo> switcherButtonSpecs();
 // The category window slot a switcher tag shows; empty for any other tag.
 QString switcherSlotForTag(const QString &tag);
 
