@@ -5,7 +5,12 @@
 #include "support/app_fixture.h"
 
 #include <QHash>
+#include <QAction>
 #include <QStringList>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
 #include <QUrl>
 
 class BrowserWindow;
@@ -57,6 +62,29 @@ public:
     testsupport::AppFixture app;
     testsupport::LoopbackOnly &interceptor = app.interceptor;
 };
+
+// Opens a modal dialog through its menu item and runs `inside` while it is
+// up; the modal loop is left by whatever `inside` does, or by the dialog's Close.
+template <class Dialog>
+void withOpenDialog(SiteFixture &f, const char *menuItem, const std::function<Dialog *()> &loaded,
+                    const std::function<void(Dialog *)> &inside)
+{
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        Dialog *dialog = loaded();
+        ran = true;
+        if (!dialog)
+            return;
+        inside(dialog);
+        if (dialog->isVisible())
+            dialog->Command1_Click();
+    });
+    f.frame()->menuItem(QString::fromLatin1(menuItem))->trigger();
+    QVERIFY(ran);
+}
+
+// A mouse move over a control, as the status-bar hints react to.
+void moveOver(QWidget *widget);
 
 // The address a window's view was last asked to load, whether or not it got there.
 QUrl requestedUrl(const BrowserWindow *window);

@@ -62,28 +62,9 @@ QStringList captions(const SiteFixture &f)
     return list;
 }
 
-// Opens Form2 through its menu item and runs `inside` while it is up.
 void withOpenForm2(SiteFixture &f, const std::function<void(StartupOptionsDialog *)> &inside)
 {
-    bool ran = false;
-    QTimer::singleShot(0, [&] {
-        StartupOptionsDialog *dialog = f.parts().startupPages->loadedForm2();
-        ran = true;
-        if (!dialog)
-            return;
-        inside(dialog);
-        if (dialog->isVisible())
-            dialog->Command1_Click();
-    });
-    f.frame()->menuItem(QStringLiteral("Options"))->trigger();
-    QVERIFY(ran);
-}
-
-void moveOver(QWidget *widget)
-{
-    QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &move);
+    sitetest::withOpenDialog<StartupOptionsDialog>(f, "Options", [&f] { return f.parts().startupPages->loadedForm2(); }, inside);
 }
 
 // Only one start-up entry on, with the given address.
@@ -504,9 +485,9 @@ private slots:
             QCOMPARE(dialog->hint(), QString());
             QWidget *target = dialog->findChild<QWidget *>(over);
             QVERIFY(target);
-            moveOver(target);
+            sitetest::moveOver(target);
             QCOMPARE(dialog->hint(), hint);
-            moveOver(dialog);
+            sitetest::moveOver(dialog);
             QCOMPARE(dialog->hint(), hint);
         });
     }

@@ -33,29 +33,9 @@ QStringList buttonTexts(const SiteFixture &f)
     return texts;
 }
 
-// Opens conf through its menu item and runs `inside` while it is up; the
-// modal loop is left by whatever `inside` does, or by the test's Close.
 void withOpenConf(SiteFixture &f, const std::function<void(ToolbarCaptionsDialog *)> &inside)
 {
-    bool ran = false;
-    QTimer::singleShot(0, [&] {
-        ToolbarCaptionsDialog *dialog = f.parts().captions->loadedConf();
-        ran = true;
-        if (!dialog)
-            return;
-        inside(dialog);
-        if (dialog->isVisible())
-            dialog->Command1_Click();
-    });
-    f.frame()->menuItem(QStringLiteral("ttips"))->trigger();
-    QVERIFY(ran);
-}
-
-void moveOver(QWidget *widget)
-{
-    QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &move);
+    sitetest::withOpenDialog<ToolbarCaptionsDialog>(f, "ttips", [&f] { return f.parts().captions->loadedConf(); }, inside);
 }
 
 } // namespace
@@ -233,10 +213,10 @@ private slots:
             QCOMPARE(dialog->hint(), QString());
             QWidget *target = dialog->findChild<QWidget *>(over);
             QVERIFY(target);
-            moveOver(target);
+            sitetest::moveOver(target);
             QCOMPARE(dialog->hint(), hint);
             // The hint stays while the mouse goes where no hint is written.
-            moveOver(dialog);
+            sitetest::moveOver(dialog);
             QCOMPARE(dialog->hint(), hint);
         });
     }
