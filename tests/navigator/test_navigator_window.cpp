@@ -30,7 +30,9 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QEventLoop>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -589,7 +591,6 @@ private slots:
                                             QStringLiteral("<p id=\"n\">0</p>"));
 
         // The address line.
-        QSignalSpy loads(object->web()->page(), &QWebEnginePage::loadFinished);
         object->addressLine()->setText(second.toLocalFile());
         QTest::keyClick(object->addressLine(), Qt::Key_Return);
         QVERIFY(t.waitForTitle(QStringLiteral("Second Page")));
@@ -602,15 +603,26 @@ private slots:
         object->forwardAction()->trigger();
         QVERIFY(t.waitForTitle(QStringLiteral("Second Page")));
 
-        // Reload brings a fresh copy of the page.
+        // Reload brings a fresh copy of the page. The page is read again and
+        // again until it answers: a title can come before the page is ready.
+        const auto counter = [object] {
+            QString text = QStringLiteral("(no answer)");
+            QEventLoop wait;
+            object->web()->page()->runJavaScript(
+                QStringLiteral("(function(){ var n = document.getElementById('n'); return n ? n.textContent : ''; })()"),
+                [&](const QVariant &v) {
+                    text = v.toString();
+                    wait.quit();
+                });
+            QTimer::singleShot(2000, &wait, &QEventLoop::quit);
+            wait.exec();
+            return text;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(counter(), QStringLiteral("0"), 20000);
         object->web()->page()->runJavaScript(QStringLiteral("document.getElementById('n').textContent = '1'"));
-        loads.clear();
+        QTRY_COMPARE_WITH_TIMEOUT(counter(), QStringLiteral("1"), 20000);
         object->reloadAction()->trigger();
-        QVERIFY(loads.wait(20000));
-        QString text;
-        object->web()->page()->runJavaScript(QStringLiteral("document.getElementById('n').textContent"),
-                                             [&](const QVariant &v) { text = v.toString(); });
-        QTRY_COMPARE(text, QStringLiteral("0"));
+        QTRY_COMPARE_WITH_TIMEOUT(counter(), QStringLiteral("0"), 20000);
 
         // With nowhere further forward, forward does nothing.
         object->forwardAction()->trigger();
