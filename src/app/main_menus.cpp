@@ -5,11 +5,11 @@
 #include <QMenu>
 #include <QMenuBar>
 
-const std::vector<MenuSpec> &mainMenuSpecs()
+const std::vector<MenuDefinition> &mainMenuDefinitions()
 {
     // Shortcuts keep clear of the keys every browser uses (Ctrl+F, Ctrl+L,
     // Ctrl+plus, F5, Alt+arrows), so users' habits keep working.
-    static const std::vector<MenuSpec> specs = {
+    static const std::vector<MenuDefinition> definitions = {
         {"mnuPDs", "&Personal",
          {{"n1", "&First Name", ""},
           {"n2", "&Surname", ""},
@@ -75,15 +75,15 @@ const std::vector<MenuSpec> &mainMenuSpecs()
           {"Aboutit", "&About", ""},
           {"mnuMain", "&Quit", ""}}},
     };
-    return specs;
+    return definitions;
 }
 
 void buildMainMenus(QMenuBar *bar)
 {
-    for (const MenuSpec &spec : mainMenuSpecs()) {
-        QMenu *menu = bar->addMenu(QString::fromUtf8(spec.caption));
-        menu->setObjectName(QString::fromLatin1(spec.name));
-        for (const MenuItemSpec &item : spec.items) {
+    for (const MenuDefinition &entry : mainMenuDefinitions()) {
+        QMenu *menu = bar->addMenu(QString::fromUtf8(entry.caption));
+        menu->setObjectName(QString::fromLatin1(entry.name));
+        for (const MenuItemDefinition &item : entry.items) {
             QAction *action = menu->addAction(QString::fromUtf8(item.caption));
             action->setObjectName(QString::fromLatin1(item.name));
             if (*item.shortcut)

@@ -6,19 +6,19 @@
 
 class QMenuBar;
 
-struct MenuItemSpec {
+struct MenuItemDefinition {
     const char *name;
     const char *caption;
     const char *shortcut; // empty: none
 };
 
-struct MenuSpec {
+struct MenuDefinition {
     const char *name;
     const char *caption;
-    std::vector<MenuItemSpec> items;
+    std::vector<MenuItemDefinition> items;
 };
 
-const std::vector<MenuSpec> &mainMenuSpecs();
+const std::vector<MenuDefinition> &mainMenuDefinitions();
 
 // Builds the menus in order; each menu and item carries its name as objectName.
 void buildMainMenus(QMenuBar *bar);

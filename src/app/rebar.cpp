@@ -16,9 +16,9 @@ Rebar::Rebar(const QString &name, QWidget *parent) : QFrame(parent), rows_(new Q
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
 }
 
-int Rebar::addBand(const RebarBandSpec &spec)
+int Rebar::addBand(const RebarBandOptions &entry)
 {
-    if (spec.newRow || rowWidgets_.empty()) {
+    if (entry.newRow || rowWidgets_.empty()) {
         auto *rowWidget = new QWidget(this);
         auto *layout = new QHBoxLayout(rowWidget);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -34,24 +34,24 @@ int Rebar::addBand(const RebarBandSpec &spec)
     layout->setContentsMargins(4, 0, 4, 0);
     layout->setSpacing(4);
     QLabel *caption = nullptr;
-    if (!spec.caption.isEmpty()) {
-        caption = new QLabel(spec.caption, frame);
+    if (!entry.caption.isEmpty()) {
+        caption = new QLabel(entry.caption, frame);
         caption->setTextFormat(Qt::PlainText);
         layout->addWidget(caption);
     }
-    if (spec.child) {
-        spec.child->setParent(frame);
-        layout->addWidget(spec.child, 1);
-        spec.child->show();
+    if (entry.child) {
+        entry.child->setParent(frame);
+        layout->addWidget(entry.child, 1);
+        entry.child->show();
     }
-    frame->setMinimumSize(twipsToPixels(spec.minWidth), twipsToPixels(spec.minHeight));
+    frame->setMinimumSize(twipsToPixels(entry.minWidth), twipsToPixels(entry.minHeight));
     // Every band keeps its preferred width; the last band of a row takes what is left.
     for (Band &b : bands_)
         if (b.row == row)
             rowWidgets_[row].layout->setStretchFactor(b.frame, 0);
     rowWidgets_[row].layout->addWidget(frame, 1);
-    bands_.push_back({frame, caption, spec.child, spec.key, row, spec.visible});
-    frame->setVisible(spec.visible);
+    bands_.push_back({frame, caption, entry.child, entry.key, row, entry.visible});
+    frame->setVisible(entry.visible);
     updateRows();
     return static_cast<int>(bands_.size());
 }

@@ -10,7 +10,7 @@ class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
 
-struct RebarBandSpec {
+struct RebarBandOptions {
     QString caption;   // empty: no caption
     QWidget *child = nullptr;
     QString key;       // empty: none
@@ -26,7 +26,7 @@ class Rebar : public QFrame {
 public:
     explicit Rebar(const QString &name, QWidget *parent = nullptr);
 
-    int addBand(const RebarBandSpec &spec); // returns the band's number, 1-based
+    int addBand(const RebarBandOptions &entry); // returns the band's number, 1-based
     int bandCount() const { return static_cast<int>(bands_.size()); }
     QWidget *band(int number) const;
     QWidget *bandChild(int number) const;

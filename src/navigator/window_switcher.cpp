@@ -26,7 +26,7 @@ constexpr std::size_t SwitcherPositions = 7;
 
 } // namespace
 
-std::vector<sites::CategoryButtonInfo> switcherButtonSpecs()
+std::vector<sites::CategoryButtonInfo> switcherButtons()
 {
     const auto &all = sites::categoryButtonInfos();
     return {all.begin(), all.begin() + std::min(SwitcherPositions, all.size())};
@@ -35,7 +35,7 @@ std::vector<sites::CategoryButtonInfo> switcherButtonSpecs()
 QString switcherSlotForTag(const QString &tag)
 {
     // Only the subject windows: no intranet, ICQ or Navigator button here.
-    for (const sites::CategoryButtonInfo &button : switcherButtonSpecs())
+    for (const sites::CategoryButtonInfo &button : switcherButtons())
         if (!button.separator && tag == QLatin1String(button.tag))
             return sites::categorySlotForTag(tag);
     return {};
@@ -68,14 +68,14 @@ WindowSwitcher::WindowSwitcher(MainFrame &frame, QWidget *parent) : QWidget(pare
     tb_->setIconSize(QSize(32, 32));
     tb_->setMovable(false);
     tb_->setFloatable(false);
-    for (const sites::CategoryButtonInfo &spec : switcherButtonSpecs()) {
+    for (const sites::CategoryButtonInfo &entry : switcherButtons()) {
         QAction *action =
-            spec.separator ? tb_->addSeparator() : tb_->addAction(QIcon(QString::fromLatin1(spec.icon)), QString());
-        if (spec.tag)
-            action->setData(QString::fromLatin1(spec.tag));
-        if (spec.tooltip) {
-            action->setToolTip(QString::fromLatin1(spec.tooltip));
-            action->setText(QString::fromLatin1(spec.tooltip));
+            entry.separator ? tb_->addSeparator() : tb_->addAction(QIcon(QString::fromLatin1(entry.icon)), QString());
+        if (entry.tag)
+            action->setData(QString::fromLatin1(entry.tag));
+        if (entry.tooltip) {
+            action->setToolTip(QString::fromLatin1(entry.tooltip));
+            action->setText(QString::fromLatin1(entry.tooltip));
         }
         buttons_.push_back(action);
     }

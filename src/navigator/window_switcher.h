@@ -22,7 +22,7 @@ inline const QString SwitcherFormName = QStringLiteral("Form4");
 
 // The switcher's buttons: the category toolbar's first seven positions, the
 // six subject buttons with the separator between them, in toolbar order.
-std::vector<sites::CategoryButtonInfo> switcherButtonSpecs();
+std::vector<sites::CategoryButtonInfo> switcherButtons();
 // The category window slot a switcher tag shows; empty for any other tag.
 QString switcherSlotForTag(const QString &tag);
 

@@ -119,15 +119,15 @@ private slots:
                 menuOrder << top->menu()->objectName();
         QCOMPARE(menuOrder, (QStringList{"mnuPDs", "File", "bdb", "surfing", "MyOptions", "Go", "Intranet", "mnmail",
                                          "Toolbars", "Window", "Help", "mnuBar"}));
-        for (const MenuSpec &spec : mainMenuSpecs()) {
-            QMenu *menu = frame->menu(QString::fromLatin1(spec.name));
-            QVERIFY2(menu, spec.name);
-            QCOMPARE(menu->title(), QString::fromUtf8(spec.caption));
+        for (const MenuDefinition &entry : mainMenuDefinitions()) {
+            QMenu *menu = frame->menu(QString::fromLatin1(entry.name));
+            QVERIFY2(menu, entry.name);
+            QCOMPARE(menu->title(), QString::fromUtf8(entry.caption));
             const QList<QAction *> items = menu->actions();
-            QVERIFY(items.size() >= static_cast<int>(spec.items.size()));
-            for (size_t i = 0; i < spec.items.size(); ++i) {
-                QCOMPARE(items[int(i)]->objectName(), QString::fromLatin1(spec.items[i].name));
-                QCOMPARE(items[int(i)]->text(), QString::fromUtf8(spec.items[i].caption));
+            QVERIFY(items.size() >= static_cast<int>(entry.items.size()));
+            for (size_t i = 0; i < entry.items.size(); ++i) {
+                QCOMPARE(items[int(i)]->objectName(), QString::fromLatin1(entry.items[i].name));
+                QCOMPARE(items[int(i)]->text(), QString::fromUtf8(entry.items[i].caption));
             }
         }
         QVERIFY(!frame->menu(QStringLiteral("mnuPDs"))->menuAction()->isVisible());

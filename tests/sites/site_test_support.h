@@ -2,6 +2,7 @@
 // What the site directory's tests share: a program under test whose browser
 // profile lets nothing leave the machine, and small readers for the windows
 // the directory opens.
+#include "app/main_frame.h"
 #include "support/app_fixture.h"
 
 #include <QHash>
@@ -14,7 +15,6 @@
 #include <QUrl>
 
 class BrowserWindow;
-class MainFrame;
 class QAction;
 
 namespace sites {
