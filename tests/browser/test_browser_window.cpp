@@ -10,6 +10,7 @@
 #include "support/test_registry.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -18,6 +19,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolBar>
+#include <QWebEngineContextMenuRequest>
 #include <QWebEngineHistory>
 
 using testsupport::AppFixture;
@@ -225,6 +227,42 @@ private slots:
         BrowserWindow *opened = frame->browserWindows().last();
         QTRY_COMPARE_WITH_TIMEOUT(opened->web()->url(), target, 15000);
         QCOMPARE(frame->activeBrowserWindow(), opened);
+    }
+
+    void contextMenuOpensALinkInANewChildWindow()
+    {
+        AppFixture f;
+        f.writeSettings(testsupport::quietSettings());
+        MainFrame *frame = f.loadFrame();
+        frame->show();
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+        BrowserWindow *w = openWindow(frame);
+        w->maximize();
+        const QUrl target = f.writePage("linked.html", "Linked");
+        const QUrl page = f.writePage(
+            "links.html", "Links",
+            QStringLiteral("<a href=\"%1\" style=\"position:absolute;left:0;top:0;width:300px;height:100px;"
+                           "display:block\">linked page</a>")
+                .arg(target.toString()));
+        QVERIFY(loadAndWait(w->web(), page));
+        QWidget *surface = w->web()->focusProxy();
+        QVERIFY(surface);
+        const int before = frame->browserWindows().size();
+        // The web view's own menu, as a right click on the link raises it.
+        QTest::mouseClick(surface, Qt::RightButton, Qt::NoModifier, QPoint(40, 40));
+        QTRY_VERIFY_WITH_TIMEOUT(w->web()->lastContextMenuRequest()
+                                     && w->web()->lastContextMenuRequest()->linkUrl() == target,
+                                 10000);
+        QMenu *menu = w->web()->createStandardContextMenu();
+        QAction *open = w->web()->pageAction(QWebEnginePage::OpenLinkInNewWindow);
+        QVERIFY(menu->actions().contains(open));
+        delete menu;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *popup = qobject_cast<QMenu *>(top); popup && popup->isVisible())
+                popup->close(); // the menu the right click raised
+        open->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(frame->browserWindows().size(), before + 1, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(frame->browserWindows().last()->web()->url(), target, 15000);
     }
 };
 
