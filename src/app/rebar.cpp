@@ -50,7 +50,7 @@ int Rebar::addBand(const RebarBandOptions &entry)
         if (b.row == row)
             rowWidgets_[row].layout->setStretchFactor(b.frame, 0);
     rowWidgets_[row].layout->addWidget(frame, 1);
-    bands_.push_back({frame, caption, entry.child, entry.key, row, entry.visible});
+    bands_.push_back({frame, caption, entry.child, entry.key, row});
     frame->setVisible(entry.visible);
     updateRows();
     return static_cast<int>(bands_.size());
@@ -80,16 +80,14 @@ QString Rebar::bandCaption(int number) const
 
 bool Rebar::isBandVisible(int number) const
 {
-    return number >= 1 && number <= bandCount() && bands_[number - 1].visible;
+    return number >= 1 && number <= bandCount() && !bands_[number - 1].frame->isHidden();
 }
 
 void Rebar::setBandVisible(int number, bool visible)
 {
     if (number < 1 || number > bandCount())
         return;
-    Band &b = bands_[number - 1];
-    b.visible = visible;
-    b.frame->setVisible(visible);
+    bands_[number - 1].frame->setVisible(visible);
     updateRows();
 }
 
@@ -100,7 +98,7 @@ void Rebar::updateRows()
     for (size_t r = 0; r < rowWidgets_.size(); ++r) {
         bool shown = false;
         for (const Band &b : bands_)
-            shown = shown || (b.row == static_cast<int>(r) && b.visible);
+            shown = shown || (b.row == static_cast<int>(r) && !b.frame->isHidden());
         rowWidgets_[r].widget->setVisible(shown);
         any = any || shown;
     }

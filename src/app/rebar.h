@@ -42,7 +42,6 @@ private:
         QWidget *child;
         QString key;
         int row;
-        bool visible;
     };
     struct Row {
         QWidget *widget;

@@ -99,16 +99,30 @@ Result<RecordSet> Database::openRecordset(const QString &sql, const QVariantList
     return detail::openRecordSet(m_connection, sql, parameters);
 }
 
+namespace {
+
+// A statement ready to step: prepared on an open connection, every parameter bound.
+Result<detail::Statement> prepareBound(const detail::Connection *connection, const QString &sql,
+                                       const QVariantList &parameters)
+{
+    if (!connection)
+        return Status::failure(QStringLiteral("The database is not open."));
+    Result<detail::Statement> stmt = detail::prepare(*connection, sql);
+    if (!stmt)
+        return stmt.status();
+    if (Status s = detail::bindAll(*connection, stmt->get(), parameters); !s)
+        return s;
+    return stmt;
+}
+
+} // namespace
+
 Status Database::forEachRow(const QString &sql, const QVariantList &parameters,
                             const std::function<bool(const QVariantList &)> &onRow, QStringList *columnNames)
 {
-    if (!isOpen())
-        return Status::failure(QStringLiteral("The database is not open."));
-    Result<detail::Statement> stmt = detail::prepare(*m_connection, sql);
+    Result<detail::Statement> stmt = prepareBound(isOpen() ? m_connection.get() : nullptr, sql, parameters);
     if (!stmt)
         return stmt.status();
-    if (Status s = detail::bindAll(*m_connection, stmt->get(), parameters); !s)
-        return s;
     const int columns = sqlite3_column_count(stmt->get());
     if (columnNames) {
         columnNames->clear();
@@ -133,13 +147,9 @@ Status Database::forEachRow(const QString &sql, const QVariantList &parameters,
 
 Status Database::execute(const QString &sql, const QVariantList &parameters)
 {
-    if (!isOpen())
-        return Status::failure(QStringLiteral("The database is not open."));
-    Result<detail::Statement> stmt = detail::prepare(*m_connection, sql);
+    Result<detail::Statement> stmt = prepareBound(isOpen() ? m_connection.get() : nullptr, sql, parameters);
     if (!stmt)
         return stmt.status();
-    if (Status s = detail::bindAll(*m_connection, stmt->get(), parameters); !s)
-        return s;
     int rc;
     while ((rc = sqlite3_step(stmt->get())) == SQLITE_ROW) {
     }

@@ -182,8 +182,7 @@ private slots:
         f.writeSettings(testsupport::quietSettings());
         MainFrame *frame = f.loadFrame();
         frame->rez(); // no child window: nothing happens
-        BrowserWindow *window = frame->createBrowserWindow();
-        window->showWindow();
+        BrowserWindow *window = testsupport::openBrowserWindow(frame);
         window->subWindow()->resize(200, 150);
         frame->rez();
         QCOMPARE(window->web()->size(), frame->mdiArea()->viewport()->size());

@@ -23,16 +23,10 @@
 #include <QWebEngineHistory>
 
 using testsupport::AppFixture;
+using testsupport::openBrowserWindow;
 using testsupport::loadAndWait;
 
 namespace {
-
-BrowserWindow *openWindow(MainFrame *frame)
-{
-    BrowserWindow *w = frame->createBrowserWindow();
-    w->showWindow();
-    return w;
-}
 
 void clickToolbar(MainFrame *frame, const char *key)
 {
@@ -98,7 +92,7 @@ private slots:
         MainFrame *frame = f.loadFrame();
         frame->show();
         QVERIFY(QTest::qWaitForWindowActive(frame));
-        BrowserWindow *w = openWindow(frame);
+        BrowserWindow *w = openBrowserWindow(frame);
         QVERIFY(loadAndWait(w->web(), f.writePage("alpha.html", "Alpha")));
         frame->menu(QStringLiteral("File"))->menuAction()->setVisible(false);
 
@@ -112,7 +106,7 @@ private slots:
         QCOMPARE(w->subWindow()->windowTitle(), QStringLiteral("Beta"));
 
         // Activation sets the caption too.
-        BrowserWindow *other = openWindow(frame);
+        BrowserWindow *other = openBrowserWindow(frame);
         QVERIFY(loadAndWait(w->web(), f.writePage("gamma.html", "Gamma")));
         frame->mdiArea()->setActiveSubWindow(other->subWindow());
         frame->mdiArea()->setActiveSubWindow(w->subWindow());
@@ -135,7 +129,7 @@ private slots:
         AppFixture f;
         f.writeSettings(testsupport::quietSettings());
         MainFrame *frame = f.loadFrame();
-        BrowserWindow *front = openWindow(frame);
+        BrowserWindow *front = openBrowserWindow(frame);
         BrowserWindow *back = frame->createBrowserWindow(); // never shown: a background window
         const QUrl one = f.writePage("one.html", "One");
         const QUrl two = f.writePage("two.html", "Two");
@@ -155,7 +149,7 @@ private slots:
         AppFixture f;
         f.writeSettings(testsupport::quietSettings());
         MainFrame *frame = f.loadFrame();
-        BrowserWindow *w = openWindow(frame);
+        BrowserWindow *w = openBrowserWindow(frame);
         QList<bool> busyAtProgress;
         connect(w->web(), &WebView::ProgressChange, frame,
                 [&] { busyAtProgress << (frame->image3()->isVisibleTo(frame) && frame->panel1()->pictureName() == "Image3"); });
@@ -181,7 +175,7 @@ private slots:
         AppFixture f;
         f.writeSettings(testsupport::quietSettings());
         MainFrame *frame = f.loadFrame();
-        BrowserWindow *w = openWindow(frame);
+        BrowserWindow *w = openBrowserWindow(frame);
         w->subWindow()->resize(420, 300);
         QTRY_COMPARE(w->web()->size(), w->size());
         QCOMPARE(w->web()->pos(), QPoint(0, 0));
@@ -203,7 +197,7 @@ private slots:
         AppFixture f;
         f.writeSettings(testsupport::quietSettings());
         MainFrame *frame = f.loadFrame();
-        BrowserWindow *w = openWindow(frame);
+        BrowserWindow *w = openBrowserWindow(frame);
         w->setTag(tag);
         f.context().icqPresses = 3;
         w->subWindow()->close();
@@ -215,7 +209,7 @@ private slots:
         AppFixture f;
         f.writeSettings(testsupport::quietSettings());
         MainFrame *frame = f.loadFrame();
-        BrowserWindow *w = openWindow(frame);
+        BrowserWindow *w = openBrowserWindow(frame);
         const QUrl target = f.writePage("target.html", "Target");
         const QUrl opener = f.writePage(
             "opener.html", "Opener",
@@ -236,7 +230,7 @@ private slots:
         MainFrame *frame = f.loadFrame();
         frame->show();
         QVERIFY(QTest::qWaitForWindowActive(frame));
-        BrowserWindow *w = openWindow(frame);
+        BrowserWindow *w = openBrowserWindow(frame);
         w->maximize();
         const QUrl target = f.writePage("linked.html", "Linked");
         const QUrl page = f.writePage(
@@ -275,7 +269,7 @@ private slots:
         AppFixture f;
         f.writeSettings(testsupport::quietSettings());
         MainFrame *frame = f.loadFrame();
-        BrowserWindow *w = openWindow(frame);
+        BrowserWindow *w = openBrowserWindow(frame);
         QVERIFY(loadAndWait(w->web(), f.writePage("only.html", "Only")));
 
         frame->menuItem(QStringLiteral("GoBack"))->trigger();
@@ -297,7 +291,7 @@ private slots:
         AppFixture f;
         f.writeSettings(testsupport::quietSettings());
         MainFrame *frame = f.loadFrame();
-        BrowserWindow *w = openWindow(frame);
+        BrowserWindow *w = openBrowserWindow(frame);
         const QUrl a = f.writePage("a.html", "A");
         const QUrl b = f.writePage("b.html", "B");
         QVERIFY(loadAndWait(w->web(), a));
@@ -328,7 +322,7 @@ private slots:
         AppFixture f;
         f.writeSettings(testsupport::quietSettings());
         MainFrame *frame = f.loadFrame();
-        BrowserWindow *w = openWindow(frame);
+        BrowserWindow *w = openBrowserWindow(frame);
         QVERIFY(loadAndWait(w->web(), f.writePage("titled.html", "Titled Page")));
         clickToolbar(frame, "Stop");
         QCOMPARE(frame->windowTitle(), QStringLiteral("Pathlark"));
@@ -342,7 +336,7 @@ private slots:
         f.writeSettings(testsupport::quietSettings());
         MainFrame *frame = f.loadFrame();
         frame->show();
-        BrowserWindow *w = openWindow(frame);
+        BrowserWindow *w = openBrowserWindow(frame);
         const QUrl page = f.writePage("typed.html", "Typed");
         const int windows = frame->browserWindows().size();
         QLineEdit *edit = frame->addressBox()->lineEdit();
@@ -368,7 +362,7 @@ private slots:
         AppFixture f;
         f.writeSettings(testsupport::quietSettings());
         MainFrame *frame = f.loadFrame();
-        BrowserWindow *w = openWindow(frame);
+        BrowserWindow *w = openBrowserWindow(frame);
         frame->addressBox()->setEditText(QStringLiteral("   "));
         frame->navigation().Text1_KeyPress(13);
         QVERIFY(w->web()->url().isEmpty());
@@ -380,7 +374,7 @@ private slots:
         AppFixture f;
         f.writeSettings(testsupport::quietSettings());
         MainFrame *frame = f.loadFrame();
-        BrowserWindow *first = openWindow(frame);
+        BrowserWindow *first = openBrowserWindow(frame);
         frame->menuItem(QStringLiteral("NewWin"))->trigger();
         QCOMPARE(frame->browserWindows().size(), 2);
         BrowserWindow *made = frame->activeBrowserWindow();
@@ -393,7 +387,7 @@ private slots:
         AppFixture f;
         f.writeSettings(testsupport::quietSettings());
         MainFrame *frame = f.loadFrame();
-        BrowserWindow *w = openWindow(frame);
+        BrowserWindow *w = openBrowserWindow(frame);
         frame->addressBox()->setEditText(QStringLiteral("before"));
 
         // Cancelled with no earlier choice: the dialog's (empty) name goes in.

@@ -31,8 +31,7 @@ private:
         o.frame->show();
         if (!QTest::qWaitForWindowActive(o.frame))
             return false;
-        o.window = o.frame->createBrowserWindow();
-        o.window->showWindow();
+        o.window = testsupport::openBrowserWindow(o.frame);
         o.window->maximize();
         if (!loadAndWait(o.window->web(), o.fixture.writePage(QStringLiteral("keys.html"), QStringLiteral("Keys"), body)))
             return false;

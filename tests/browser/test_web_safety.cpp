@@ -21,6 +21,7 @@
 #include <QWebEngineProfile>
 
 using testsupport::AppFixture;
+using testsupport::openBrowserWindow;
 
 namespace {
 
@@ -51,13 +52,6 @@ void addRoutes(QHttpServer &server, QByteArray *lastAuthorization)
         refused.addHeader("WWW-Authenticate", "Basic realm=\"Staff\"");
         return refused;
     });
-}
-
-BrowserWindow *openWindow(MainFrame *frame)
-{
-    BrowserWindow *w = frame->createBrowserWindow();
-    w->showWindow();
-    return w;
 }
 
 } // namespace
@@ -119,7 +113,7 @@ private slots:
         AppFixture f;
         f.writeSettings(testsupport::quietSettings());
         MainFrame *frame = f.loadFrame();
-        BrowserWindow *w = openWindow(frame);
+        BrowserWindow *w = openBrowserWindow(frame);
         w->web()->Navigate(local(QStringLiteral("/report.txt")).toString());
         QTRY_COMPARE_WITH_TIMEOUT(f.fakes.files->suggestedSavePaths.size(), 1, 20000); // asked, and cancelled
         QTest::qWait(300);
@@ -156,7 +150,7 @@ private slots:
         AppFixture f;
         f.writeSettings(testsupport::quietSettings());
         MainFrame *frame = f.loadFrame();
-        BrowserWindow *w = openWindow(frame);
+        BrowserWindow *w = openBrowserWindow(frame);
         f.fakes.messages->answers.push_back(platform::MessageAnswer::No);
         QSignalSpy refused(w->web()->page(), &QWebEnginePage::loadFinished);
         w->web()->Navigate(address);
@@ -190,7 +184,7 @@ private slots:
         AppFixture f;
         f.writeSettings(testsupport::quietSettings());
         MainFrame *frame = f.loadFrame();
-        BrowserWindow *w = openWindow(frame);
+        BrowserWindow *w = openBrowserWindow(frame);
         f.fakes.messages->answers.push_back(allow ? platform::MessageAnswer::Yes : platform::MessageAnswer::No);
         w->web()->Navigate(local(QStringLiteral("/ask")).toString());
         QTRY_COMPARE_WITH_TIMEOUT(w->web()->title(), result, 20000);
@@ -206,13 +200,13 @@ private slots:
         MainFrame *frame = f.loadFrame();
 
         // Cancelled: the site's refusal is shown, nothing else happens.
-        BrowserWindow *first = openWindow(frame);
+        BrowserWindow *first = openBrowserWindow(frame);
         first->web()->Navigate(local(QStringLiteral("/private")).toString());
         QTRY_COMPARE_WITH_TIMEOUT(first->web()->title(), QStringLiteral("Refused"), 20000);
         QCOMPARE(f.fakes.logins->texts.size(), 1);
         QVERIFY(f.fakes.logins->texts.first().contains(QStringLiteral("Staff")));
 
-        BrowserWindow *second = openWindow(frame);
+        BrowserWindow *second = openBrowserWindow(frame);
         f.fakes.logins->answers.push_back(platform::Credentials{QStringLiteral("ann"), QStringLiteral("s3cret pass")});
         second->web()->Navigate(local(QStringLiteral("/private?again")).toString());
         QTRY_COMPARE_WITH_TIMEOUT(second->web()->title(), QStringLiteral("Inside"), 20000);

@@ -30,9 +30,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QEventLoop>
 #include <QSignalSpy>
-#include <QTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -189,8 +187,7 @@ private slots:
         QVERIFY(testsupport::loadAndWait(t.markup()->web(), second));
 
         // A browser window in front and the bars back, then the command again.
-        BrowserWindow *browser = t.frame->createBrowserWindow();
-        browser->showWindow();
+        testsupport::openBrowserWindow(t.frame);
         t.frame->coolBar1()->show();
         t.frame->coolBar2()->show();
         t.openNavigator();
@@ -210,8 +207,7 @@ private slots:
         NavFixture t;
         const QStringList frameMenus = t.shownMenus();
         QVERIFY(frameMenus.contains(QStringLiteral("File")));
-        BrowserWindow *browser = t.frame->createBrowserWindow();
-        browser->showWindow();
+        BrowserWindow *browser = testsupport::openBrowserWindow(t.frame);
         t.openNavigator();
         navigator::NavigatorWindow *window = t.nsole();
         QVERIFY(window);
@@ -247,8 +243,7 @@ private slots:
     void focusHidesAndShowsTheBars()
     {
         NavFixture t;
-        BrowserWindow *browser = t.frame->createBrowserWindow();
-        browser->showWindow();
+        BrowserWindow *browser = testsupport::openBrowserWindow(t.frame);
         t.openNavigator();
         QVERIFY(t.nsole());
         QVERIFY(t.frame->isVisible());
@@ -606,17 +601,11 @@ private slots:
         // Reload brings a fresh copy of the page. The page is read again and
         // again until it answers: a title can come before the page is ready.
         const auto counter = [object] {
-            QString text = QStringLiteral("(no answer)");
-            QEventLoop wait;
-            object->web()->page()->runJavaScript(
-                QStringLiteral("(function(){ var n = document.getElementById('n'); return n ? n.textContent : ''; })()"),
-                [&](const QVariant &v) {
-                    text = v.toString();
-                    wait.quit();
-                });
-            QTimer::singleShot(2000, &wait, &QEventLoop::quit);
-            wait.exec();
-            return text;
+            return testsupport::evaluate(
+                       object->web()->page(),
+                       QStringLiteral("(function(){ var n = document.getElementById('n'); return n ? n.textContent : ''; })()"),
+                       2000)
+                .toString();
         };
         QTRY_COMPARE_WITH_TIMEOUT(counter(), QStringLiteral("0"), 20000);
         object->web()->page()->runJavaScript(QStringLiteral("document.getElementById('n').textContent = '1'"));
@@ -683,8 +672,7 @@ private slots:
         QVERIFY(testsupport::loadAndWait(t.markup()->web(), QUrl(base + QStringLiteral("/show"))));
         QTRY_COMPARE_WITH_TIMEOUT(t.markup()->web()->title(), QStringLiteral("cookies:navtaste=kept"), 20000);
 
-        BrowserWindow *browser = t.frame->createBrowserWindow();
-        browser->showWindow();
+        BrowserWindow *browser = testsupport::openBrowserWindow(t.frame);
         QVERIFY(testsupport::loadAndWait(browser->web(), QUrl(base + QStringLiteral("/show"))));
         QTRY_COMPARE_WITH_TIMEOUT(browser->web()->title(), QStringLiteral("cookies:"), 20000);
     }

@@ -287,8 +287,7 @@ private slots:
         InTray t(true);
         t.tray->RestoreM_Click();
         QVERIFY(t.frame->isVisible());
-        BrowserWindow *window = t.frame->createBrowserWindow();
-        window->showWindow();
+        BrowserWindow *window = testsupport::openBrowserWindow(t.frame);
         QVERIFY(window->subWindow()->isVisible());
 
         t.trigger("Down");

@@ -13,22 +13,9 @@
 
 namespace personaltest {
 
+using testsupport::evaluate;
 
-QVariant evaluate(QWebEnginePage *page, const QString &script, int timeoutMs)
-{
-    // The answer may come after a timeout; it must find live storage then.
-    struct Answer {
-        bool done = false;
-        QVariant value;
-    };
-    auto answer = std::make_shared<Answer>();
-    page->runJavaScript(script, [answer](const QVariant &value) {
-        answer->value = value;
-        answer->done = true;
-    });
-    (void)QTest::qWaitFor([&] { return answer->done; }, timeoutMs);
-    return answer->value;
-}
+
 
 BrowserWindow *openFormPage(testsupport::AppFixture &fixture, MainFrame *frame)
 {
@@ -36,8 +23,7 @@ BrowserWindow *openFormPage(testsupport::AppFixture &fixture, MainFrame *frame)
     frame->activateWindow();
     if (!QTest::qWaitForWindowActive(frame))
         return nullptr;
-    BrowserWindow *window = frame->createBrowserWindow();
-    window->showWindow();
+    BrowserWindow *window = testsupport::openBrowserWindow(frame);
     const QUrl page = fixture.writePage(
         QStringLiteral("form.html"), QStringLiteral("Registration"),
         QStringLiteral("<form onsubmit='return false'>"

@@ -14,8 +14,6 @@ class AppFixture;
 
 namespace personaltest {
 
-// Runs a script in the page and waits for its result (invalid after the timeout).
-QVariant evaluate(QWebEnginePage *page, const QString &script, int timeoutMs = 10000);
 
 // A page of two text fields, "one" and "two", in a shown browser window of the
 // shown, active frame. Null when the page did not load.

@@ -13,7 +13,7 @@
 
 #include <memory>
 
-using personaltest::evaluate;
+using testsupport::evaluate;
 using personaltest::fieldValue;
 using personaltest::focusField;
 using personaltest::setFieldValue;

@@ -1,6 +1,7 @@
 #include "app_fixture.h"
 
 #include "app/main_frame.h"
+#include "browser/browser_window.h"
 #include "browser/web_view.h"
 
 #include <QWebEngineProfile>
@@ -8,6 +9,8 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <memory>
 
 namespace testsupport {
 
@@ -65,6 +68,29 @@ QUrl AppFixture::writePage(const QString &fileName, const QString &title, const 
                        .arg(title, body)
                        .toUtf8());
     return QUrl::fromLocalFile(file.fileName());
+}
+
+BrowserWindow *openBrowserWindow(MainFrame *frame)
+{
+    BrowserWindow *window = frame->createBrowserWindow();
+    window->showWindow();
+    return window;
+}
+
+QVariant evaluate(QWebEnginePage *page, const QString &script, int timeoutMs)
+{
+    // The answer may come after a timeout; it must find live storage then.
+    struct Answer {
+        bool done = false;
+        QVariant value;
+    };
+    auto answer = std::make_shared<Answer>();
+    page->runJavaScript(script, [answer](const QVariant &value) {
+        answer->value = value;
+        answer->done = true;
+    });
+    (void)QTest::qWaitFor([&] { return answer->done; }, timeoutMs);
+    return answer->value;
 }
 
 bool waitForLoad(WebView *view, int timeoutMs)

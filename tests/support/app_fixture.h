@@ -9,12 +9,14 @@
 
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QVariant>
 
 #include <memory>
 
 class BrowserWindow;
 class MainFrame;
 class WebView;
+class QWebEnginePage;
 
 namespace testsupport {
 
@@ -46,6 +48,12 @@ private:
     QTemporaryDir dir_;
     std::unique_ptr<Application> app_;
 };
+
+// A new browser child window of the frame, shown and active.
+BrowserWindow *openBrowserWindow(MainFrame *frame);
+
+// Runs a script in the page and waits for its result (invalid after the timeout).
+QVariant evaluate(QWebEnginePage *page, const QString &script, int timeoutMs = 10000);
 
 // Waits until the view has finished loading its current page.
 bool waitForLoad(WebView *view, int timeoutMs = 20000);
