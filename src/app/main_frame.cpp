@@ -27,8 +27,11 @@
 #include <QMenuBar>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 
 namespace {
@@ -501,7 +504,30 @@ void MainFrame::MT_Click()
 
 void MainFrame::Cascade_Click()
 {
-    mdiArea_->cascadeSubWindows();
+    // Each window a title bar's step down and right of the one behind it, all
+    // of one size, the front one staying in front. Qt's own cascade sizes the
+    // windows by their contents, which a web view leaves at almost nothing.
+    QList<QMdiSubWindow *> windows;
+    for (QMdiSubWindow *sub : mdiArea_->subWindowList(QMdiArea::StackingOrder))
+        if (sub->isVisible() && !sub->isMinimized())
+            windows.append(sub);
+    if (windows.isEmpty())
+        return;
+    const QRect area = mdiArea_->viewport()->rect();
+    const int n = static_cast<int>(windows.size());
+    const int step = windows.first()->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, windows.first()) + 4;
+    // A window keeps at least two thirds of the area; past that the steps start over.
+    const QSize size(std::max(area.width() - step * (n - 1), area.width() * 2 / 3),
+                     std::max(area.height() - step * (n - 1), area.height() * 2 / 3));
+    const int room = 1 + std::min((area.width() - size.width()) / step, (area.height() - size.height()) / step);
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow *sub = windows[i];
+        if (sub->isMaximized())
+            sub->showNormal();
+        const int offset = (i % room) * step;
+        sub->setGeometry(QRect(area.topLeft() + QPoint(offset, offset), size));
+        sub->raise();
+    }
 }
 
 void MainFrame::tilev_Click()

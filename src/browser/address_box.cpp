@@ -30,18 +30,31 @@ bool AddressBox::contains(const QString &url) const
     return known_.contains(url);
 }
 
+bool AddressBox::keyTyped(const QKeyEvent &key)
+{
+    if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) {
+        emit keyPressed(13);
+        // The combo box would otherwise act on Enter a second time (choosing a
+        // matching entry), which would navigate twice.
+        return true;
+    }
+    if (!key.text().isEmpty())
+        emit keyPressed(key.text().at(0).unicode());
+    return false;
+}
+
+void AddressBox::keyPressEvent(QKeyEvent *event)
+{
+    if (keyTyped(*event)) {
+        event->accept();
+        return;
+    }
+    QComboBox::keyPressEvent(event);
+}
+
 bool AddressBox::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == lineEdit() && event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            emit keyPressed(13);
-            // The combo box would otherwise act on Enter a second time (choosing
-            // a matching entry), which would navigate twice.
-            return true;
-        }
-        if (!key->text().isEmpty())
-            emit keyPressed(key->text().at(0).unicode());
-    }
+    if (watched == lineEdit() && event->type() == QEvent::KeyPress && keyTyped(*static_cast<QKeyEvent *>(event)))
+        return true;
     return QComboBox::eventFilter(watched, event);
 }

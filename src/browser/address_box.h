@@ -21,9 +21,17 @@ signals:
     void keyPressed(int keyAscii);
 
 protected:
+    // Keys reach the text by two roads: a person's keys go to the combo box,
+    // which has the focus and hands them straight on to its line edit (past any
+    // filter on it); keys sent to the line edit itself pass the filter. Both
+    // roads end in keyTyped.
+    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Reports the key; true when it was Enter, which is then consumed.
+    bool keyTyped(const QKeyEvent &key);
+
     // The list only grows, so a set beside it keeps the lookup off the long walk.
     QSet<QString> known_;
 };

@@ -3,8 +3,16 @@
 #include "platform/twips.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QWebEngineHistory>
+
+QUrl addressUrl(const QString &typed)
+{
+    const QString text = typed.trimmed();
+    if (text.isEmpty())
+        return {};
+    // No working directory: a bare name is a host, never a file under some folder.
+    return QUrl::fromUserInput(text);
+}
 
 BrowserPage::BrowserPage(QWebEngineProfile *profile, WebView *view) : QWebEnginePage(profile, view), view_(view) {}
 
@@ -36,8 +44,8 @@ WebView::WebView(QWebEngineProfile *profile, QWidget *parent) : QWebEngineView(p
 
 bool WebView::Navigate(const QString &url)
 {
-    const QUrl target = QUrl::fromUserInput(url, QDir::homePath(), QUrl::AssumeLocalFile);
-    if (url.trimmed().isEmpty() || !target.isValid())
+    const QUrl target = addressUrl(url);
+    if (!target.isValid())
         return false;
     load(target);
     return true;

@@ -8,6 +8,12 @@
 
 class WebView;
 
+// The page an address as typed stands for. Only what names a local file (a
+// file: address, or an absolute path) is a file; anything else without a
+// scheme ("www.example.org", "example.org/page", "127.0.0.1:8000/x") is a web
+// address, as in any browser's address bar. Invalid when the text is blank.
+QUrl addressUrl(const QString &typed);
+
 // The page behind a WebView: reports every main-frame navigation before it
 // starts and hands new-window requests to whoever makes the windows.
 class BrowserPage : public QWebEnginePage {

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QLabel>
@@ -24,6 +25,7 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 #include <vector>
 
@@ -178,7 +180,7 @@ public:
         // modifier or a named key.
         const auto units = text.toUcs4();
         for (char32_t code : units) {
-            QObject *target = QGuiApplication::focusObject();
+            QObject *target = focusAfterMenus();
             if (!target)
                 return;
             const QString ch = QString::fromUcs4(&code, 1);
@@ -206,6 +208,38 @@ public:
     }
 
 private:
+    // A menu item chosen from an open menu fires while the menu has just
+    // closed: for that moment no window has the focus, and it comes back to the
+    // window the menu belonged to only when the window system says so. Wait for
+    // it (briefly, holding back the user's own input so that it keeps its order)
+    // rather than type into nothing. Nothing is typed when no focus comes back:
+    // the frame went to the tray, or the window closed meanwhile.
+    static QObject *focusAfterMenus()
+    {
+        const auto settled = [] {
+            return QApplication::activePopupWidget() == nullptr && QGuiApplication::focusObject() != nullptr;
+        };
+        if (!settled()) {
+            QEventLoop wait;
+            QTimer limit;
+            limit.setSingleShot(true);
+            QObject::connect(&limit, &QTimer::timeout, &wait, &QEventLoop::quit);
+            QObject::connect(qApp, &QGuiApplication::focusObjectChanged, &wait, [&] {
+                if (settled())
+                    wait.quit();
+            });
+            limit.start(FocusWaitMs);
+            wait.exec(QEventLoop::ExcludeUserInputEvents);
+            if (!settled())
+                return nullptr;
+            // Let the focus-in reach the widget (a web view passes it on to its
+            // page) before the first key does.
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+        return QGuiApplication::focusObject();
+    }
+    static constexpr int FocusWaitMs = 2000;
+
     // The key a keyboard reports with the character, so that page scripts that
     // look at the key (not only at the text) see the character too: Qt names a
     // printable character's key by its capital form. Control characters stay

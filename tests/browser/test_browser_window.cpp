@@ -70,6 +70,29 @@ private slots:
         QCOMPARE(box.currentText(), navigations.last()); // the text is the latest, added or not
     }
 
+    void typedAddresses_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("host only") << "www.example.org" << "http://www.example.org";
+        QTest::newRow("host and path") << "example.org/page" << "http://example.org/page";
+        QTest::newRow("address and port") << "127.0.0.1:8000/x" << "http://127.0.0.1:8000/x";
+        QTest::newRow("localhost and port") << "localhost:8000/x" << "http://localhost:8000/x";
+        QTest::newRow("blanks around") << "  example.org  " << "http://example.org";
+        QTest::newRow("full address") << "https://example.org/a?b=c" << "https://example.org/a?b=c";
+        QTest::newRow("file address") << "file:///tmp/a.html" << "file:///tmp/a.html";
+        QTest::newRow("absolute path") << "/tmp/a b.html" << "file:///tmp/a b.html";
+        QTest::newRow("bare word") << "notes.html" << "http://notes.html";
+    }
+
+    void typedAddresses()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, page);
+        QCOMPARE(addressUrl(typed), QUrl(page));
+        QVERIFY(!addressUrl(QStringLiteral("   ")).isValid());
+    }
+
     void typingDoesNotAddToTheList()
     {
         AddressBox box;

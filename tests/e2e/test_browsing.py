@@ -1,0 +1,156 @@
+"""Journeys through the browser windows: the address box, the Go menu, File's
+windows and the Window menu's arrangements."""
+
+import os
+import unittest
+
+from harness import Session, region_of_colour, wait_until
+from journey import Journey
+
+
+class AddressBox(Journey):
+    def test_enter_navigates_with_and_without_a_scheme(self):
+        s = self.session()
+        first = s.server.page("/first.html", "First Page", "<p>one</p>")
+        s.start_to_frame()
+        s.menu("alt+f", "n")  # File > New Window: its home page
+        s.server.wait_request("/home.html")
+
+        # A full address, typed and sent with Return.
+        s.display.key("ctrl+l")
+        s.display.type(first)
+        s.display.key("Return")
+        s.server.wait_request("/first.html")
+        self.assertEqual(len(s.server.requests("/first.html")), 1, "Return navigated more than once")
+
+        # No scheme: still a web address, never a file under the home folder.
+        s.display.key("ctrl+l")
+        s.display.type(f"127.0.0.1:{s.server.port}/second.html")
+        s.display.key("KP_Enter")
+        s.server.wait_request("/second.html")
+
+        # The drop-down: the first address again, picked from the list.
+        s.display.key("ctrl+l", "alt+Down")
+        s.display.key("Home", "Return")
+        wait_until(lambda: len(s.server.requests("/first.html")) >= 2 or
+                   len(s.server.requests("/home.html")) >= 2, what="an entry chosen from the list")
+
+    def test_go_menu_walks_the_history(self):
+        s = self.session()
+        pages = [s.server.page(f"/p{i}.html", f"Page {i}") for i in range(2)]
+        s.start_to_frame()
+        s.menu("alt+f", "n")
+        s.server.wait_request("/home.html")
+        for page in pages:
+            s.display.key("ctrl+l")
+            s.display.type(page)
+            s.display.key("Return")
+            s.server.wait_request(page[page.rindex("/"):])
+        s.menu("alt+g", "b")  # Back to page 0
+        s.server.wait_request("/p0.html", count=2)
+        s.menu("alt+g", "f")  # Forward to page 1
+        s.server.wait_request("/p1.html", count=2)
+        s.menu("alt+g", "h")  # Home
+        s.server.wait_request("/home.html", count=2)
+
+    def test_open_local_file_then_enter(self):
+        s = self.session()
+        local = os.path.join(s.home, "notes.html")
+        with open(local, "w") as out:
+            out.write("<html><head><title>My Notes</title></head>"
+                      "<body style='margin:0;height:100vh;background:#ff00ff'></body></html>")
+        s.start_to_frame()
+        s.menu("alt+f", "n")
+        s.server.wait_request("/home.html")
+        s.menu("alt+f", "l")  # Open Local File...: the file dialog
+        dialog = s.window("Open", timeout=20)
+        s.display.activate(dialog)
+        s.display.key("ctrl+a")
+        s.display.type(local)
+        s.display.key("Return")
+        s.gone("Open")
+        # The name is in the address box; Enter opens it, and it shows.
+        s.display.key("ctrl+l", "End", "Return")
+        wait_until(lambda: (lambda box: box and box[2] > 200 and box)(region_of_colour(s.shot("local-file"), "#ff00ff")),
+                   what="the local file's page on the screen")
+
+
+class Arrangement(Journey):
+    COLOURS = ["#ff0000", "#00c000", "#0000ff", "#c0c000"]
+
+    def open_coloured_windows(self, s):
+        s.start_to_frame()
+        frame = s.frame()
+        s.display.xdotool("windowsize", str(frame), "1200", "900")
+        s.display.xdotool("windowmove", str(frame), "100", "40")
+        for i, colour in enumerate(self.COLOURS):
+            page = s.server.page(f"/c{i}.html", f"Colour {i}",
+                                 f"<style>html,body{{margin:0;height:100%;background:{colour}}}</style>")
+            s.menu("alt+f", "n")
+            s.server.wait_request("/home.html", count=i + 1)
+            s.display.key("ctrl+l")
+            s.display.type(page)
+            s.display.key("Return")
+            s.server.wait_request(f"/c{i}.html")
+        return frame
+
+    def regions(self, s, name):
+        """Where each window's page shows, once the screen has stopped changing."""
+        previous = {}
+
+        def settled():
+            nonlocal previous
+            shot = s.shot(name)
+            now = {colour: region_of_colour(shot, colour) for colour in self.COLOURS}
+            same = now == previous and all(now.values())
+            previous = now
+            return same and now
+
+        return wait_until(settled, 20, interval=0.3, what=f"every window's page to show after {name}")
+
+    def test_tile_gives_disjoint_windows_filling_the_area(self):
+        s = self.session()
+        self.open_coloured_windows(s)
+        for keys, name in ((("alt+w", "v"), "tile-vertical"), (("alt+w", "h"), "tile-horizontal")):
+            s.menu(*keys)
+            boxes = self.regions(s, name)
+            self.assert_disjoint(boxes.values())
+            for box in boxes.values():
+                self.assertGreaterEqual(box[2], 150, f"{name}: a window too narrow: {box}")
+                self.assertGreaterEqual(box[3], 100, f"{name}: a window too low: {box}")
+            area = sum(b[2] * b[3] for b in boxes.values())
+            left = min(b[0] for b in boxes.values())
+            top = min(b[1] for b in boxes.values())
+            right = max(b[0] + b[2] for b in boxes.values())
+            bottom = max(b[1] + b[3] for b in boxes.values())
+            self.assertGreater(area, 0.8 * (right - left) * (bottom - top), f"{name} leaves holes: {boxes}")
+
+    def test_cascade_gives_offset_windows_of_a_usable_size(self):
+        s = self.session()
+        frame = self.open_coloured_windows(s)
+        s.menu("alt+w", "c")
+        fx, fy, fw, fh = s.display.geometry(frame)
+        # The front window shows whole; every other one shows at least its strip.
+        boxes = self.regions(s, "cascade")
+        front = boxes[self.COLOURS[-1]]
+        self.assertGreaterEqual(front[2], fw * 0.4, f"front window too narrow: {front}")
+        self.assertGreaterEqual(front[3], fh * 0.3, f"front window too low: {front}")
+        corners = sorted((b[0], b[1]) for b in boxes.values())
+        for (x0, y0), (x1, y1) in zip(corners, corners[1:]):
+            self.assertGreater(x1, x0, f"windows not offset: {corners}")
+            self.assertGreater(y1, y0, f"windows not offset: {corners}")
+        for box in boxes.values():
+            self.assertTrue(fx <= box[0] and box[0] + box[2] <= fx + fw and fy <= box[1]
+                            and box[1] + box[3] <= fy + fh, f"window outside the frame: {box}")
+
+    def assert_disjoint(self, boxes):
+        boxes = list(boxes)
+        for i, a in enumerate(boxes):
+            for b in boxes[i + 1:]:
+                overlap_w = min(a[0] + a[2], b[0] + b[2]) - max(a[0], b[0])
+                overlap_h = min(a[1] + a[3], b[1] + b[3]) - max(a[1], b[1])
+                self.assertFalse(overlap_w > 2 and overlap_h > 2, f"windows overlap: {a} {b}")
+
+
+if __name__ == "__main__":
+    unittest.main()
