@@ -13,6 +13,10 @@ AddressBox::AddressBox(QWidget *parent) : QComboBox(parent)
     setMinimumContentsLength(20);
     setCompleter(nullptr); // the text goes as typed, never completed
     lineEdit()->installEventFilter(this);
+    // Leaving the box with a text that equals a list entry would make the combo
+    // box "choose" that entry and navigate the active window again: a click into
+    // the page right after Enter reloaded it. Only the list chooses.
+    disconnect(lineEdit(), &QLineEdit::editingFinished, this, nullptr);
     connect(this, qOverload<int>(&QComboBox::activated), this, [this] { emit entryChosen(); });
 }
 

@@ -93,6 +93,20 @@ private slots:
         QVERIFY(!addressUrl(QStringLiteral("   ")).isValid());
     }
 
+    void leavingTheBoxChoosesNothing()
+    {
+        AddressBox box;
+        box.recordNavigation(QStringLiteral("http://a.example/"));
+        box.recordNavigation(QStringLiteral("http://b.example/"));
+        QSignalSpy chosen(&box, &AddressBox::entryChosen);
+        // The text equals an entry other than the current one, as after Enter.
+        emit box.lineEdit()->editingFinished();
+        QCOMPARE(chosen.count(), 0);
+        box.setCurrentIndex(0);
+        emit box.activated(1); // the list still chooses
+        QCOMPARE(chosen.count(), 1);
+    }
+
     void typingDoesNotAddToTheList()
     {
         AddressBox box;

@@ -151,7 +151,7 @@ class Display:
     optional notification area."""
 
     def __init__(self, root, width=1600, height=1000, tray=False):
-        for program in ("Xvfb", "openbox", "xdotool", "import"):
+        for program in ("Xvfb", "openbox", "xdotool", "xmodmap", "xwininfo", "import"):
             require(program)
         self.procs = []
         self.root = root
@@ -234,11 +234,19 @@ class Display:
         return self.xdotool("getwindowname", str(window), check=False).strip()
 
     def geometry(self, window):
-        out = self.xdotool("getwindowgeometry", "--shell", str(window), check=False)
-        values = dict(line.split("=", 1) for line in out.split() if "=" in line)
-        if not values:
+        """The window's inner area on the screen: (x, y, width, height), or None
+        once it has gone. xwininfo's absolute corner is the one to trust; xdotool
+        counts a reparenting window manager's frame twice."""
+        out = run(["xwininfo", "-id", str(window)], env=self.env, check=False)
+        values = {}
+        for line in out.splitlines():
+            key, _, value = line.strip().partition(":")
+            values[key] = value.strip()
+        try:
+            return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]),
+                    int(values["Width"]), int(values["Height"]))
+        except (KeyError, ValueError):
             return None
-        return (int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"]))
 
     def active_window(self):
         out = self.xdotool("getactivewindow", check=False).strip()
@@ -249,7 +257,31 @@ class Display:
         args = ["key", "--delay", "40"]
         self.xdotool(*args, *keys)
 
+    def map_characters(self, text):
+        """Gives every letter beyond ASCII in the text a key of its own. xdotool
+        would otherwise remap a key for each such letter and take the mapping
+        back at once, and a program that reads the new keyboard map a moment
+        late sees a key with nothing on it. Best done before the program starts."""
+        if not hasattr(self, "_mapped"):
+            self._mapped = set()
+            out = run(["xmodmap", "-pke"], env=self.env)
+            self._free = [int(line.split()[1]) for line in out.splitlines()
+                          if len(line.split()) == 3 and int(line.split()[1]) > 8]
+        changed = False
+        for ch in dict.fromkeys(text):
+            if ord(ch) < 128 or ch in self._mapped:
+                continue
+            if not self._free:
+                raise JourneyError("no free key left for the letters beyond ASCII")
+            keysym = f"U{ord(ch):04X}"
+            run(["xmodmap", "-e", f"keycode {self._free.pop(0)} = {keysym} {keysym}"], env=self.env)
+            self._mapped.add(ch)
+            changed = True
+        return changed
+
     def type(self, text):
+        if self.map_characters(text):
+            time.sleep(0.5)  # a running program reads the new keyboard map
         self.xdotool("type", "--delay", "30", "--", text)
 
     def click(self, x, y, button=1, repeat=1):
@@ -479,6 +511,17 @@ class Session:
         frame = self.frame()
         self.display.activate(frame)
         self.display.key(*keys)
+
+    def click_menu(self, title_point, item_point):
+        """Opens a menu of the frame with a click on its title, waits for it to
+        show, and clicks one of its items (both points from the frame's corner)."""
+        before = set(self.display.windows(pid=self.program.pid))
+        self.display.click(*self.frame_point(*title_point))
+        wait_until(lambda: set(self.display.windows(pid=self.program.pid)) - before, 10,
+                   what="the menu to open")
+        self.display.click(*self.frame_point(*item_point))
+        wait_until(lambda: not (set(self.display.windows(pid=self.program.pid)) - before), 10,
+                   what="the menu to close")
 
     def frame_point(self, dx, dy):
         x, y, _, _ = self.display.geometry(self.frame())
