@@ -23,7 +23,7 @@ struct StartupRun {
 
 StartupRun runStartup(const QTemporaryDir &dir)
 {
-    AppContext context(AppContext::defaultAppDir(), dir.filePath(QStringLiteral("plKRT4.ini")),
+    AppContext context(QStringLiteral(PATHLARK_BUILD_APP_DIR), dir.filePath(QStringLiteral("plKRT4.ini")),
                        platform::makeDesktopServices());
     StartupRun run;
     int loaded = 0;

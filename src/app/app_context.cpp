@@ -22,8 +22,7 @@ AppContext::~AppContext()
 
 QString AppContext::defaultAppDir()
 {
-    const QString forced = qEnvironmentVariable("PATHLARK_APP_DIR");
-    return forced.isEmpty() ? QCoreApplication::applicationDirPath() : forced;
+    return QCoreApplication::applicationDirPath();
 }
 
 QString AppContext::appFile(const QString &name) const

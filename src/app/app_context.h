@@ -22,8 +22,8 @@ public:
     AppContext(const AppContext &) = delete;
     AppContext &operator=(const AppContext &) = delete;
 
-    // Where the program's own files lie: the executable's directory, unless the
-    // PATHLARK_APP_DIR variable of a test run says otherwise.
+    // Where the program's own files lie: the executable's directory. Nothing
+    // else moves it; tests hand their own directory to the constructor.
     static QString defaultAppDir();
 
     const QString &appDir() const { return appDir_; }

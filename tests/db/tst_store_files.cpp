@@ -6,6 +6,7 @@
 #include "db/page_stores.h"
 #include "db/store_schema.h"
 #include "db_test_support.h"
+#include "support/app_fixture.h"
 #include "support/test_registry.h"
 
 #include <QCryptographicHash>
@@ -174,7 +175,7 @@ void StoreFilesTest::createMissingStoresLeavesExistingOnes()
 
 void StoreFilesTest::makeStoresProgram()
 {
-    const QString program = qEnvironmentVariable("PATHLARK_APP_DIR") + QStringLiteral("/tools/pathlark_make_stores");
+    const QString program = testsupport::buildAppDir() + QStringLiteral("/tools/pathlark_make_stores");
     if (!QFileInfo(program).isExecutable())
         QSKIP("pathlark_make_stores is not built");
     QTemporaryDir dir;

@@ -9,16 +9,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcessEnvironment>
 #include <QTest>
 
 namespace dbtest {
 
 UiFixture::UiFixture()
 {
-    hadAppDir_ = qEnvironmentVariableIsSet("PATHLARK_APP_DIR");
-    previousAppDir_ = qgetenv("PATHLARK_APP_DIR");
-    const QString realAppDir = AppContext::defaultAppDir();
+    const QString realAppDir = testsupport::buildAppDir();
     appDir_ = app.tempPath(QStringLiteral("program"));
     QDir().mkpath(appDir_);
     // Everything the program reads beside itself but the stores.
@@ -27,18 +24,10 @@ UiFixture::UiFixture()
         if (QFileInfo::exists(from))
             QFile::link(from, QDir(appDir_).filePath(QLatin1String(name)));
     }
-    qputenv("PATHLARK_APP_DIR", QFile::encodeName(appDir_));
+    app.setAppDir(appDir_);
     // No start-up pages and no tip: windows that open and take the
     // activation a moment later would take the keyboard from the test.
     app.writeSettings(testsupport::quietSettings());
-}
-
-UiFixture::~UiFixture()
-{
-    if (hadAppDir_)
-        qputenv("PATHLARK_APP_DIR", previousAppDir_);
-    else
-        qunsetenv("PATHLARK_APP_DIR");
 }
 
 QString UiFixture::storePath(db::StoreKind kind) const

@@ -20,7 +20,6 @@ namespace dbtest {
 class UiFixture {
 public:
     UiFixture();
-    ~UiFixture();
     UiFixture(const UiFixture &) = delete;
     UiFixture &operator=(const UiFixture &) = delete;
 
@@ -39,8 +38,6 @@ public:
 
 private:
     QString appDir_;
-    QByteArray previousAppDir_;
-    bool hadAppDir_ = false;
 };
 
 // Makes a bad store of a kind at path: "missing", "not a database",

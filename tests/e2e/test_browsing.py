@@ -152,5 +152,29 @@ class Arrangement(Journey):
                 self.assertFalse(overlap_w > 2 and overlap_h > 2, f"windows overlap: {a} {b}")
 
 
+class Environment(Journey):
+    def test_no_variable_moves_the_program_files(self):
+        s = self.session()
+        elsewhere = os.path.join(s.root, "elsewhere")
+        os.makedirs(elsewhere)
+        page = s.server.page("/kept.html", "Kept Page")
+        s.start_to_frame(env_extra={"PATHLARK_APP_DIR": elsewhere})
+        s.menu("alt+f", "n")
+        s.server.wait_request("/home.html")
+        s.display.key("ctrl+l")
+        s.display.type(page)
+        s.display.key("Return")
+        s.server.wait_request("/kept.html")
+        s.menu("alt+d", "a")  # Database > Add to Database
+        box = wait_until(lambda: [w for w in s.display.windows(name="^Pathlark$", pid=s.program.pid)
+                                  if w != s.frame()], what="the confirmation box")[0]
+        s.display.activate(box)
+        s.display.key("Return")
+        rows = wait_until(lambda: s.sqlite(s.store("url.mdb"), "select Title, URL from tURL"), 10,
+                          what="the bookmark beside the program")
+        self.assertIn(("Kept Page", page), rows)
+        self.assertEqual(os.listdir(elsewhere), [])
+
+
 if __name__ == "__main__":
     unittest.main()

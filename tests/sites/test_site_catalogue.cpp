@@ -1,6 +1,7 @@
 // The built-in catalogue's rows and the fixed fallback pages of the category windows.
 #include "sites/default_pages.h"
 #include "sites/site_catalogue.h"
+#include "support/app_fixture.h"
 #include "support/test_registry.h"
 
 #include "build_config.h"
@@ -363,9 +364,7 @@ private slots:
     // The build puts the picture beside the program; the default must name that very file.
     void intranetDefaultFindsTheShippedPicture()
     {
-        const QString appDir = qEnvironmentVariable("PATHLARK_APP_DIR");
-        if (appDir.isEmpty())
-            QSKIP("PATHLARK_APP_DIR is set by CTest; run through ctest for this check");
+        const QString appDir = testsupport::buildAppDir();
         const QString file = QUrl(sites::intranetDefaultPage(appDir)).toLocalFile();
         QVERIFY2(QFile::exists(file), qPrintable(file));
     }

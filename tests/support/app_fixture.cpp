@@ -14,6 +14,11 @@
 
 namespace testsupport {
 
+QString buildAppDir()
+{
+    return QStringLiteral(PATHLARK_BUILD_APP_DIR);
+}
+
 AppFixture::AppFixture() = default;
 
 AppFixture::~AppFixture()
@@ -42,7 +47,7 @@ Application &AppFixture::app()
 {
     if (!app_) {
         app_ = std::make_unique<Application>(
-            std::make_unique<AppContext>(AppContext::defaultAppDir(), settingsPath(), fakes.take()));
+            std::make_unique<AppContext>(appDir_, settingsPath(), fakes.take()));
         app_->context().browserProfile()->setUrlRequestInterceptor(&interceptor);
     }
     return *app_;

@@ -20,6 +20,9 @@ class QWebEnginePage;
 
 namespace testsupport {
 
+// The application directory the build made: the program's files beside it.
+QString buildAppDir();
+
 class AppFixture {
 public:
     AppFixture();
@@ -29,6 +32,9 @@ public:
     void writeSettings(const QByteArray &ini);
     QString settingsPath() const;
     QString tempPath(const QString &name) const;
+    // The application directory the program is built with (before app()):
+    // the build's own unless a test gives one of its own.
+    void setAppDir(const QString &dir) { appDir_ = dir; }
 
     // Builds the program around the fakes (once); the frame is not loaded.
     Application &app();
@@ -46,6 +52,7 @@ public:
 
 private:
     QTemporaryDir dir_;
+    QString appDir_ = buildAppDir();
     std::unique_ptr<Application> app_;
 };
 
