@@ -46,12 +46,19 @@ int runRegisteredTests(int argc, char **argv)
 
     const QByteArray only = qgetenv("PATHLARK_TEST_CLASS");
     int failed = 0;
+    int ran = 0;
     for (const Entry &entry : registry()) {
         if (!only.isEmpty() && only != entry.name)
             continue;
+        ++ran;
         std::unique_ptr<QObject> test(entry.factory());
         if (QTest::qExec(test.get(), argc, argv) != 0)
             ++failed;
+    }
+    // A class asked for by name that is not here must not pass as "nothing failed".
+    if (ran == 0) {
+        qCritical("no test class named %s in this program", only.constData());
+        return 1;
     }
     return failed;
 }
