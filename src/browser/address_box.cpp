@@ -26,7 +26,13 @@ void AddressBox::recordNavigation(const QString &url)
         known_.insert(url);
         addItem(url);
     }
-    setEditText(url);
+    showAddress(url);
+}
+
+void AddressBox::showAddress(const QString &text)
+{
+    setEditText(text);
+    lineEdit()->setCursorPosition(0);
 }
 
 bool AddressBox::contains(const QString &url) const

@@ -13,6 +13,9 @@ public:
     // entry is already equal to it (letter case counts), and becomes the text.
     void recordNavigation(const QString &url);
     bool contains(const QString &url) const;
+    // Shows a text from its start, as browsers show an address: a long one
+    // shows its host, not its tail.
+    void showAddress(const QString &text);
 
 signals:
     // An entry was chosen from the list, by mouse or by the arrow keys.

@@ -112,7 +112,7 @@ void NavigationCommands::local_Click()
 {
     const QString fileName = context_.showOpenFileDialog();
     if (AddressBox *box = context_.addressBox())
-        box->setEditText(fileName);
+        box->showAddress(fileName);
 }
 
 void NavigationCommands::browser_Click()

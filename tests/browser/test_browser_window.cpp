@@ -68,6 +68,7 @@ private slots:
             items << box.itemText(i);
         QCOMPARE(items, list);
         QCOMPARE(box.currentText(), navigations.last()); // the text is the latest, added or not
+        QCOMPARE(box.lineEdit()->cursorPosition(), 0);   // shown from its start
     }
 
     void typedAddresses_data()
