@@ -4,7 +4,13 @@
 #include "splash_window.h"
 #include "subsystems.h"
 
-Application::Application(std::unique_ptr<AppContext> context) : context_(std::move(context)) {}
+#include <QApplication>
+
+Application::Application(std::unique_ptr<AppContext> context) : context_(std::move(context))
+{
+    if (qApp)
+        qApp->installEventFilter(&placement_);
+}
 
 Application::~Application()
 {

@@ -2,6 +2,7 @@
 // The application object: owns the shared context, the splash window and the
 // main frame, and runs the program's life from the splash to the end.
 #include "app_context.h"
+#include "window_placement.h"
 
 #include <memory>
 
@@ -27,4 +28,5 @@ private:
     std::unique_ptr<AppContext> context_;
     std::unique_ptr<SplashWindow> splash_;
     std::unique_ptr<MainFrame> frame_;
+    WindowPlacement placement_;
 };

@@ -248,6 +248,12 @@ class Display:
         except (KeyError, ValueError):
             return None
 
+    def window_type(self, window):
+        """The window's kind as it tells the window manager: NORMAL, DIALOG, ..."""
+        out = run(["xprop", "-id", str(window), "_NET_WM_WINDOW_TYPE"], env=self.env, check=False)
+        match = re.search(r"_NET_WM_WINDOW_TYPE_(\w+)", out)
+        return match.group(1) if match else None
+
     def active_window(self):
         out = self.xdotool("getactivewindow", check=False).strip()
         return int(out) if out else None
@@ -349,6 +355,7 @@ class Session:
         self._copy_app_dir()
         self.server = PageServer()
         self.display = None
+        self.screen = (width, height)
         self.procs = []
         self.program = None
         try:
@@ -454,21 +461,25 @@ class Session:
         return [int(p) for p, g in (line.split() for line in out.splitlines()) if int(g) == pid]
 
     def splash(self, proc=None):
+        """The splash: the program's frameless dialog named "Pathlark"."""
         proc = proc or self.program
         for window in self.display.windows(name="^Pathlark$", pid=proc.pid):
-            geometry = self.display.geometry(window)
-            if geometry and geometry[2] < 400 and geometry[3] < 400:
+            if self.display.window_type(window) == "DIALOG":
                 return window
         return None
 
     def frame(self, proc=None, visible=True):
+        """The main frame: the program's largest ordinary top-level window (its
+        caption can change, so it is not found by name)."""
         proc = proc or self.program
+        best, best_area = None, 0
         for window in self.display.windows(pid=proc.pid, visible=visible):
+            if self.display.window_type(window) != "NORMAL":
+                continue
             geometry = self.display.geometry(window)
-            if geometry and geometry[2] >= 400 and "Pathlark" in self.display.name_of(window) \
-                    and self.display.name_of(window) not in ("Pathlark - Tip of the Day",):
-                return window
-        return None
+            if geometry and geometry[2] * geometry[3] > best_area:
+                best, best_area = window, geometry[2] * geometry[3]
+        return best
 
     def window(self, title, proc=None, timeout=DEFAULT_TIMEOUT):
         proc = proc or self.program
