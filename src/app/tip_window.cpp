@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStringDecoder>
@@ -145,6 +146,21 @@ TipWindow::TipWindow(AppContext &context, QWidget *parent)
     // Every change of the box, the load's own setting of it included.
     connect(chkLoadTipsAtStartup_, &QCheckBox::toggled, this,
             [this] { guarded([&] { chkLoadTipsAtStartup_Click(); }); });
+}
+
+void TipWindow::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape: cmdOK_->click(); return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (auto *focused = qobject_cast<QPushButton *>(focusWidget()))
+            focused->click();
+        else
+            cmdOK_->click();
+        return;
+    default: QWidget::keyPressEvent(event);
+    }
 }
 
 QString TipWindow::notFoundText()

@@ -51,6 +51,11 @@ public:
     static QString unreadableText();
     static QString notTextText();
 
+protected:
+    // Keys as in a dialog: Escape is OK, and Return presses the button that
+    // has the focus, else OK.
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void PickRandomTip();
 

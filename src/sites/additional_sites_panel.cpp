@@ -66,7 +66,9 @@ AdditionalSitesPanel::AdditionalSitesPanel(MainFrame &frame) : QObject(&frame), 
     column->addLayout(grid);
 
     auto *buttons = new QHBoxLayout;
-    command7_ = new QPushButton(QStringLiteral("&Save"), panel);
+    // Alt+S belongs to the frame's Surfing menu, and two owners of one key
+    // leave it doing nothing; the panel saves with Alt+A.
+    command7_ = new QPushButton(QStringLiteral("S&ave"), panel);
     command7_->setObjectName(QStringLiteral("Command7"));
     command6_ = new QPushButton(QStringLiteral("&Close"), panel);
     command6_->setObjectName(QStringLiteral("Command6"));

@@ -16,6 +16,9 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
+#include <QMenuBar>
+#include <QKeySequence>
+#include <QSet>
 #include <QTest>
 
 using sites::AdditionalSitesPanel;
@@ -233,8 +236,17 @@ private slots:
         }
         QVERIFY(panel->box("SITE1")->y() < panel->box("SITE2")->y());
         QVERIFY(panel->box("SITE2")->y() < panel->box("SITE3")->y());
-        QCOMPARE(panel->saveButton()->text(), QStringLiteral("&Save"));
-        QCOMPARE(panel->closeButton()->text(), QStringLiteral("&Close"));
+        // The panel lives in the frame, so its keys must not be the menu bar's:
+        // two owners of one Alt key leave it doing nothing.
+        QSet<QChar> menuKeys;
+        for (QAction *menu : frame->menuBar()->actions())
+            if (const QString key = QKeySequence::mnemonic(menu->text()).toString(); !key.isEmpty())
+                menuKeys.insert(key.back().toLower());
+        for (QPushButton *button : {panel->saveButton(), panel->closeButton()}) {
+            const QString key = QKeySequence::mnemonic(button->text()).toString();
+            QVERIFY2(!key.isEmpty(), qPrintable(button->text()));
+            QVERIFY2(!menuKeys.contains(key.back().toLower()), qPrintable(button->text()));
+        }
         QCOMPARE(panel->saveButton()->objectName(), QStringLiteral("Command7"));
         QCOMPARE(panel->closeButton()->objectName(), QStringLiteral("Command6"));
         QVERIFY(panel->saveButton()->x() < panel->closeButton()->x());
