@@ -1,7 +1,8 @@
 #pragma once
 // The one open-file dialog CD1 that Open Local File, the Startup Options form and
 // the Intranet settings share: each use starts on the file name last chosen
-// through any of them, and a cancelled dialog keeps that name.
+// through any of them (in the home folder before the first choice, or once that
+// file's folder is gone), and a cancelled dialog keeps that name.
 #include <QString>
 
 class QWidget;

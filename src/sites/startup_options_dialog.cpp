@@ -206,9 +206,14 @@ void StartupOptionsDialog::Command4_Click()
 void StartupOptionsDialog::browse(const char *pathBox)
 {
     // The box gets the dialog's file name however it was closed: a cancelled
-    // dialog still holds the name chosen before, or nothing.
-    guarded([&] { cd1_.ShowOpen(this); });
-    guarded([&] { box(pathBox)->setText(cd1_.FileName()); });
+    // dialog puts in the name chosen before through this form, or nothing. A
+    // file chosen for another purpose (a local page, a word processor) starts
+    // the dialog in its folder but never lands in a program path.
+    bool chosen = false;
+    guarded([&] { chosen = cd1_.ShowOpen(this); });
+    if (chosen)
+        guarded([&] { chosenHere_ = cd1_.FileName(); });
+    guarded([&] { box(pathBox)->setText(chosenHere_); });
 }
 
 void StartupOptionsDialog::Command1_MouseMove()
