@@ -5,6 +5,7 @@
 // file's folder is gone), and a cancelled dialog keeps that name.
 #include <QString>
 
+class QPushButton;
 class QWidget;
 namespace platform {
 class FileDialogs;
@@ -23,3 +24,8 @@ private:
     platform::FileDialogs &dialogs_;
     QString fileName_;
 };
+
+// A "..." button that opens CD1 for the path box beside it. Every such button
+// looks the same (text only, as wide as its dots need) and, its caption saying
+// nothing, carries `purpose` as its tooltip and accessible name.
+QPushButton *makeBrowseButton(const char *objectName, const QString &purpose, QWidget *parent);

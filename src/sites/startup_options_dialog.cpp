@@ -106,16 +106,15 @@ StartupOptionsDialog::StartupOptionsDialog(SettingsStore &settings, CommonDialog
         const char *label;
         const char *box;
         const char *button;
-    } pathRows[] = {{"UnZip", "TZip", "Command3"}, {"FTP", "TFtp", "Command4"}};
+        const char *purpose; // what the "..." button does, for its tooltip and screen readers
+    } pathRows[] = {{"UnZip", "TZip", "Command3", "Choose the UnZip program"},
+                    {"FTP", "TFtp", "Command4", "Choose the FTP program"}};
     line = 0;
     for (const auto &row : pathRows) {
         auto *label = new QLabel(QString::fromLatin1(row.label), fZip_);
         auto *box = new QLineEdit(fZip_);
         box->setObjectName(QString::fromLatin1(row.box));
-        auto *browse = new QPushButton(QStringLiteral("..."), fZip_);
-        browse->setObjectName(QString::fromLatin1(row.button));
-        browse->setAutoDefault(false);
-        browse->setFixedWidth(32);
+        QPushButton *browse = makeBrowseButton(row.button, QString::fromLatin1(row.purpose), fZip_);
         label->setBuddy(box);
         paths->addWidget(label, line, 0);
         paths->addWidget(box, line, 1);

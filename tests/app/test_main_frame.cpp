@@ -7,8 +7,10 @@
 #include "app/status_panel.h"
 #include "browser/address_box.h"
 #include "browser/browser_window.h"
+#include "browser/find_bar.h"
 #include "browser/web_view.h"
 #include "support/app_fixture.h"
+#include "support/control_names.h"
 #include "support/test_registry.h"
 
 #include <QAction>
@@ -137,6 +139,19 @@ private slots:
             QVERIFY2(!frame->menuItem(QString::fromLatin1(name))->shortcut().isEmpty(), name);
         QCOMPARE(frame->menuItem(QStringLiteral("n12"))->text(), QStringLiteral("S&tate"));
         QCOMPARE(frame->menuItem(QStringLiteral("Capture"))->text(), QStringLiteral("&Capture Page Text To Database"));
+    }
+
+    // Buttons that show a picture only (the toolbars', the find bar's) tell
+    // by tooltip and accessible name what they do.
+    void iconButtonsAreNamed()
+    {
+        AppFixture f;
+        f.writeSettings(testsupport::quietSettings());
+        MainFrame *frame = f.loadFrame();
+        frame->show();
+        BrowserWindow *window = testsupport::openBrowserWindow(frame);
+        window->findBar()->open();
+        QCOMPARE(testsupport::unnamedIconButtons(frame), QStringList());
     }
 
     void mainToolbarToggles()

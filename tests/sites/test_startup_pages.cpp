@@ -10,6 +10,7 @@
 #include "sites/default_pages.h"
 #include "sites/site_directory.h"
 #include "sites/startup_pages.h"
+#include "support/control_names.h"
 #include "support/test_registry.h"
 
 #include <QAction>
@@ -422,6 +423,22 @@ private slots:
         frame->addressBox()->setEditText(QStringLiteral("typed"));
         frame->menuItem(QStringLiteral("local"))->trigger();
         QCOMPARE(frame->addressBox()->currentText(), page);
+    }
+
+    // "..." tells nothing: the tooltip and the accessible name say which
+    // program each button looks for, and the two buttons look alike.
+    void browseButtonsAreNamed()
+    {
+        SiteFixture f;
+        f.writeSettings(testsupport::quietSettings());
+        f.load();
+        StartupOptionsDialog *form2 = f.parts().startupPages->form2();
+        QCOMPARE(testsupport::unnamedIconButtons(form2), QStringList());
+        QCOMPARE(form2->button("Command3")->toolTip(), QStringLiteral("Choose the UnZip program"));
+        QCOMPARE(form2->button("Command3")->accessibleName(), QStringLiteral("Choose the UnZip program"));
+        QCOMPARE(form2->button("Command4")->toolTip(), QStringLiteral("Choose the FTP program"));
+        QCOMPARE(form2->button("Command4")->accessibleName(), QStringLiteral("Choose the FTP program"));
+        QCOMPARE(form2->button("Command3")->size(), form2->button("Command4")->size());
     }
 
     void dialogLayout()

@@ -5,6 +5,7 @@
 #include "app/status_panel.h"
 #include "personal/personal_and_tools.h"
 #include "support/app_fixture.h"
+#include "support/control_names.h"
 #include "support/test_registry.h"
 #include "tools/launchers.h"
 
@@ -273,6 +274,22 @@ private slots:
         QVERIFY(button(form, "Command2")->x() < button(form, "Command1")->x());
 
         QCOMPARE(f.context().windows().entries().back().name, QStringLiteral("Form5"));
+        form->Command1_Click();
+    }
+
+    // The browse buttons show only "...": their tooltips and accessible names
+    // say which program each looks for; both look alike.
+    void browseButtonsAreNamed()
+    {
+        AppFixture f;
+        MainFrame *frame = f.loadFrame();
+        IntranetSettingsDialog *form = programLaunchersOf(*frame)->Form5();
+        QCOMPARE(testsupport::unnamedIconButtons(form), QStringList());
+        QCOMPARE(button(form, "Command3")->toolTip(), QStringLiteral("Choose the word processor program"));
+        QCOMPARE(button(form, "Command3")->accessibleName(), QStringLiteral("Choose the word processor program"));
+        QCOMPARE(button(form, "Command4")->toolTip(), QStringLiteral("Choose the spreadsheet program"));
+        QCOMPARE(button(form, "Command4")->accessibleName(), QStringLiteral("Choose the spreadsheet program"));
+        QCOMPARE(button(form, "Command3")->size(), button(form, "Command4")->size());
         form->Command1_Click();
     }
 
