@@ -92,6 +92,13 @@ void FindBar::findNext(bool backward)
 
 bool FindBar::eventFilter(QObject *watched, QEvent *event)
 {
+    // Esc is the frame's Stop key everywhere else; in the find field it
+    // closes the bar, and only that.
+    if (watched == field_ && event->type() == QEvent::ShortcutOverride
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        event->accept();
+        return true;
+    }
     if (watched == field_ && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
