@@ -2,6 +2,7 @@
 #include "platform/guarded.h"
 
 #include "app_context.h"
+#include "build_config.h"
 
 #include <QIcon>
 #include <QLabel>
@@ -10,7 +11,8 @@
 #include <exception>
 
 AboutWindow::AboutWindow(QWidget *parent)
-    : QDialog(parent), image1_(new QLabel(this)), command1_(new QPushButton(QStringLiteral("&OK"), this))
+    : QDialog(parent), image1_(new QLabel(this)), version_(new QLabel(this)),
+      command1_(new QPushButton(QStringLiteral("&OK"), this))
 {
     setObjectName(QStringLiteral("frmAboutIt"));
     setWindowTitle(QStringLiteral("What About It?"));
@@ -20,6 +22,14 @@ AboutWindow::AboutWindow(QWidget *parent)
     image1_->setGeometry(0, 0, PictureWidth, PictureHeight);
     image1_->setScaledContents(true);
     image1_->setPixmap(QIcon(QStringLiteral(":/pictures/about.svg")).pixmap(PictureWidth, PictureHeight));
+    // The version a user quotes when asking for help, under the tagline of the
+    // picture's brand panel, in the tagline's own colour.
+    version_->setObjectName(QStringLiteral("lblVersion"));
+    version_->setText(QStringLiteral("Version %1").arg(QStringLiteral(PATHLARK_VERSION)));
+    version_->setStyleSheet(QStringLiteral("QLabel { color: #BFE3EA; background: transparent; }"));
+    version_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    version_->adjustSize();
+    version_->move(VersionLeft, VersionTop);
     // The picture leaves its lower right corner free for the button.
     command1_->setObjectName(QStringLiteral("Command1"));
     command1_->resize(command1_->sizeHint().expandedTo(QSize(80, 26)));

@@ -1,7 +1,8 @@
 #pragma once
-// The about window frmAboutIt: the about picture and an OK button. One
-// application-wide instance, modal from the Help menu and modeless from the
-// tray menu (the frame is hidden then, so there is nothing to block).
+// The about window frmAboutIt: the about picture with the program's version on
+// it and an OK button. One application-wide instance, modal from the Help menu
+// and modeless from the tray menu (the frame is hidden then, so there is
+// nothing to block).
 #include "form_holder.h"
 
 #include <QDialog>
@@ -19,12 +20,18 @@ public:
     explicit AboutWindow(QWidget *parent = nullptr);
 
     QLabel *image1() const { return image1_; }
+    QLabel *version() const { return version_; }
     QPushButton *command1() const { return command1_; }
 
     void Command1_Click();
 
 private:
+    // Where the picture leaves room for the version: below its tagline.
+    static constexpr int VersionLeft = 134;
+    static constexpr int VersionTop = 110;
+
     QLabel *image1_;
+    QLabel *version_;
     QPushButton *command1_;
 };
 

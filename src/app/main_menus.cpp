@@ -7,8 +7,11 @@
 
 const std::vector<MenuDefinition> &mainMenuDefinitions()
 {
-    // Shortcuts keep clear of the keys every browser uses (Ctrl+F, Ctrl+L,
-    // Ctrl+plus, F5, Alt+arrows), so users' habits keep working.
+    // The Go menu holds the browser keys (F5, Alt+arrows, Esc) and the File,
+    // Database and Help menus the usual desktop ones (Ctrl+N, Ctrl+Q, Ctrl+D,
+    // F1), so the menus show them and they work wherever the frame has the
+    // focus. The program's own items use Ctrl+Shift, clear of the keys every
+    // browser uses (Ctrl+F, Ctrl+L, Ctrl+plus).
     static const std::vector<MenuDefinition> definitions = {
         {"mnuPDs", "&Personal",
          {{"n1", "&First Name", ""},
@@ -27,10 +30,10 @@ const std::vector<MenuDefinition> &mainMenuDefinitions()
          {{"NewWin", "&New Window", "Ctrl+N"},
           {"local", "Open &Local File...", ""},
           {"browser", "Launch &Browser", ""},
-          {"exit", "E&xit", ""}}},
+          {"exit", "E&xit", "Ctrl+Q"}}},
         {"bdb", "&Database",
          {{"sdb", "&Search Database", ""},
-          {"adb", "&Add to Database", ""},
+          {"adb", "&Add to Database", "Ctrl+D"},
           {"Capture", "&Capture Page Text To Database", ""},
           {"eURL", "Edit &URL DB", ""},
           {"etext", "Edit &Text DB", ""}}},
@@ -44,12 +47,12 @@ const std::vector<MenuDefinition> &mainMenuDefinitions()
           {"ShowAddSites", "Edit &Additional Sites...", "Ctrl+Shift+A"},
           {"personal", "Modify Personal &Details...", "Ctrl+Shift+D"}}},
         {"Go", "&Go",
-         {{"GoBack", "&Back", ""},
-          {"GoForward", "&Forward", ""},
-          {"GoRefresh", "&Refresh", ""},
+         {{"GoBack", "&Back", "Alt+Left"},
+          {"GoForward", "&Forward", "Alt+Right"},
+          {"GoRefresh", "&Refresh", "F5"},
           {"GoHome", "&Home", ""},
           {"GoSearch", "&Search", ""},
-          {"GoStop", "S&top", ""}}},
+          {"GoStop", "S&top", "Esc"}}},
         {"Intranet", "&Intranet",
          {{"IntraOpt", "&Options", ""},
           {"Word", "Load &Word Processor", ""},
@@ -65,7 +68,7 @@ const std::vector<MenuDefinition> &mainMenuDefinitions()
           {"Arrange", "&Arrange Icons", ""}}},
         {"Help", "&Help",
          {{"tipday", "&Tip of the Day", ""},
-          {"HelpQF", "&Help", ""},
+          {"HelpQF", "&Help", "F1"},
           {"EmailUs", "&Email Quillfern", ""},
           {"About", "A&bout Pathlark", ""}}},
         {"mnuBar", "PopupMenu",

@@ -32,8 +32,10 @@ BrowserWindow::BrowserWindow(BrowserHost &host, QWebEngineProfile *profile, QWid
 
 void BrowserWindow::installKeyboardHabits()
 {
-    // The keys every browser answers to; they act on this window while it or
-    // its page has the focus.
+    // The keys every browser answers to that act on this window alone, while
+    // it or its page has the focus. F5, Alt+arrows and Esc belong to the
+    // frame's Go menu, which acts on the active window from anywhere in the
+    // frame; bound here too they would clash and neither would fire.
     const auto bind = [this](const QKeySequence &keys, auto slot) {
         auto *shortcut = new QShortcut(keys, this);
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
@@ -47,15 +49,6 @@ void BrowserWindow::installKeyboardHabits()
     bind(QKeySequence(Qt::CTRL | Qt::Key_Equal), [this] { zoomIn(); });
     bind(QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { zoomOut(); });
     bind(QKeySequence(Qt::CTRL | Qt::Key_0), [this] { zoomReset(); });
-    bind(QKeySequence(Qt::Key_F5), [this] { web1_->Refresh(); });
-    bind(QKeySequence(Qt::ALT | Qt::Key_Left), [this] { web1_->GoBack(); });
-    bind(QKeySequence(Qt::ALT | Qt::Key_Right), [this] { web1_->GoForward(); });
-    bind(QKeySequence(Qt::Key_Escape), [this] {
-        if (findBar_->isVisible())
-            findBar_->close();
-        else
-            web1_->Stop();
-    });
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include "downloads.h"
 
+#include "platform/dialog_start.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
@@ -15,15 +17,17 @@ DownloadManager::DownloadManager(QWebEngineProfile *profile, DownloadUi ui, QObj
 
 void DownloadManager::requested(QWebEngineDownloadRequest *download)
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-    if (folder.isEmpty())
-        folder = QDir::homePath();
-    const auto chosen = ui_.askSavePath(QDir(folder).filePath(download->downloadFileName()));
+    // The folder the last download went to, else the Downloads folder, else home.
+    const QString start = platform::dialogStartPath(
+        {lastFolder_, QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)},
+        download->downloadFileName());
+    const auto chosen = ui_.askSavePath(start);
     if (!chosen || chosen->isEmpty()) {
         download->cancel();
         return;
     }
     const QFileInfo target(*chosen);
+    lastFolder_ = target.absolutePath();
     download->setDownloadDirectory(target.absolutePath());
     download->setDownloadFileName(target.fileName());
     connect(download, &QWebEngineDownloadRequest::receivedBytesChanged, this, [this, download] { progressed(download); });

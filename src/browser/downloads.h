@@ -1,7 +1,8 @@
 #pragma once
 // Downloads of the browser windows' profile: every one asks where to save it
-// (the user's Downloads folder first), reports its progress in the status bar
-// and says clearly when it failed. Nothing is saved or opened unasked.
+// (in the folder the last one went to, at first the user's Downloads folder),
+// reports its progress in the status bar and says clearly when it failed.
+// Nothing is saved or opened unasked.
 #include <QObject>
 
 #include <functional>
@@ -27,4 +28,5 @@ private:
     void finished(QWebEngineDownloadRequest *download);
 
     DownloadUi ui_;
+    QString lastFolder_; // where the user last saved a download; empty until then
 };

@@ -22,16 +22,21 @@ FindBar::FindBar(WebView *view, QWidget *parent)
     field_->setClearButtonEnabled(true);
     field_->setMinimumWidth(180);
     field_->installEventFilter(this);
+    // Picture-only buttons: the tooltip shows the key too, the accessible name
+    // says what the button does.
     auto *previous = new QToolButton(this);
     previous->setArrowType(Qt::UpArrow);
     previous->setToolTip(tr("Previous match (Shift+Enter)"));
+    previous->setAccessibleName(tr("Previous match"));
     auto *next = new QToolButton(this);
     next->setArrowType(Qt::DownArrow);
     next->setToolTip(tr("Next match (Enter)"));
+    next->setAccessibleName(tr("Next match"));
     auto *done = new QToolButton(this);
     done->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
     done->setAutoRaise(true);
     done->setToolTip(tr("Close the find bar (Esc)"));
+    done->setAccessibleName(tr("Close the find bar"));
     result_->setObjectName(QStringLiteral("findResult"));
     layout->addWidget(label);
     layout->addWidget(field_, 1);
@@ -87,6 +92,13 @@ void FindBar::findNext(bool backward)
 
 bool FindBar::eventFilter(QObject *watched, QEvent *event)
 {
+    // Esc is the frame's Stop key everywhere else; in the find field it
+    // closes the bar, and only that.
+    if (watched == field_ && event->type() == QEvent::ShortcutOverride
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        event->accept();
+        return true;
+    }
     if (watched == field_ && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

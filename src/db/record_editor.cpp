@@ -10,12 +10,12 @@
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 #include <QValidator>
 
@@ -52,11 +52,15 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &captio
     return button;
 }
 
-QPushButton *makeArrowButton(QWidget *parent, const char *name, QStyle::StandardPixmap picture)
+// The four record arrows carry pictures of one family and no text: the tooltip
+// and the accessible name say what each does.
+QPushButton *makeArrowButton(QWidget *parent, const char *name, const char *picture, const QString &purpose)
 {
     auto *button = makeButton(parent, name, QString());
-    button->setIcon(parent->style()->standardIcon(picture));
+    button->setIcon(QIcon(QString::fromLatin1(picture)));
     button->setIconSize(QSize(16, 16));
+    button->setToolTip(purpose);
+    button->setAccessibleName(purpose);
     return button;
 }
 
@@ -168,15 +172,15 @@ void RecordEditor::buildControls()
 
     navigation_ = new QWidget(this);
     navigation_->setFixedHeight(twipsToPixels(NavRowHeight));
-    cmdFirst_ = makeArrowButton(navigation_, "cmdFirst", QStyle::SP_MediaSkipBackward);
-    cmdPrevious_ = makeArrowButton(navigation_, "cmdPrevious", QStyle::SP_ArrowLeft);
+    cmdFirst_ = makeArrowButton(navigation_, "cmdFirst", ":/icons/record/first.svg", QStringLiteral("First record"));
+    cmdPrevious_ = makeArrowButton(navigation_, "cmdPrevious", ":/icons/record/previous.svg", QStringLiteral("Previous record"));
     lblStatus_ = new QLabel(navigation_);
     lblStatus_->setObjectName(QStringLiteral("lblStatus"));
     lblStatus_->setAlignment(Qt::AlignCenter);
     lblStatus_->setFrameShape(QFrame::Panel);
     lblStatus_->setFrameShadow(QFrame::Sunken);
-    cmdNext_ = makeArrowButton(navigation_, "cmdNext", QStyle::SP_ArrowRight);
-    cmdLast_ = makeArrowButton(navigation_, "cmdLast", QStyle::SP_MediaSkipForward);
+    cmdNext_ = makeArrowButton(navigation_, "cmdNext", ":/icons/record/next.svg", QStringLiteral("Next record"));
+    cmdLast_ = makeArrowButton(navigation_, "cmdLast", ":/icons/record/last.svg", QStringLiteral("Last record"));
     const int w = twipsToPixels(NavButtonWidth);
     const int h = twipsToPixels(NavRowHeight);
     cmdFirst_->setGeometry(0, 0, w, h);

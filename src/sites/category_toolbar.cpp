@@ -75,10 +75,19 @@ CategoryToolbar::CategoryToolbar(MainFrame &frame) : QObject(&frame), frame_(fra
             action->setData(QString::fromLatin1(info.tag));
         if (info.tooltip)
             action->setToolTip(QString::fromLatin1(info.tooltip));
+        nameForScreenReaders(action);
         if (!info.separator)
             connect(action, &QAction::triggered, this, [this, action] { Tb_ButtonClick(action); });
         buttons_.push_back(action);
     }
+}
+
+void CategoryToolbar::nameForScreenReaders(QAction *action) const
+{
+    // A button with no caption shows a picture only; screen readers then read
+    // its tooltip as its name, and the caption once it has one.
+    if (QWidget *button = frame_.tb()->widgetForAction(action))
+        button->setAccessibleName(action->text().isEmpty() ? action->toolTip() : action->text());
 }
 
 QAction *CategoryToolbar::button(int position) const
@@ -100,6 +109,7 @@ void CategoryToolbar::setButtonText(int position, const QString &text)
         // replace it; an ampersand in the text is shown, not a mnemonic.
         action->setText(text);
         action->setIconText(QString(text).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        nameForScreenReaders(action);
     }
 }
 

@@ -48,6 +48,7 @@ private:
     void showCategory(const QString &slot);
     void showIcq();
     void loadNavigator();
+    void nameForScreenReaders(QAction *action) const;
 
     MainFrame &frame_;
     std::vector<QAction *> buttons_;

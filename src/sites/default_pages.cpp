@@ -9,7 +9,9 @@ namespace sites {
 
 QString icqSiteAddress()
 {
-    return QStringLiteral("https://icq.com/");
+    // ICQ itself closed in 2024; the window keeps its purpose with a living
+    // instant messenger that runs in the browser.
+    return QStringLiteral("https://web.telegram.org/");
 }
 
 QString defaultStartupPage(StartupPage page)
@@ -23,8 +25,8 @@ QString defaultStartupPage(StartupPage page)
         return QStringLiteral("https://www.softpedia.com/");
     case StartupPage::Search: // a web portal with its own search box
         return QStringLiteral("https://www.yahoo.com/");
-    case StartupPage::Sift: // the Usenet archive that is still searchable
-        return QStringLiteral("https://groups.google.com/");
+    case StartupPage::Sift: // a Usenet archive with a search (Google Groups no longer carries Usenet)
+        return QStringLiteral("https://usenetarchives.com/");
     case StartupPage::Comic: // IT news
         return QStringLiteral("https://www.theregister.com/");
     }

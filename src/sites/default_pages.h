@@ -1,5 +1,5 @@
 #pragma once
-// Fixed pages the category windows fall back on: the ICQ service's site, which
+// Fixed pages the category windows fall back on: the instant-messaging site
 // the ICQ window loads on its first press, and the page each start-up category
 // opens while its address box is left empty.
 

@@ -106,16 +106,15 @@ StartupOptionsDialog::StartupOptionsDialog(SettingsStore &settings, CommonDialog
         const char *label;
         const char *box;
         const char *button;
-    } pathRows[] = {{"UnZip", "TZip", "Command3"}, {"FTP", "TFtp", "Command4"}};
+        const char *purpose; // what the "..." button does, for its tooltip and screen readers
+    } pathRows[] = {{"UnZip", "TZip", "Command3", "Choose the UnZip program"},
+                    {"FTP", "TFtp", "Command4", "Choose the FTP program"}};
     line = 0;
     for (const auto &row : pathRows) {
         auto *label = new QLabel(QString::fromLatin1(row.label), fZip_);
         auto *box = new QLineEdit(fZip_);
         box->setObjectName(QString::fromLatin1(row.box));
-        auto *browse = new QPushButton(QStringLiteral("..."), fZip_);
-        browse->setObjectName(QString::fromLatin1(row.button));
-        browse->setAutoDefault(false);
-        browse->setFixedWidth(32);
+        QPushButton *browse = makeBrowseButton(row.button, QString::fromLatin1(row.purpose), fZip_);
         label->setBuddy(box);
         paths->addWidget(label, line, 0);
         paths->addWidget(box, line, 1);
@@ -206,9 +205,14 @@ void StartupOptionsDialog::Command4_Click()
 void StartupOptionsDialog::browse(const char *pathBox)
 {
     // The box gets the dialog's file name however it was closed: a cancelled
-    // dialog still holds the name chosen before, or nothing.
-    guarded([&] { cd1_.ShowOpen(this); });
-    guarded([&] { box(pathBox)->setText(cd1_.FileName()); });
+    // dialog puts in the name chosen before through this form, or nothing. A
+    // file chosen for another purpose (a local page, a word processor) starts
+    // the dialog in its folder but never lands in a program path.
+    bool chosen = false;
+    guarded([&] { chosen = cd1_.ShowOpen(this); });
+    if (chosen)
+        guarded([&] { chosenHere_ = cd1_.FileName(); });
+    guarded([&] { box(pathBox)->setText(chosenHere_); });
 }
 
 void StartupOptionsDialog::Command1_MouseMove()

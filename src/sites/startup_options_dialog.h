@@ -67,6 +67,7 @@ private:
     SettingsStore &settings_;
     CommonDialog &cd1_;
     std::function<void()> discard_;
+    QString chosenHere_; // the file last chosen through this instance's browse buttons
     QGroupBox *frame4_;
     QGroupBox *fZip_;
     StatusHints *hints_;

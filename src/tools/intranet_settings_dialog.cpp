@@ -14,19 +14,6 @@
 
 #include <exception>
 
-namespace {
-
-QPushButton *browseButton(const char *name, QWidget *parent)
-{
-    auto *button = new QPushButton(QStringLiteral("..."), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
-    button->setFixedWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("....")) + 16);
-    return button;
-}
-
-} // namespace
-
 IntranetSettingsDialog::IntranetSettingsDialog(SettingsStore &settings, CommonDialog &cd1, QWidget *parent)
     : QDialog(parent), settings_(settings), cd1_(cd1)
 {
@@ -51,13 +38,13 @@ IntranetSettingsDialog::IntranetSettingsDialog(SettingsStore &settings, CommonDi
     tZip_ = new QLineEdit(paths);
     tZip_->setObjectName(QStringLiteral("TZip"));
     label1->setBuddy(tZip_);
-    QPushButton *command3 = browseButton("Command3", paths);
+    QPushButton *command3 = makeBrowseButton("Command3", QStringLiteral("Choose the word processor program"), paths);
     auto *label2 = new QLabel(QStringLiteral("Spreadsheet"), paths);
     label2->setObjectName(QStringLiteral("Label2"));
     tFtp_ = new QLineEdit(paths);
     tFtp_->setObjectName(QStringLiteral("TFtp"));
     label2->setBuddy(tFtp_);
-    QPushButton *command4 = browseButton("Command4", paths);
+    QPushButton *command4 = makeBrowseButton("Command4", QStringLiteral("Choose the spreadsheet program"), paths);
     grid->addWidget(label1, 0, 0, 1, 2);
     grid->addWidget(tZip_, 1, 0);
     grid->addWidget(command3, 1, 1);

@@ -11,11 +11,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QHttpServer>
 #include <QHttpServerResponse>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -91,6 +94,36 @@ private slots:
         QCOMPARE(ok->text(), QStringLiteral("&OK"));
         QVERIFY(window->rect().contains(ok->geometry()));
         ok->click();
+    }
+
+    // The version shown is the one the build was made from: the project
+    // version in the top-level CMakeLists.txt.
+    void aboutWindowShowsTheProjectVersion()
+    {
+        const QString sourceDir = qEnvironmentVariable("PATHLARK_SOURCE_DIR");
+        if (sourceDir.isEmpty())
+            QSKIP("PATHLARK_SOURCE_DIR is set by CTest; run through ctest for this check");
+        QFile lists(QDir(sourceDir).filePath(QStringLiteral("CMakeLists.txt")));
+        QVERIFY(lists.open(QIODevice::ReadOnly));
+        const QRegularExpressionMatch project =
+            QRegularExpression(QStringLiteral(R"(project\(\s*Pathlark\s+VERSION\s+([0-9]+(\.[0-9]+)*))"))
+                .match(QString::fromUtf8(lists.readAll()));
+        QVERIFY(project.hasMatch());
+
+        AppFixture f;
+        MainFrame *frame = frameInTray(f);
+        frame->menuItem(QStringLiteral("Aboutit"))->trigger();
+        AboutWindow *window = aboutWindow(f);
+        QVERIFY(window);
+        QLabel *version = window->findChild<QLabel *>(QStringLiteral("lblVersion"));
+        QVERIFY(version);
+        QCOMPARE(version->text(), QStringLiteral("Version ") + project.captured(1));
+        QVERIFY(version->isVisible());
+        // Readable in full on the picture, clear of the OK button.
+        QVERIFY(window->rect().contains(version->geometry()));
+        QVERIFY(version->width() >= version->sizeHint().width());
+        QVERIFY(!version->geometry().intersects(window->command1()->geometry()));
+        window->command1()->click();
     }
 
     void aboutFromTheHelpMenuIsModal()

@@ -7,17 +7,22 @@
 #include "app/status_panel.h"
 #include "browser/address_box.h"
 #include "browser/browser_window.h"
+#include "browser/find_bar.h"
 #include "browser/web_view.h"
 #include "support/app_fixture.h"
+#include "support/control_names.h"
 #include "support/test_registry.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMultiMap>
+#include <QShortcut>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
@@ -137,6 +142,69 @@ private slots:
             QVERIFY2(!frame->menuItem(QString::fromLatin1(name))->shortcut().isEmpty(), name);
         QCOMPARE(frame->menuItem(QStringLiteral("n12"))->text(), QStringLiteral("S&tate"));
         QCOMPARE(frame->menuItem(QStringLiteral("Capture"))->text(), QStringLiteral("&Capture Page Text To Database"));
+    }
+
+    // Buttons that show a picture only (the toolbars', the find bar's) tell
+    // by tooltip and accessible name what they do.
+    void iconButtonsAreNamed()
+    {
+        AppFixture f;
+        f.writeSettings(testsupport::quietSettings());
+        MainFrame *frame = f.loadFrame();
+        frame->show();
+        BrowserWindow *window = testsupport::openBrowserWindow(frame);
+        window->findBar()->open();
+        QCOMPARE(testsupport::unnamedIconButtons(frame), QStringList());
+    }
+
+    void menusShowTheirKeys_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::newRow("New Window") << "NewWin" << QKeySequence(Qt::CTRL | Qt::Key_N);
+        QTest::newRow("Exit") << "exit" << QKeySequence(Qt::CTRL | Qt::Key_Q);
+        QTest::newRow("Add to Database") << "adb" << QKeySequence(Qt::CTRL | Qt::Key_D);
+        QTest::newRow("Back") << "GoBack" << QKeySequence(Qt::ALT | Qt::Key_Left);
+        QTest::newRow("Forward") << "GoForward" << QKeySequence(Qt::ALT | Qt::Key_Right);
+        QTest::newRow("Refresh") << "GoRefresh" << QKeySequence(Qt::Key_F5);
+        QTest::newRow("Stop") << "GoStop" << QKeySequence(Qt::Key_Escape);
+        QTest::newRow("Help") << "HelpQF" << QKeySequence(Qt::Key_F1);
+    }
+
+    // The menu item holds the key, so the menu shows it beside the caption
+    // and it acts wherever the frame has the focus.
+    void menusShowTheirKeys()
+    {
+        QFETCH(QString, item);
+        QFETCH(QKeySequence, keys);
+        AppFixture f;
+        f.writeSettings(testsupport::quietSettings());
+        MainFrame *frame = f.loadFrame();
+        QAction *action = frame->menuItem(item);
+        QVERIFY(action);
+        QCOMPARE(action->shortcut(), keys);
+        QCOMPARE(action->shortcutContext(), Qt::WindowShortcut);
+    }
+
+    // Qt fires neither of two shortcuts bound to the same keys in one window,
+    // so every key is bound once: in the menus, the frame and its windows.
+    void noKeyIsBoundTwice()
+    {
+        AppFixture f;
+        f.writeSettings(testsupport::quietSettings());
+        MainFrame *frame = f.loadFrame();
+        testsupport::openBrowserWindow(frame);
+        QMultiMap<QString, QString> owners;
+        for (QMenu *menu : frame->menuBar()->findChildren<QMenu *>())
+            for (QAction *action : menu->actions())
+                for (const QKeySequence &keys : action->shortcuts())
+                    owners.insert(keys.toString(), action->objectName());
+        for (QShortcut *shortcut : frame->findChildren<QShortcut *>())
+            for (const QKeySequence &keys : shortcut->keys())
+                owners.insert(keys.toString(), shortcut->parent()->objectName());
+        for (const QString &keys : owners.uniqueKeys())
+            QVERIFY2(owners.count(keys) == 1,
+                     qPrintable(keys + QStringLiteral(" is bound by ") + QStringList(owners.values(keys)).join(u", ")));
     }
 
     void mainToolbarToggles()

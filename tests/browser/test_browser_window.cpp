@@ -10,6 +10,7 @@
 #include "support/test_registry.h"
 
 #include <QAction>
+#include <QDir>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -439,11 +440,31 @@ private slots:
         QVERIFY(w->web()->url().isEmpty()); // nothing is opened
 
         // The next dialog starts on that name; cancelling keeps it in the box.
+        // Before it, the dialog opened in the home folder, where users keep
+        // files, not in the program's own folder.
         frame->addressBox()->setEditText(QStringLiteral("edited"));
         frame->menuItem(QStringLiteral("local"))->trigger();
-        QCOMPARE(f.fakes.files->startFiles, (QStringList{QString(), QString(), chosen}));
+        QCOMPARE(f.fakes.files->startFiles, (QStringList{QDir::homePath(), QDir::homePath(), chosen}));
         QCOMPARE(frame->addressBox()->currentText(), chosen);
         QCOMPARE(f.context().cd1().FileName(), chosen);
+    }
+
+    // The remembered file's folder taken away: the dialog opens at home with
+    // the name offered, and the box still gets the dialog's name on cancel.
+    void openLocalFileStartsAtHomeOnceItsFolderIsGone()
+    {
+        AppFixture f;
+        f.writeSettings(testsupport::quietSettings());
+        MainFrame *frame = f.loadFrame();
+        QDir folder(f.tempPath("pages"));
+        QVERIFY(folder.mkpath(QStringLiteral(".")));
+        const QString chosen = folder.filePath(QStringLiteral("page.html"));
+        f.fakes.files->answers.push_back(chosen);
+        frame->menuItem(QStringLiteral("local"))->trigger();
+        QVERIFY(folder.removeRecursively());
+        frame->menuItem(QStringLiteral("local"))->trigger();
+        QCOMPARE(f.fakes.files->startFiles.last(), QDir::home().filePath(QStringLiteral("page.html")));
+        QCOMPARE(frame->addressBox()->currentText(), chosen);
     }
 
     void externalBrowserCommands()

@@ -8,7 +8,9 @@
 #include "support/app_fixture.h"
 #include "support/test_registry.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHttpServer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponse>
@@ -16,6 +18,7 @@
 #include <QSignalSpy>
 #include <QSslCertificate>
 #include <QSslKey>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEngineProfile>
@@ -125,6 +128,30 @@ private slots:
         w->web()->Navigate(local(QStringLiteral("/report.txt")).toString());
         QTRY_COMPARE_WITH_TIMEOUT(frame->panel1()->text(), QStringLiteral("Downloaded %1").arg(target), 20000);
         QCOMPARE(QFileInfo(target).size(), DownloadBody.size());
+    }
+
+    // The save dialog opens in the Downloads folder (home when there is none),
+    // never the working directory; then where the user last saved one.
+    void nextDownloadStartsWhereTheLastWent()
+    {
+        AppFixture f;
+        f.writeSettings(testsupport::quietSettings());
+        MainFrame *frame = f.loadFrame();
+        BrowserWindow *w = openBrowserWindow(frame);
+        const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+        const QString first = QFileInfo(downloads).isDir() ? downloads : QDir::homePath();
+        QDir chosenFolder(f.tempPath(QStringLiteral("kept here")));
+        QVERIFY(chosenFolder.mkpath(QStringLiteral(".")));
+        const QString target = chosenFolder.filePath(QStringLiteral("renamed.txt"));
+        f.fakes.files->saveAnswers.push_back(target);
+        w->web()->Navigate(local(QStringLiteral("/report.txt")).toString());
+        QTRY_COMPARE_WITH_TIMEOUT(frame->panel1()->text(), QStringLiteral("Downloaded %1").arg(target), 20000);
+        QCOMPARE(f.fakes.files->suggestedSavePaths,
+                 QStringList{QDir(first).filePath(QStringLiteral("report.txt"))});
+
+        w->web()->Navigate(local(QStringLiteral("/report.txt")).toString()); // asked, and cancelled
+        QTRY_COMPARE_WITH_TIMEOUT(f.fakes.files->suggestedSavePaths.size(), 2, 20000);
+        QCOMPARE(f.fakes.files->suggestedSavePaths.last(), chosenFolder.filePath(QStringLiteral("report.txt")));
     }
 
     void certificateErrorIsRefusedUnlessAccepted()

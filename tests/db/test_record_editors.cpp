@@ -8,6 +8,7 @@
 #include "db/record_editor.h"
 #include "db_test_support.h"
 #include "platform/twips.h"
+#include "support/control_names.h"
 #include "support/test_registry.h"
 #include "ui_fixture.h"
 
@@ -15,10 +16,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 
@@ -132,6 +135,33 @@ private slots:
         QCOMPARE(messages(f), 0);
         QVERIFY(!f.app.fakes.busy->states.isEmpty());
         QCOMPARE(f.app.fakes.busy->states.last(), false);
+    }
+
+    // The four arrows show pictures only: what each does is in its tooltip
+    // and its accessible name, and each has a picture of its own.
+    void arrowsAreNamed_data() { addTwins(); }
+    void arrowsAreNamed()
+    {
+        QFETCH(int, kind);
+        const auto k = StoreKind(kind);
+        UiFixture f;
+        dbtest::makeStore(f.storePath(k), k, rowsTitled({"a", "b"}));
+        RecordEditor *e = openEditor(f, k);
+        QCOMPARE(testsupport::unnamedIconButtons(e), QStringList());
+        const QList<QPair<QPushButton *, QString>> arrows{{e->cmdFirst(), "First record"},
+                                                          {e->cmdPrevious(), "Previous record"},
+                                                          {e->cmdNext(), "Next record"},
+                                                          {e->cmdLast(), "Last record"}};
+        QSet<qint64> pictures;
+        for (const auto &[button, purpose] : arrows) {
+            QVERIFY(button->text().isEmpty());
+            QCOMPARE(button->toolTip(), purpose);
+            QCOMPARE(button->accessibleName(), purpose);
+            const QImage picture = button->icon().pixmap(16, 16).toImage();
+            QVERIFY2(!picture.isNull(), qPrintable(purpose));
+            pictures.insert(qHash(QByteArray(reinterpret_cast<const char *>(picture.constBits()), picture.sizeInBytes())));
+        }
+        QCOMPARE(pictures.size(), 4);
     }
 
     void nullShownEmpty()

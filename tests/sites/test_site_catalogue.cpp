@@ -199,13 +199,15 @@ private slots:
         QCOMPARE(addresses.size(), 148);
     }
 
+    // Every site is reached over https; only the maker's home is whatever the build was given.
     void addressesAreWebAddresses()
     {
+        const QString makersHome = QString::fromUtf8(PATHLARK_MAKER_HOME);
         for (CatalogueList list : sites::AllCatalogueLists) {
             for (const sites::CatalogueRow &row : sites::catalogueRows(list)) {
                 const QUrl url(row.address.toString(), QUrl::StrictMode);
-                QVERIFY2(url.isValid() && (url.scheme() == u"https" || url.scheme() == u"http")
-                             && !url.host().isEmpty() && url.userInfo().isEmpty(),
+                const bool https = url.scheme() == u"https" || row.address == makersHome;
+                QVERIFY2(url.isValid() && https && !url.host().isEmpty() && url.userInfo().isEmpty(),
                          qPrintable(describe(list, row)));
                 // Exactly what the address box would hold; nothing the view would rewrite.
                 QCOMPARE(url.toString(), row.address.toString());

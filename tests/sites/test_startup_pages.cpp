@@ -4,11 +4,13 @@
 #include "app/app_context.h"
 #include "app/main_frame.h"
 #include "app/window_list.h"
+#include "browser/address_box.h"
 #include "browser/browser_window.h"
 #include "browser/web_view.h"
 #include "sites/default_pages.h"
 #include "sites/site_directory.h"
 #include "sites/startup_pages.h"
+#include "support/control_names.h"
 #include "support/test_registry.h"
 
 #include <QAction>
@@ -362,35 +364,81 @@ private slots:
         f.writeSettings(testsupport::quietSettings("Zip=/old/unzip\nftp=/old/ftp\n"));
         MainFrame *frame = f.load();
         auto *files = f.app.fakes.files;
+        const QString home = QDir::homePath();
+        const QString unzip = f.app.tempPath("bin/unzip");
+        const QString ftp = f.app.tempPath("bin/ftp");
+        QVERIFY(QDir().mkpath(QFileInfo(unzip).absolutePath()));
         StartupOptionsDialog *form2 = f.parts().startupPages->form2();
         // Cancelled before anything was chosen: the box is emptied.
         form2->Command3_Click();
         QCOMPARE(form2->box("TZip")->text(), QString());
         // A choice goes into the box, and the next opening starts on it.
-        files->answers.push_back(QStringLiteral("/usr/bin/unzip"));
+        files->answers.push_back(unzip);
         form2->Command3_Click();
-        QCOMPARE(form2->box("TZip")->text(), QStringLiteral("/usr/bin/unzip"));
-        form2->Command4_Click(); // cancelled: the name chosen earlier
-        QCOMPARE(form2->box("TFtp")->text(), QStringLiteral("/usr/bin/unzip"));
-        QCOMPARE(files->startFiles, (QStringList{"", "", "/usr/bin/unzip"}));
+        QCOMPARE(form2->box("TZip")->text(), unzip);
+        form2->Command4_Click(); // cancelled: the name chosen earlier in this form
+        QCOMPARE(form2->box("TFtp")->text(), unzip);
+        // Before any choice the dialog opens in the home folder, not the program's.
+        QCOMPARE(files->startFiles, (QStringList{home, home, unzip}));
         // The same dialog the Open Local File command uses.
-        QCOMPARE(frame->context().cd1().FileName(), QStringLiteral("/usr/bin/unzip"));
-        files->answers.push_back(QStringLiteral("/usr/bin/ftp"));
+        QCOMPARE(frame->context().cd1().FileName(), unzip);
+        files->answers.push_back(ftp);
         QTest::mouseClick(form2->button("Command4"), Qt::LeftButton);
-        QCOMPARE(form2->box("TFtp")->text(), QStringLiteral("/usr/bin/ftp"));
-        QCOMPARE(form2->box("TZip")->text(), QStringLiteral("/usr/bin/unzip"));
+        QCOMPARE(form2->box("TFtp")->text(), ftp);
+        QCOMPARE(form2->box("TZip")->text(), unzip);
 
-        // A new instance still shares the one dialog: it starts on the name
-        // last chosen, and so does Open Local File.
+        // A new instance still shares the one dialog, which starts on the name
+        // last chosen; but nothing was chosen through this instance yet, so a
+        // cancel empties the box rather than reach back into the last one.
         form2->Command1_Click();
         QTRY_VERIFY(!f.parts().startupPages->loadedForm2());
         StartupOptionsDialog *fresh = f.parts().startupPages->form2();
         QCOMPARE(fresh->box("TFtp")->text(), QStringLiteral("/old/ftp"));
         fresh->Command4_Click();
-        QCOMPARE(fresh->box("TFtp")->text(), QStringLiteral("/usr/bin/ftp"));
-        QCOMPARE(files->startFiles.last(), QStringLiteral("/usr/bin/ftp"));
+        QCOMPARE(fresh->box("TFtp")->text(), QString());
+        QCOMPARE(files->startFiles.last(), ftp);
         frame->menuItem(QStringLiteral("local"))->trigger();
-        QCOMPARE(files->startFiles.last(), QStringLiteral("/usr/bin/ftp"));
+        QCOMPARE(files->startFiles.last(), ftp);
+    }
+
+    // A page opened through Open Local File is another dialog's file: a
+    // cancelled browse here starts in its folder but never puts it in a path box.
+    void cancelledBrowseNeverTakesAnotherDialogsFile()
+    {
+        SiteFixture f;
+        f.writeSettings(testsupport::quietSettings("Zip=/old/unzip\n"));
+        MainFrame *frame = f.load();
+        auto *files = f.app.fakes.files;
+        const QString page = f.app.tempPath("notes.html");
+        files->answers.push_back(page);
+        frame->menuItem(QStringLiteral("local"))->trigger();
+        QCOMPARE(frame->addressBox()->currentText(), page);
+
+        StartupOptionsDialog *form2 = f.parts().startupPages->form2();
+        QCOMPARE(form2->box("TZip")->text(), QStringLiteral("/old/unzip"));
+        QTest::mouseClick(form2->button("Command3"), Qt::LeftButton); // cancelled
+        QCOMPARE(files->startFiles.last(), page);
+        QCOMPARE(form2->box("TZip")->text(), QString());
+        // Open Local File keeps its shared name: its cancel still copies it.
+        frame->addressBox()->setEditText(QStringLiteral("typed"));
+        frame->menuItem(QStringLiteral("local"))->trigger();
+        QCOMPARE(frame->addressBox()->currentText(), page);
+    }
+
+    // "..." tells nothing: the tooltip and the accessible name say which
+    // program each button looks for, and the two buttons look alike.
+    void browseButtonsAreNamed()
+    {
+        SiteFixture f;
+        f.writeSettings(testsupport::quietSettings());
+        f.load();
+        StartupOptionsDialog *form2 = f.parts().startupPages->form2();
+        QCOMPARE(testsupport::unnamedIconButtons(form2), QStringList());
+        QCOMPARE(form2->button("Command3")->toolTip(), QStringLiteral("Choose the UnZip program"));
+        QCOMPARE(form2->button("Command3")->accessibleName(), QStringLiteral("Choose the UnZip program"));
+        QCOMPARE(form2->button("Command4")->toolTip(), QStringLiteral("Choose the FTP program"));
+        QCOMPARE(form2->button("Command4")->accessibleName(), QStringLiteral("Choose the FTP program"));
+        QCOMPARE(form2->button("Command3")->size(), form2->button("Command4")->size());
     }
 
     void dialogLayout()

@@ -5,11 +5,13 @@
 #include "app/status_panel.h"
 #include "personal/personal_and_tools.h"
 #include "support/app_fixture.h"
+#include "support/control_names.h"
 #include "support/test_registry.h"
 #include "tools/launchers.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -275,6 +277,22 @@ private slots:
         form->Command1_Click();
     }
 
+    // The browse buttons show only "...": their tooltips and accessible names
+    // say which program each looks for; both look alike.
+    void browseButtonsAreNamed()
+    {
+        AppFixture f;
+        MainFrame *frame = f.loadFrame();
+        IntranetSettingsDialog *form = programLaunchersOf(*frame)->Form5();
+        QCOMPARE(testsupport::unnamedIconButtons(form), QStringList());
+        QCOMPARE(button(form, "Command3")->toolTip(), QStringLiteral("Choose the word processor program"));
+        QCOMPARE(button(form, "Command3")->accessibleName(), QStringLiteral("Choose the word processor program"));
+        QCOMPARE(button(form, "Command4")->toolTip(), QStringLiteral("Choose the spreadsheet program"));
+        QCOMPARE(button(form, "Command4")->accessibleName(), QStringLiteral("Choose the spreadsheet program"));
+        QCOMPARE(button(form, "Command3")->size(), button(form, "Command4")->size());
+        form->Command1_Click();
+    }
+
     void freshStoreOpensEmpty()
     {
         AppFixture f;
@@ -360,24 +378,27 @@ private slots:
         AppFixture f;
         f.writeSettings("[Startup]\nExcel=/usr/bin/sheets\n");
         MainFrame *frame = f.loadFrame();
+        const QString elsewhere = f.tempPath("chosen-elsewhere.zip");
+        const QString writer = f.tempPath("w/writer");
+        QVERIFY(QDir().mkpath(QFileInfo(writer).absolutePath()));
         // A file chosen elsewhere through the shared dialog is where it starts.
-        f.fakes.files->answers.push_back(QStringLiteral("/home/u/chosen-elsewhere.zip"));
+        f.fakes.files->answers.push_back(elsewhere);
         QVERIFY(f.context().cd1().ShowOpen(frame));
-        f.fakes.files->answers.push_back(QStringLiteral("/opt/w/writer"));
+        f.fakes.files->answers.push_back(writer);
         f.fakes.files->answers.push_back(std::nullopt); // cancelled
         withForm5Shown(frame, [&](IntranetSettingsDialog *form) {
             button(form, "Command3")->click();
-            QCOMPARE(form->tZip()->text(), QStringLiteral("/opt/w/writer"));
+            QCOMPARE(form->tZip()->text(), writer);
             // Cancel leaves the box as it was.
             button(form, "Command4")->click();
             QCOMPARE(form->tFtp()->text(), QStringLiteral("/usr/bin/sheets"));
             button(form, "Command2")->click();
         });
         QCOMPARE(f.fakes.files->startFiles,
-                 (QStringList{QString(), "/home/u/chosen-elsewhere.zip", "/opt/w/writer"}));
-        QCOMPARE(f.context().cd1().FileName(), QStringLiteral("/opt/w/writer"));
+                 (QStringList{QDir::homePath(), elsewhere, writer}));
+        QCOMPARE(f.context().cd1().FileName(), writer);
         QCOMPARE(f.context().settings().get(QStringLiteral("Startup"), QStringLiteral("Word"), QString()),
-                 QStringLiteral("/opt/w/writer"));
+                 writer);
         QCOMPARE(f.context().settings().get(QStringLiteral("Startup"), QStringLiteral("Excel"), QString()),
                  QStringLiteral("/usr/bin/sheets"));
     }
