@@ -44,7 +44,9 @@ const std::vector<MenuDefinition> &mainMenuDefinitions()
         {"MyOptions", "&Options",
          {{"Options", "&Startup Options...", "Ctrl+Shift+O"},
           {"ttips", "Configure &Tooltips", ""},
-          {"ShowAddSites", "Edit &Additional Sites...", "Ctrl+Shift+A"},
+          // Not Ctrl+Shift+A or E: text boxes take those for selecting to the
+          // start or end of the line, and the address box mostly has the focus.
+          {"ShowAddSites", "Edit &Additional Sites...", "Ctrl+Shift+S"},
           {"personal", "Modify Personal &Details...", "Ctrl+Shift+D"}}},
         {"Go", "&Go",
          {{"GoBack", "&Back", "Alt+Left"},

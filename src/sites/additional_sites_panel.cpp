@@ -124,6 +124,8 @@ void AdditionalSitesPanel::LoadExtras()
 void AdditionalSitesPanel::ShowAddSites_Click()
 {
     frame_.coolBar1()->setBandVisible(PanelBand, true);
+    // Ready to type, as the menu item's "Edit" promises.
+    guarded([&] { box(additionalSiteEntries().front().box)->setFocus(Qt::OtherFocusReason); });
 }
 
 void AdditionalSitesPanel::Command7_Click()

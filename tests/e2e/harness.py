@@ -123,8 +123,10 @@ class PageServer:
         return f"http://127.0.0.1:{self.port}{path}"
 
     def page(self, path, title, body="", kind="text/html; charset=utf-8", headers=None):
+        # The hidden picture at the end is asked for only once the page itself
+        # has arrived and is being shown: wait_shown waits for it.
         html = (f"<!DOCTYPE html><html><head><meta charset='utf-8'><title>{title}</title></head>"
-                f"<body>{body}</body></html>")
+                f"<body>{body}<img src='/shown{path}' style='display:none' alt=''></body></html>")
         self.raw(path, html.encode("utf-8"), kind, headers)
         return self.url(path)
 
@@ -140,6 +142,10 @@ class PageServer:
     def wait_request(self, path, timeout=DEFAULT_TIMEOUT, count=1):
         return wait_until(lambda: len(self.requests(path)) >= count and self.requests(path),
                           timeout, what=f"a request for {path} (log: {self.requests()[-8:]})")
+
+    def wait_shown(self, path, timeout=DEFAULT_TIMEOUT, count=1):
+        """Waits until a page made by page() has been shown count times."""
+        return self.wait_request("/shown" + path, timeout, count)
 
     def close(self):
         self.httpd.shutdown()
