@@ -553,9 +553,19 @@ def browse(s, url):
     s.display.key("Return")
 
 
+def store_rows(store, sql, busy_ms=10000):
+    """Rows of a query, read with the stock sqlite3 shell, which waits while
+    the program holds the store's lock for a write (a bare shell fails at once
+    with "database is locked")."""
+    require("sqlite3")
+    out = run(["sqlite3", "-bail", "-cmd", f".timeout {busy_ms}", "-separator", "\x1f", "-newline", "\x1e", store,
+               sql])
+    return [tuple(row.split("\x1f")) for row in out.split("\x1e") if row != ""]
+
+
 def sorted_rows(s, store, columns):
     """Every row of tURL, sorted here so the query needs none of the store's collations."""
-    return sorted(s.sqlite(store, f"select {columns} from tURL"))
+    return sorted(store_rows(store, f"select {columns} from tURL"))
 
 
 def program_window(s, title, timeout=DEFAULT_TIMEOUT):

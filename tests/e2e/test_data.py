@@ -4,7 +4,7 @@ checked with the stock sqlite3 shell on the stores and the server's log."""
 
 import unittest
 
-from harness import (browse, dismiss_message, loaded_page, page_loads, program_window, region_of_colour, sorted_rows,
+from harness import (browse, dismiss_message, loaded_page, program_window, region_of_colour, sorted_rows, store_rows,
                      wait_loaded, wait_page_load, wait_until)
 from journey import Journey
 
@@ -182,7 +182,7 @@ class RecordEditors(Journey):
         added = [r for r in sorted_rows(s, store, columns) if r[0] == "Delta New"]
         self.assertEqual(added, [("Delta New", "http://example.test/delta")])
         if text is not None:
-            self.assertEqual(s.sqlite(store, "select Text from tURL where URL = 'http://example.test/delta'"),
+            self.assertEqual(store_rows(store, "select Text from tURL where URL = 'http://example.test/delta'"),
                              [(text,)])
 
         # First, then Next: the second row by title goes.

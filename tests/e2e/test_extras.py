@@ -6,7 +6,7 @@ import os
 import stat
 import unittest
 
-from harness import browse, colour_share, loaded_page, program_window, wait_loaded, wait_page_load, wait_until
+from harness import browse, colour_share, loaded_page, program_window, wait_loaded, wait_until
 from journey import Journey
 
 
