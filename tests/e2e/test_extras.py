@@ -68,10 +68,7 @@ class Launcher(Journey):
             self.assertEqual(f.read().splitlines(), [script, "arg:letter.doc"])
 
 
-# From the frame's corner as the window system reports it; measured on a
-# screenshot. (The bars above the windows come and go with the focus; the menu
-# bar stays.)
-NAVIGATOR_GO_MENU = (89, -12)
+# From the frame's corner as the window system reports it; measured on a screenshot.
 SWITCHER_NEWS = (109, 217)  # the switcher's second button
 SWITCHER_AREA = (60, 200, 1100, 600)  # inside the area a maximized window fills
 
@@ -83,9 +80,7 @@ class NavigatorAndSwitcher(Journey):
         frame = start(s)
         s.menu("alt+s", "n")  # Surfing > Load Navigator Window
         s.server.wait_request("/home.html")  # the Navigator's start page: nothing else asks for it here
-        # Its own Go menu, opened with the mouse on the menu bar, then Open Location.
-        s.display.click(*s.frame_point(*NAVIGATOR_GO_MENU))
-        s.display.key("l")
+        s.menu("alt+g", "l")  # its own Go menu (the frame's own Go is hidden): Open Location
         s.display.type(elsewhere)
         s.display.key("Return")
         wait_loaded(s.server, "/nav.html")
