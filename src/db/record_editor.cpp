@@ -20,6 +20,7 @@
 #include <QValidator>
 
 #include <algorithm>
+#include <initializer_list>
 #include <limits>
 
 namespace {
@@ -349,10 +350,15 @@ QString RecordEditor::vFieldVal(const QVariant &rvntFieldVal)
 
 void RecordEditor::ShowBrowseButtons(bool bBrowse)
 {
-    for (QPushButton *b : {cmdAdd_, cmdEdit_, cmdDelete_, cmdClose_, cmdRefresh_})
-        b->setVisible(bBrowse);
-    for (QPushButton *b : {cmdUpdate_, cmdCancel_})
-        b->setVisible(!bBrowse);
+    const std::initializer_list<QPushButton *> browse = {cmdAdd_, cmdEdit_, cmdDelete_, cmdClose_, cmdRefresh_};
+    const std::initializer_list<QPushButton *> change = {cmdUpdate_, cmdCancel_};
+    // Hide one set before showing the other: showing a button lays the strip
+    // out at once, and with both sets shown it is wider than the dialog,
+    // which would grow to fit and keep that size, moving every button.
+    for (QPushButton *b : bBrowse ? change : browse)
+        b->setVisible(false);
+    for (QPushButton *b : bBrowse ? browse : change)
+        b->setVisible(true);
     for (QPushButton *b : {cmdFirst_, cmdPrevious_, cmdNext_, cmdLast_})
         b->setEnabled(bBrowse);
 }

@@ -222,8 +222,11 @@ void NavigatorWindow::showOwnMenus()
     menuBar_ = frame_.menuBar();
     hiddenFrameMenus_.clear();
     for (QAction *action : menuBar_->actions()) {
-        hiddenFrameMenus_.emplace_back(action, action->isVisible());
+        hiddenFrameMenus_.push_back({action, action->isVisible(), action->text()});
         action->setVisible(false);
+        // A menu bar keeps the Alt mnemonic of every menu, hidden or not:
+        // the frame's "&Go" would take Alt+G from the object's own Go menu.
+        action->setText(QString(action->text()).remove(QLatin1Char('&')));
     }
     menuBar_->addMenu(mnuNetscape_);
     mnuNetscape_->menuAction()->setVisible(true);
@@ -242,9 +245,11 @@ void NavigatorWindow::showFrameMenus()
                 menuBar_->removeAction(merged);
         menuBar_->removeAction(mnuNetscape_->menuAction());
         // A menu that some command brought up meanwhile stays up.
-        for (const auto &[action, wasVisible] : hiddenFrameMenus_)
-            if (action)
-                action->setVisible(wasVisible || action->isVisible());
+        for (const HiddenMenu &menu : hiddenFrameMenus_)
+            if (menu.action) {
+                menu.action->setText(menu.title);
+                menu.action->setVisible(menu.wasVisible || menu.action->isVisible());
+            }
     }
     mergedObjectMenus_.clear();
     hiddenFrameMenus_.clear();

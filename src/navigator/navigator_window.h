@@ -86,10 +86,15 @@ private:
     bool unloaded_ = false;
 
     // The frame's menus while ours stand in for them, with the visibility
-    // each had, to be given back.
+    // and the title each had, to be given back.
+    struct HiddenMenu {
+        QPointer<QAction> action;
+        bool wasVisible;
+        QString title;
+    };
     QPointer<QMenuBar> menuBar_;
     bool ownMenusShown_ = false;
-    std::vector<std::pair<QPointer<QAction>, bool>> hiddenFrameMenus_;
+    std::vector<HiddenMenu> hiddenFrameMenus_;
     QList<QPointer<QAction>> mergedObjectMenus_;
 };
 

@@ -680,6 +680,44 @@ private slots:
         QCOMPARE(dbtest::fileBytes(path), before);
     }
 
+    void keepsItsSizeAcrossTheStates_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("adding");
+        QTest::addColumn<bool>("saving");
+        for (const int kind : {int(StoreKind::Bookmarks), int(StoreKind::Captures)}) {
+            const char *twin = kind == int(StoreKind::Bookmarks) ? "dbURL" : "dbWebCapt";
+            QTest::addRow("%s add, update", twin) << kind << true << true;
+            QTest::addRow("%s add, cancel", twin) << kind << true << false;
+            QTest::addRow("%s edit, update", twin) << kind << false << true;
+            QTest::addRow("%s edit, cancel", twin) << kind << false << false;
+        }
+    }
+
+    // Back in the browse state, every button is where it was: a click meant
+    // for Refresh must not land on Delete.
+    void keepsItsSizeAcrossTheStates()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, adding);
+        QFETCH(bool, saving);
+        const auto k = StoreKind(kind);
+        UiFixture f;
+        dbtest::makeStore(f.storePath(k), k, rowsTitled({"a", "b"}));
+        RecordEditor *e = openEditor(f, k);
+        const QSize size = e->size();
+        const QRect refresh = e->cmdRefresh()->geometry();
+        click(adding ? e->cmdAdd() : e->cmdEdit());
+        QVERIFY(inChangeButtons(e));
+        QTest::keyClicks(e->txtFields(0), "c");
+        click(saving ? e->cmdUpdate() : e->cmdCancel());
+        QVERIFY(inBrowseButtons(e));
+        QCOMPARE(messages(f), 0);
+        QApplication::sendPostedEvents();
+        QCOMPARE(e->size(), size);
+        QCOMPARE(e->cmdRefresh()->geometry(), refresh);
+    }
+
     void resizeFollowsTheWidth_data()
     {
         QTest::addColumn<int>("widthPixels");

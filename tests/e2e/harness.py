@@ -590,3 +590,78 @@ def _ini_unquote(value):
     if len(value) >= 2 and value.startswith('"') and value.endswith('"'):
         return value[1:-1].replace('\\"', '"').replace("\\\\", "\\")
     return value
+
+
+# --- helpers shared by the data and extras journeys ------------------------------
+
+def loaded_page(server, path, title, body=""):
+    """Serves a page that reports, by a request for path + "?loaded", that it
+    has finished loading (its title is known to the browser by then)."""
+    script = f"<script>addEventListener('load', () => fetch('{path}?loaded'))</script>"
+    return server.page(path, title, body + script)
+
+
+def wait_loaded(server, path, count=1, timeout=DEFAULT_TIMEOUT):
+    return wait_until(lambda: len([r for r in server.requests(path) if r[2] == "loaded"]) >= count, timeout,
+                      what=f"{path} to finish loading (log: {server.requests()[-8:]})")
+
+
+def browse(s, url):
+    """Types an address into the address box of the active window and sends it with Return."""
+    s.display.key("ctrl+l")
+    s.display.type(url)
+    s.display.key("Return")
+
+
+def store_rows(store, sql, busy_ms=10000):
+    """Rows of a query, read with the stock sqlite3 shell, which waits while
+    the program holds the store's lock for a write (a bare shell fails at once
+    with "database is locked")."""
+    require("sqlite3")
+    out = run(["sqlite3", "-bail", "-cmd", f".timeout {busy_ms}", "-separator", "\x1f", "-newline", "\x1e", store,
+               sql])
+    return [tuple(row.split("\x1f")) for row in out.split("\x1e") if row != ""]
+
+
+def sorted_rows(s, store, columns):
+    """Every row of tURL, sorted here so the query needs none of the store's collations."""
+    return sorted(store_rows(store, f"select {columns} from tURL"))
+
+
+def program_window(s, title, timeout=DEFAULT_TIMEOUT):
+    """The top-level window of the program with this exact name, active."""
+    window = s.window(title, timeout=timeout)
+    s.display.activate(window)
+    return window
+
+
+def message_box(s, timeout=DEFAULT_TIMEOUT):
+    """A message box titled with the application's title: a small window named
+    "Pathlark" that is not the main frame."""
+    def found():
+        frame = s.frame()
+        for window in s.display.windows(name="^Pathlark$", pid=s.program.pid):
+            geometry = s.display.geometry(window)
+            if window != frame and geometry and geometry[2] < 700 and geometry[3] < 400:
+                return window
+        return None
+
+    return wait_until(found, timeout, what="a message box")
+
+
+def dismiss_message(s, timeout=DEFAULT_TIMEOUT):
+    box = message_box(s, timeout)
+    s.display.activate(box)
+    s.display.key("Return")
+    wait_until(lambda: box not in s.display.windows(name="^Pathlark$", pid=s.program.pid), timeout,
+               what="the message box to close")
+
+
+def page_loads(server, path):
+    """How often the page itself was asked for (its loaded reports left out)."""
+    return len([r for r in server.requests(path) if r[2] != "loaded"])
+
+
+def wait_page_load(server, path, count, timeout=DEFAULT_TIMEOUT):
+    return wait_until(lambda: page_loads(server, path) >= count, timeout,
+                      what=f"request {count} for {path} (log: {server.requests()[-8:]})")

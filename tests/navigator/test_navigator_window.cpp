@@ -240,6 +240,42 @@ private slots:
         QTRY_COMPARE(t.shownMenus(), frameMenus);
     }
 
+    // Alt and a menu's letter opens the menu shown under that letter, not a
+    // hidden frame menu with the same letter (the frame's "&Go").
+    void altKeysOpenTheShownMenus_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("menu");
+        QTest::newRow("Alt+N") << int(Qt::Key_N) << QStringLiteral("mnuNetscape");
+        QTest::newRow("Alt+G") << int(Qt::Key_G) << QStringLiteral("markupGo");
+    }
+
+    void altKeysOpenTheShownMenus()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, menu);
+        NavFixture t;
+        QStringList frameTitles;
+        for (QAction *action : t.frame->menuBar()->actions())
+            frameTitles << action->text();
+        BrowserWindow *browser = testsupport::openBrowserWindow(t.frame);
+        t.openNavigator();
+        QTRY_COMPARE(t.shownMenus().first(), QStringLiteral("mnuNetscape"));
+        QVERIFY(QTest::qWaitForWindowActive(t.frame));
+        QTest::keyClick(t.frame->menuBar(), Qt::Key(key), Qt::AltModifier);
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QCOMPARE(QApplication::activePopupWidget()->objectName(), menu);
+        QApplication::activePopupWidget()->close();
+
+        // The frame's menus come back with their own titles and letters.
+        browser->showWindow();
+        QTRY_COMPARE(t.shownMenus().first(), QStringLiteral("File"));
+        QStringList titles;
+        for (QAction *action : t.frame->menuBar()->actions())
+            titles << action->text();
+        QCOMPARE(titles, frameTitles);
+    }
+
     void focusHidesAndShowsTheBars()
     {
         NavFixture t;

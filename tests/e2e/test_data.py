@@ -1,0 +1,199 @@
+"""Journeys through the page databases: Add to Database, Capture, the lookup
+panel's two searches and its double-click, and both record editors, each
+checked with the stock sqlite3 shell on the stores and the server's log."""
+
+import unittest
+
+from harness import (browse, dismiss_message, loaded_page, program_window, region_of_colour, sorted_rows, store_rows,
+                     wait_loaded, wait_page_load, wait_until)
+from journey import Journey
+
+FRAME_AT = (40, 30, 1200, 900)
+PAGE_COLOUR = "#ffe0f0"
+# Places in a record editor, measured on screenshots, from the geometry the
+# window system reports: the Title box's height from its top, the button
+# strip's from its bottom. The strip's five buttons share its width equally
+# (8 px margins, 6 px between them).
+TITLE_BOX_Y = 0
+STRIP_Y = -64
+ADD, EDIT, DELETE, REFRESH, CLOSE = range(5)
+
+
+def strip_button(geometry, index):
+    x, y, w, h = geometry
+    width = (w - 16 - 4 * 6) / 5
+    return int(x + 8 + index * (width + 6) + width / 2), y + h + STRIP_Y
+
+
+def title_box(geometry):
+    x, y, w, h = geometry
+    return x + w // 2, y + TITLE_BOX_Y
+LIST_FIRST_ENTRY = (130, 203)  # from the frame's corner; measured on a screenshot
+
+
+def start(s):
+    frame = s.start_to_frame()
+    s.display.xdotool("windowsize", str(frame), str(FRAME_AT[2]), str(FRAME_AT[3]))
+    s.display.xdotool("windowmove", str(frame), str(FRAME_AT[0]), str(FRAME_AT[1]))
+    wait_until(lambda: s.display.geometry(frame)[2:] == FRAME_AT[2:], what="the frame at its size")
+    s.menu("alt+f", "n")  # a browser window to work in
+    s.server.wait_request("/home.html")
+    return frame
+
+
+def visit(s, path, title, body=""):
+    url = loaded_page(s.server, path, title, body)
+    count = len([r for r in s.server.requests(path) if r[2] == "loaded"])
+    browse(s, url)
+    wait_loaded(s.server, path, count + 1)
+    return url
+
+
+def bookmark(s, path, title):
+    """Visits a page and adds it with Database > Add to Database; returns its address."""
+    url = visit(s, path, title)
+    s.menu("alt+d", "a")
+    dismiss_message(s)
+    return url
+
+
+def capture(s, path, title, text):
+    """Visits a page, copies its text and captures it with the lookup panel's button."""
+    url = visit(s, path, title, f"<style>html,body{{margin:0;height:100%;background:{PAGE_COLOUR}}}</style>"
+                f"<p>{text}</p>")
+    # A click in the page gives it the focus; then select all and copy, as the button's caption says.
+    box = wait_until(lambda: region_of_colour(s.shot("capture-page"), PAGE_COLOUR), what="the page on the screen")
+    s.display.click(box[0] + box[2] // 2, box[1] + box[3] // 2)
+    s.display.key("ctrl+a", "ctrl+c")
+    s.menu("alt+d", "c")  # the lookup panel, the focus in its search box
+    # qry, Search URL, Search Text, the list, Clear, Hide, then the capture button.
+    s.display.key(*["Tab"] * 6, "space")
+    dismiss_message(s)
+    return url
+
+
+class AddAndCapture(Journey):
+    def test_add_to_database_stores_title_and_address(self):
+        s = self.session()
+        before = sorted_rows(s, s.store("url.mdb"), "Title, URL")
+        start(s)
+        url = bookmark(s, "/keep.html", "Kept Page")
+        rows = wait_until(lambda: (lambda r: r if len(r) > len(before) else None)(
+            sorted_rows(s, s.store("url.mdb"), "Title, URL")), what="the new bookmark row")
+        added = [r for r in rows if r not in before]
+        self.assertEqual(added, [("Kept Page", url)])
+
+    def test_capture_stores_the_copied_page_text(self):
+        s = self.session()
+        start(s)
+        url = capture(s, "/capture.html", "Captured Page", "Quietly captured words")
+        rows = sorted_rows(s, s.store("webcapt.mdb"), "Title, URL, Text")
+        mine = [r for r in rows if r[1] == url]
+        self.assertEqual(len(mine), 1, rows)
+        self.assertEqual(mine[0][0], "Captured Page")
+        self.assertIn("Quietly captured words", mine[0][2])
+
+
+class Lookup(Journey):
+    def test_searches_and_double_click_open_the_found_address(self):
+        s = self.session()
+        start(s)
+        found = bookmark(s, "/alpha.html", "Alpha Findable")
+        bookmark(s, "/beta.html", "Beta Other")
+        capture(s, "/zebra.html", "Zebra Page", "striped zebra words")
+        visit(s, "/elsewhere.html", "Elsewhere")
+
+        # Search URL: part of a title, in another letter case.
+        s.menu("alt+d", "s")
+        s.display.type("FINDABLE")
+        s.display.key("Tab", "space")
+        self.open_first_result(s)
+        wait_page_load(s.server, "/alpha.html", 2)
+
+        # Search Text in Pages: a word of the captured text.
+        s.menu("alt+d", "s")
+        s.display.key("ctrl+a")
+        s.display.type("zebra")
+        s.display.key("Tab", "Tab", "space")
+        self.open_first_result(s)
+        wait_page_load(s.server, "/zebra.html", 2)
+
+    def open_first_result(self, s):
+        x, y = s.frame_point(*LIST_FIRST_ENTRY)
+        s.display.click(x, y, repeat=2)
+
+
+class RecordEditors(Journey):
+    """Walk, edit, add and delete in each editor; after each step the store,
+    read with sqlite3, shows which row was current."""
+
+    def test_bookmark_editor(self):
+        s = self.session()
+        start(s)
+        urls = {title: bookmark(s, f"/{title.lower()}.html", title) for title in ("Bravo", "Alpha", "Charlie")}
+        s.menu("alt+d", "u")
+        self.walk_edit_add_delete(s, "Edit Bookmark DB", s.store("url.mdb"), "Title, URL", urls)
+
+    def test_capture_editor(self):
+        s = self.session()
+        start(s)
+        urls = {title: capture(s, f"/{title.lower()}.html", title, f"{title} words")
+                for title in ("Bravo", "Alpha", "Charlie")}
+        s.menu("alt+d", "t")
+        self.walk_edit_add_delete(s, "Edit Web Capture DB", s.store("webcapt.mdb"), "Title, URL", urls,
+                                  text="New words")
+
+    def walk_edit_add_delete(self, s, caption, store, columns, urls, text=None):
+        titles = lambda: sorted(r[0] for r in sorted_rows(s, store, "Title"))
+        self.assertEqual(titles(), ["Alpha", "Bravo", "Charlie"])
+        editor = program_window(s, caption)
+        s.shot("editor-open")
+        geometry = s.display.geometry(editor)
+
+        # Last, then Previous: the middle row by title. Edit its title and Update.
+        s.display.key("End", "Up")
+        s.display.key("alt+e")
+        s.display.click(*title_box(s.display.geometry(editor)))
+        s.display.key("ctrl+a")
+        s.display.type("Bravo Edited")
+        s.display.key("alt+u")
+        wait_until(lambda: titles() == ["Alpha", "Bravo Edited", "Charlie"], what="the edited title in the store")
+        s.shot("editor-updated")
+        self.assertEqual(s.display.geometry(editor), geometry, "the editor changed its size on Update")
+
+        # Refresh, clicked where it showed before Update: back on the first
+        # row by title, nothing deleted.
+        s.display.click(*strip_button(geometry, REFRESH))
+        s.display.key("alt+d")  # Delete: the row current after Refresh
+        wait_until(lambda: titles() == ["Bravo Edited", "Charlie"], what="the first row deleted after Refresh")
+
+        # Add a row; it is saved with what was typed. (The mnemonic would press
+        # Add a moment later, after the first typed keys.)
+        s.display.click(*strip_button(geometry, ADD))
+        s.display.click(*title_box(geometry))
+        s.display.type("Delta New")
+        s.display.key("Tab")
+        s.display.type("http://example.test/delta")
+        if text is not None:
+            s.display.key("Tab")
+            s.display.type(text)
+        s.display.key("alt+u")
+        wait_until(lambda: titles() == ["Bravo Edited", "Charlie", "Delta New"], what="the added row in the store")
+        added = [r for r in sorted_rows(s, store, columns) if r[0] == "Delta New"]
+        self.assertEqual(added, [("Delta New", "http://example.test/delta")])
+        if text is not None:
+            self.assertEqual(store_rows(store, "select Text from tURL where URL = 'http://example.test/delta'"),
+                             [(text,)])
+
+        # First, then Next: the second row by title goes.
+        s.display.key("Home", "Down", "alt+d")
+        wait_until(lambda: titles() == ["Bravo Edited", "Delta New"], what="the second row deleted")
+        self.assertEqual(sorted(r[1] for r in sorted_rows(s, store, "Title, URL") if r[0] == "Bravo Edited"),
+                         [urls["Bravo"]])
+
+        s.display.key("Escape")
+        s.gone(caption)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,104 @@
+"""Journeys through the program's extras: a download saved whole through the
+save dialog, a launcher starting a real program, and the Navigator window with
+the window switcher that leads back from it."""
+
+import os
+import stat
+import unittest
+
+from harness import browse, colour_share, loaded_page, program_window, wait_loaded, wait_until
+from journey import Journey
+
+
+def start(s):
+    frame = s.start_to_frame()
+    s.display.xdotool("windowsize", str(frame), "1200", "900")
+    s.display.xdotool("windowmove", str(frame), "40", "30")
+    wait_until(lambda: s.display.geometry(frame)[2:] == (1200, 900), what="the frame at its size")
+    return frame
+
+
+class Download(Journey):
+    def test_a_download_is_saved_whole(self):
+        s = self.session()
+        data = bytes((i * 7919 + i // 251) % 256 for i in range(3 * 1024 * 1024 + 17))
+        url = s.server.raw("/files/report.bin", data, "application/octet-stream",
+                           {"Content-Disposition": 'attachment; filename="report.bin"'})
+        start(s)
+        s.menu("alt+f", "n")
+        s.server.wait_request("/home.html")
+        browse(s, url)
+        program_window(s, "Save Download As")
+        target = os.path.join(s.home, "saved report.bin")
+        s.display.key("ctrl+a")
+        s.display.type(target)
+        s.display.key("Return")
+        s.gone("Save Download As")
+
+        def whole():
+            if not os.path.exists(target) or os.path.getsize(target) != len(data):
+                return False
+            with open(target, "rb") as f:
+                return f.read() == data
+
+        wait_until(whole, what="the saved file with every byte")
+
+
+class Launcher(Journey):
+    def test_word_processor_item_starts_the_saved_program(self):
+        s = self.session()
+        marker = os.path.join(s.root, "started.txt")
+        script = os.path.join(s.root, "word-processor.sh")
+        with open(script, "w") as out:
+            out.write(f'#!/bin/sh\n{{ echo "$0"; for a in "$@"; do echo "arg:$a"; done; }} > "{marker}.tmp"\n'
+                      f'mv "{marker}.tmp" "{marker}"\n')
+        os.chmod(script, os.stat(script).st_mode | stat.S_IXUSR)
+        start(s)
+        s.menu("alt+i", "o")  # Intranet > Options
+        program_window(s, "Intranet applications settings.")
+        s.display.type(f"{script} letter.doc")  # the Word Processor box has the focus
+        s.display.key("alt+s")
+        s.gone("Intranet applications settings.")
+        wait_until(lambda: s.settings().get("Startup", {}).get("Word") == f"{script} letter.doc",
+                   what="the saved command in the settings file")
+        self.assertFalse(os.path.exists(marker))
+        s.menu("alt+i", "w")  # Load Word Processor
+        wait_until(lambda: os.path.exists(marker), what="the started program's marker file")
+        with open(marker) as f:
+            self.assertEqual(f.read().splitlines(), [script, "arg:letter.doc"])
+
+
+# From the frame's corner as the window system reports it; measured on a screenshot.
+SWITCHER_NEWS = (109, 217)  # the switcher's second button
+SWITCHER_AREA = (60, 200, 1100, 600)  # inside the area a maximized window fills
+
+
+class NavigatorAndSwitcher(Journey):
+    def test_navigator_address_line_then_back_through_the_switcher(self):
+        s = self.session()
+        elsewhere = loaded_page(s.server, "/nav.html", "Navigated Page", "<p>nav</p>")
+        frame = start(s)
+        s.menu("alt+s", "n")  # Surfing > Load Navigator Window
+        s.server.wait_request("/home.html")  # the Navigator's start page: nothing else asks for it here
+        s.menu("alt+g", "l")  # its own Go menu (the frame's own Go is hidden): Open Location
+        s.display.type(elsewhere)
+        s.display.key("Return")
+        wait_loaded(s.server, "/nav.html")
+
+        s.menu("alt+n", "b")  # Navigator > Back to IE Windows: the switcher covers the frame
+        wait_until(lambda: "Pathlark Diagnostics Engine (Click here first)" in s.display.name_of(frame),
+                   what="the window switcher, maximized")
+        requests = len(s.server.requests())
+        s.display.click(*s.frame_point(*SWITCHER_NEWS))  # "News & Information"
+        wait_until(lambda: "Diagnostics" not in s.display.name_of(frame), what="the switcher to hide")
+        # The News window, never opened before, is created empty and maximized
+        # over the whole area, without loading a page.
+        fx, fy, _, _ = s.display.geometry(frame)
+        area = (fx + SWITCHER_AREA[0], fy + SWITCHER_AREA[1], SWITCHER_AREA[2], SWITCHER_AREA[3])
+        wait_until(lambda: colour_share(s.shot("switcher-news"), "#ffffff", area) > 0.95,
+                   what="an empty window filling the frame's area")
+        self.assertEqual(len(s.server.requests()), requests, s.server.requests()[requests:])
+
+
+if __name__ == "__main__":
+    unittest.main()
