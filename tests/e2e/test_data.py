@@ -14,8 +14,8 @@ PAGE_COLOUR = "#ffe0f0"
 # window system reports: the Title box's height from its top, the button
 # strip's from its bottom. The strip's five buttons share its width equally
 # (8 px margins, 6 px between them).
-TITLE_BOX_Y = 0
-STRIP_Y = -64
+TITLE_BOX_Y = 20
+STRIP_Y = -44
 ADD, EDIT, DELETE, REFRESH, CLOSE = range(5)
 
 
@@ -28,7 +28,7 @@ def strip_button(geometry, index):
 def title_box(geometry):
     x, y, w, h = geometry
     return x + w // 2, y + TITLE_BOX_Y
-LIST_FIRST_ENTRY = (130, 203)  # from the frame's corner; measured on a screenshot
+LIST_FIRST_ENTRY = (130, 223)  # from the frame's corner; measured on a screenshot
 
 
 def start(s):

@@ -69,8 +69,8 @@ class Launcher(Journey):
 
 
 # From the frame's corner as the window system reports it; measured on a screenshot.
-SWITCHER_NEWS = (109, 217)  # the switcher's second button
-SWITCHER_AREA = (60, 200, 1100, 600)  # inside the area a maximized window fills
+SWITCHER_NEWS = (109, 237)  # the switcher's second button
+SWITCHER_AREA = (60, 220, 1100, 600)  # inside the area a maximized window fills
 
 
 class NavigatorAndSwitcher(Journey):
