@@ -16,8 +16,10 @@ constexpr char32_t kReplacement = 0xFFFD;
 // character is ever equal to it.
 constexpr char32_t kNoCharacter = 0x110000;
 
-// Reads code points from UTF-8; a malformed sequence reads as `bad` and
-// consumes one byte, so an ASCII byte always reads as itself.
+// Reads code points from UTF-8. A malformed sequence (a stray continuation
+// byte, or a lead byte with every continuation byte after it, as SQLite's own
+// readers group them, so that characters start at the same bytes here and in
+// the search index) reads as `bad`; an ASCII byte always reads as itself.
 class Utf8Reader {
 public:
     Utf8Reader(const char *data, std::size_t size, char32_t bad = kReplacement)
@@ -30,29 +32,20 @@ public:
         const unsigned char b0 = *m_p++;
         if (b0 < 0x80)
             return b0;
-        int extra;
-        char32_t c;
-        char32_t minimum;
-        if ((b0 & 0xE0) == 0xC0) {
-            extra = 1, c = b0 & 0x1F, minimum = 0x80;
-        } else if ((b0 & 0xF0) == 0xE0) {
-            extra = 2, c = b0 & 0x0F, minimum = 0x800;
-        } else if ((b0 & 0xF8) == 0xF0) {
-            extra = 3, c = b0 & 0x07, minimum = 0x10000;
-        } else {
+        if (b0 < 0xC0)
             return m_bad;
+        const int expected = b0 >= 0xF8 ? -1 : b0 >= 0xF0 ? 3 : b0 >= 0xE0 ? 2 : 1;
+        char32_t c = b0 & (b0 >= 0xF0 ? 0x07 : b0 >= 0xE0 ? 0x0F : 0x1F);
+        int extra = 0;
+        while (m_p < m_end && (*m_p & 0xC0) == 0x80) {
+            if (extra < 4)
+                c = (c << 6) | (*m_p & 0x3F);
+            ++extra;
+            ++m_p;
         }
-        if (m_end - m_p < extra)
+        const char32_t minimum = expected == 3 ? 0x10000 : expected == 2 ? 0x800 : 0x80;
+        if (extra != expected || c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
             return m_bad;
-        for (int i = 0; i < extra; ++i) {
-            if ((m_p[i] & 0xC0) != 0x80)
-                return m_bad;
-        }
-        for (int i = 0; i < extra; ++i)
-            c = (c << 6) | (m_p[i] & 0x3F);
-        if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-            return m_bad;
-        m_p += extra;
         return c;
     }
 
@@ -491,7 +484,25 @@ int compareCaseless(QStringView a, QStringView b)
 
 int compareCaselessUtf8(const char *a, std::size_t aSize, const char *b, std::size_t bSize)
 {
-    return compareFolded(Utf8Reader(a, aSize), Utf8Reader(b, bSize));
+    // Sorting calls this for every pair it looks at: ASCII letters are
+    // compared in place, and only from the first character beyond ASCII on
+    // are both texts decoded. (Code point order of the folded texts is the
+    // same either way: a folded ASCII byte is its own code point.)
+    const auto *pa = reinterpret_cast<const unsigned char *>(a);
+    const auto *pb = reinterpret_cast<const unsigned char *>(b);
+    const std::size_t n = std::min(aSize, bSize);
+    std::size_t i = 0;
+    for (; i < n; ++i) {
+        const unsigned char ca = pa[i];
+        const unsigned char cb = pb[i];
+        if ((ca | cb) >= 0x80)
+            break;
+        if (kAsciiFold[ca] != kAsciiFold[cb])
+            return kAsciiFold[ca] < kAsciiFold[cb] ? -1 : 1;
+    }
+    if (i == n && (i == aSize || i == bSize))
+        return aSize == bSize ? 0 : (aSize < bSize ? -1 : 1);
+    return compareFolded(Utf8Reader(a + i, aSize - i), Utf8Reader(b + i, bSize - i));
 }
 
 } // namespace db
