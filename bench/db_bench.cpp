@@ -1,111 +1,111 @@
-// The page databases at a size a long-time user reaches: a bookmark store of
-// 100,000 rows and a capture store of 20,000 pages of about 4 KB text.
-// Opening the editors' record set, moving through it, and the lookup panel's
-// substring searches with a rare and a common word; grep over the same text
-// is measured beside the text search for scale.
+// The page databases at a size a long-time user reaches, filled with the
+// realistic text of page_data.h: a bookmark store of 100,000 rows and a
+// capture store of 20,000 pages of about 4 KB. The lookup panel's searches
+// (a selective and a common word), grep -c -i -F over the same texts in the
+// same run, our like() against SQLite's built-in LIKE on the same rows, adding
+// one row to stores of 0, 10,000 and 100,000 rows, the editors' record set,
+// and building a pattern from hostile search texts. The ratios that matter
+// are printed after the table.
 #include "db/database.h"
 #include "db/like_pattern.h"
 #include "db/page_stores.h"
 #include "db/record_set.h"
 #include "db/store_schema.h"
+#include "page_data.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QListWidget>
 #include <QProcess>
-#include <QRandomGenerator>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <string>
 
 namespace {
 
 constexpr int kBookmarkRows = 100000;
 constexpr int kCaptureRows = 20000;
 constexpr int kPageChars = 4096;
-const QString kRareWord = QStringLiteral("Quixotically");   // in 3 rows of each store
-const QString kCommonWord = QStringLiteral("market");       // in about one row in three
+// Not in the vocabulary: planted, capitalised, in 5 pages and 3 titles, and
+// searched for in lower case.
+const QString kRareWord = QStringLiteral("Quixotically");
+constexpr int kRarePages = 5;
+constexpr int kRareTitles = 3;
+// Frequency ranks: the text search's common word is in most pages, the title
+// search's in roughly two titles of five.
+constexpr int kCommonTextRank = 35;
+constexpr int kCommonTitleRank = 1;
+
+template <typename MakeRow>
+void fill(const QString &path, db::StoreKind kind, int rows, MakeRow makeRow)
+{
+    if (!db::createStore(path, kind)) {
+        std::fprintf(stderr, "cannot make %s\n", qPrintable(path));
+        std::exit(1);
+    }
+    db::Database database;
+    database.open(path);
+    database.execute(QStringLiteral("BEGIN"));
+    const QString insert = kind == db::StoreKind::Bookmarks
+        ? QStringLiteral("INSERT INTO tURL (Title, URL) VALUES (?, ?)")
+        : QStringLiteral("INSERT INTO tURL (Title, URL, Text) VALUES (?, ?, ?)");
+    QVariantList row;
+    for (int i = 0; i < rows; ++i) {
+        makeRow(i, row);
+        if (!database.execute(insert, row)) {
+            std::fprintf(stderr, "cannot fill %s\n", qPrintable(path));
+            std::exit(1);
+        }
+    }
+    database.execute(QStringLiteral("COMMIT"));
+}
 
 struct Stores {
     QTemporaryDir dir;
     QString bookmarks;
     QString captures;
     QString captureText; // the capture texts as one file, one page per line
+    QString commonTextWord;
+    QString commonTitleWord;
 
     Stores()
     {
         bookmarks = dir.filePath(QStringLiteral("url.mdb"));
         captures = dir.filePath(QStringLiteral("webcapt.mdb"));
         captureText = dir.filePath(QStringLiteral("webcapt.txt"));
-        QRandomGenerator random(20240601);
-        QStringList vocabulary;
-        const char *syllables[] = {"ka", "lo", "mi", "ne", "su", "ta", "ri", "po", "da", "ve", "zo", "chi", "wa", "be"};
-        for (int i = 0; i < 3000; ++i) {
-            QString word;
-            const int n = 2 + int(random.bounded(3));
-            for (int s = 0; s < n; ++s)
-                word += QLatin1String(syllables[random.bounded(int(std::size(syllables)))]);
-            vocabulary.append(word);
-        }
-        auto words = [&](int count) {
-            QStringList out;
-            for (int i = 0; i < count; ++i)
-                out.append(vocabulary.at(random.bounded(vocabulary.size())));
-            return out;
-        };
+        benchdata::PageGenerator words(20240601);
+        commonTextWord = words.wordOfRank(kCommonTextRank);
+        commonTitleWord = words.wordOfRank(kCommonTitleRank);
 
         fill(bookmarks, db::StoreKind::Bookmarks, kBookmarkRows, [&](int i, QVariantList &row) {
-            QStringList title = words(3 + int(random.bounded(6)));
-            if (i % 3 == 0)
-                title.insert(int(random.bounded(title.size())), kCommonWord);
-            if (i % (kBookmarkRows / 3) == 7)
-                title.append(kRareWord);
-            title.first()[0] = title.first()[0].toUpper();
-            row = {title.join(QLatin1Char(' ')),
-                   QStringLiteral("https://www.%1.example/%2/%3").arg(words(1).first()).arg(i).arg(words(1).first())};
+            QString title = words.title();
+            if (i % (kBookmarkRows / kRareTitles) == 7)
+                title += QLatin1Char(' ') + kRareWord;
+            row = {title, QStringLiteral("https://www.%1.example/%2").arg(words.word()).arg(i)};
         });
 
         QFile text(captureText);
-        text.open(QIODevice::WriteOnly);
+        if (!text.open(QIODevice::WriteOnly))
+            std::exit(1);
         fill(captures, db::StoreKind::Captures, kCaptureRows, [&](int i, QVariantList &row) {
-            QString page;
-            while (page.size() < kPageChars) {
-                QStringList line = words(12);
-                if (random.bounded(40) == 0)
-                    line.insert(3, kCommonWord);
-                page += line.join(QLatin1Char(' ')) + QLatin1Char('\n');
-            }
-            if (i % (kCaptureRows / 3) == 11)
-                page.insert(page.size() / 2, QLatin1Char(' ') + kRareWord + QLatin1Char(' '));
-            row = {words(4).join(QLatin1Char(' ')), QStringLiteral("https://pages.example/%1").arg(i), page};
+            QString page = words.page(kPageChars);
+            if (i % (kCaptureRows / kRarePages) == 11)
+                page.insert(page.indexOf(QLatin1Char(' '), page.size() / 2), QLatin1Char(' ') + kRareWord);
+            row = {words.title(), QStringLiteral("https://pages.example/%1").arg(i), page};
             QString oneLine = page;
             oneLine.replace(QLatin1Char('\n'), QLatin1Char(' '));
             text.write(oneLine.toUtf8() + '\n');
         });
-    }
-
-    template <typename MakeRow>
-    static void fill(const QString &path, db::StoreKind kind, int rows, MakeRow makeRow)
-    {
-        if (!db::createStore(path, kind)) {
-            std::fprintf(stderr, "cannot make %s\n", qPrintable(path));
-            std::exit(1);
-        }
-        db::Database database;
-        database.open(path);
-        database.execute(QStringLiteral("BEGIN"));
-        const QString insert = kind == db::StoreKind::Bookmarks
-            ? QStringLiteral("INSERT INTO tURL (Title, URL) VALUES (?, ?)")
-            : QStringLiteral("INSERT INTO tURL (Title, URL, Text) VALUES (?, ?, ?)");
-        QVariantList row;
-        for (int i = 0; i < rows; ++i) {
-            makeRow(i, row);
-            database.execute(insert, row);
-        }
-        database.execute(QStringLiteral("COMMIT"));
     }
 };
 
@@ -114,6 +114,144 @@ Stores &stores()
     static Stores s;
     return s;
 }
+
+// --- The lookup panel's searches ------------------------------------------------
+
+void searchBench(benchmark::State &state, bool text, const QString &word, QListWidget *list = nullptr)
+{
+    const QString path = text ? stores().captures : stores().bookmarks;
+    qsizetype found = 0;
+    for (auto _ : state) {
+        found = 0;
+        if (list)
+            list->clear();
+        const auto onUrl = [&](const QString &url) {
+            ++found;
+            if (list)
+                list->addItem(url);
+        };
+        const db::Status s = text ? db::searchTexts(path, word, onUrl) : db::searchTitles(path, word, onUrl);
+        if (!s)
+            state.SkipWithError(qPrintable(s.message()));
+    }
+    state.counters["found"] = double(found);
+}
+
+void BM_CaptureSearchSelective(benchmark::State &state) { searchBench(state, true, kRareWord.toLower()); }
+void BM_CaptureSearchCommon(benchmark::State &state) { searchBench(state, true, stores().commonTextWord.toUpper()); }
+void BM_BookmarkSearchRare(benchmark::State &state) { searchBench(state, false, kRareWord.toLower()); }
+void BM_BookmarkSearchCommon(benchmark::State &state) { searchBench(state, false, stores().commonTitleWord.toUpper()); }
+void BM_BookmarkSearchCommonListFilled(benchmark::State &state)
+{
+    QListWidget list;
+    searchBench(state, false, stores().commonTitleWord.toUpper(), &list);
+}
+BENCHMARK(BM_CaptureSearchSelective)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CaptureSearchCommon)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BookmarkSearchRare)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BookmarkSearchCommon)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BookmarkSearchCommonListFilled)->Unit(benchmark::kMillisecond);
+
+// grep -c -i -F over the capture texts written to a file, one page a line,
+// with a UTF-8 locale so that its letter case rules reach beyond ASCII too.
+void grepBench(benchmark::State &state, const QString &word)
+{
+    const QString grep = QStandardPaths::findExecutable(QStringLiteral("grep"));
+    if (grep.isEmpty()) {
+        state.SkipWithError("no grep");
+        return;
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    QString count;
+    for (auto _ : state) {
+        QProcess p;
+        p.setProcessEnvironment(environment);
+        p.start(grep, {QStringLiteral("-c"), QStringLiteral("-i"), QStringLiteral("-F"), word, stores().captureText});
+        p.waitForFinished(-1);
+        count = QString::fromLatin1(p.readAllStandardOutput()).trimmed();
+    }
+    state.counters["found"] = count.toDouble();
+}
+void BM_GrepSelective(benchmark::State &state) { grepBench(state, kRareWord.toLower()); }
+void BM_GrepCommon(benchmark::State &state) { grepBench(state, stores().commonTextWord.toUpper()); }
+BENCHMARK(BM_GrepSelective)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GrepCommon)->Unit(benchmark::kMillisecond);
+
+// Every page through a LIKE, ours (the function every connection of the
+// engine installs) against SQLite's own on a bare connection, on the same
+// file: count(*) with '*word*' / '%word%'.
+void scanBench(benchmark::State &state, bool ours, const QString &word)
+{
+    const QString path = stores().captures;
+    double found = 0;
+    if (ours) {
+        db::Database database;
+        database.open(path);
+        for (auto _ : state) {
+            database.forEachRow(QStringLiteral("select count(*) from tURL where Text like ?"),
+                                {QLatin1Char('*') + word + QLatin1Char('*')}, [&](const QVariantList &row) {
+                                    found = row.at(0).toDouble();
+                                    return true;
+                                });
+        }
+    } else {
+        sqlite3 *handle = nullptr;
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt *stmt = nullptr;
+        sqlite3_prepare_v2(handle, "select count(*) from tURL where Text like ?", -1, &stmt, nullptr);
+        const QByteArray pattern = (QLatin1Char('%') + word + QLatin1Char('%')).toUtf8();
+        for (auto _ : state) {
+            sqlite3_reset(stmt);
+            sqlite3_bind_text(stmt, 1, pattern.constData(), int(pattern.size()), SQLITE_TRANSIENT);
+            if (sqlite3_step(stmt) == SQLITE_ROW)
+                found = sqlite3_column_double(stmt, 0);
+        }
+        sqlite3_finalize(stmt);
+        sqlite3_close(handle);
+    }
+    state.counters["found"] = found;
+}
+void BM_ScanOurLikeCommon(benchmark::State &state) { scanBench(state, true, stores().commonTextWord.toUpper()); }
+void BM_ScanSqliteLikeCommon(benchmark::State &state) { scanBench(state, false, stores().commonTextWord.toUpper()); }
+void BM_ScanOurLikeSelective(benchmark::State &state) { scanBench(state, true, kRareWord.toLower()); }
+void BM_ScanSqliteLikeSelective(benchmark::State &state) { scanBench(state, false, kRareWord.toLower()); }
+BENCHMARK(BM_ScanOurLikeCommon)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanSqliteLikeCommon)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanOurLikeSelective)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanSqliteLikeSelective)->Unit(benchmark::kMillisecond);
+
+// --- Adding one bookmark --------------------------------------------------------
+
+QString storeOfRows(int rows)
+{
+    static std::map<int, QString> made;
+    auto it = made.find(rows);
+    if (it != made.end())
+        return it->second;
+    const QString path = stores().dir.filePath(QStringLiteral("add-%1.mdb").arg(rows));
+    benchdata::PageGenerator words(99);
+    fill(path, db::StoreKind::Bookmarks, rows, [&](int i, QVariantList &row) {
+        row = {words.title(), QStringLiteral("https://add.example/%1").arg(i)};
+    });
+    return made[rows] = path;
+}
+
+void BM_AddBookmark(benchmark::State &state)
+{
+    const QString path = storeOfRows(int(state.range(0)));
+    int n = 0;
+    for (auto _ : state) {
+        ++n;
+        const db::Status s = db::addBookmark(path, QStringLiteral("Added page %1").arg(n),
+                                             QStringLiteral("https://added.example/%1").arg(n));
+        if (!s)
+            state.SkipWithError(qPrintable(s.message()));
+    }
+}
+BENCHMARK(BM_AddBookmark)->Arg(0)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// --- The editors' record set ----------------------------------------------------
 
 void BM_OpenBookmarkEditor(benchmark::State &state)
 {
@@ -128,28 +266,11 @@ void BM_OpenBookmarkEditor(benchmark::State &state)
 }
 BENCHMARK(BM_OpenBookmarkEditor)->Unit(benchmark::kMillisecond);
 
-// Open, first row, last row: what the editor does for Home then End.
-void BM_BookmarkFirstToLast(benchmark::State &state)
-{
-    const QString path = stores().bookmarks;
-    for (auto _ : state) {
-        db::Database database;
-        database.open(path);
-        db::Result<db::RecordSet> records = database.openRecordset(QString::fromLatin1(db::kBookmarkStatement));
-        records->moveFirst();
-        benchmark::DoNotOptimize(records->value(0)->toString());
-        records->moveLast();
-        benchmark::DoNotOptimize(records->value(0)->toString());
-    }
-}
-BENCHMARK(BM_BookmarkFirstToLast)->Unit(benchmark::kMillisecond);
-
 // Every row in turn, each shown (read) as it becomes current.
 void BM_BookmarkWalkEveryRow(benchmark::State &state)
 {
-    const QString path = stores().bookmarks;
     db::Database database;
-    database.open(path);
+    database.open(stores().bookmarks);
     db::Result<db::RecordSet> records = database.openRecordset(QString::fromLatin1(db::kBookmarkStatement));
     for (auto _ : state) {
         records->moveFirst();
@@ -165,10 +286,9 @@ BENCHMARK(BM_BookmarkWalkEveryRow)->Unit(benchmark::kMillisecond);
 
 void BM_OpenCaptureEditor(benchmark::State &state)
 {
-    const QString path = stores().captures;
     for (auto _ : state) {
         db::Database database;
-        database.open(path);
+        database.open(stores().captures);
         db::Result<db::RecordSet> records = database.openRecordset(QString::fromLatin1(db::kCaptureStatement));
         records->moveLast();
         benchmark::DoNotOptimize(records->value(2)->toString());
@@ -176,67 +296,94 @@ void BM_OpenCaptureEditor(benchmark::State &state)
 }
 BENCHMARK(BM_OpenCaptureEditor)->Unit(benchmark::kMillisecond);
 
-void searchBench(benchmark::State &state, bool text, const QString &word)
-{
-    const QString path = text ? stores().captures : stores().bookmarks;
-    qsizetype found = 0;
-    for (auto _ : state) {
-        const db::Result<QStringList> urls = text ? db::searchTexts(path, word) : db::searchTitles(path, word);
-        found = urls->size();
-    }
-    state.counters["found"] = double(found);
-}
+// --- Building a pattern from a hostile search text --------------------------------
 
-void BM_TitleSearchRare(benchmark::State &state) { searchBench(state, false, kRareWord.toLower()); }
-void BM_TitleSearchCommon(benchmark::State &state) { searchBench(state, false, kCommonWord.toUpper()); }
-void BM_TextSearchRare(benchmark::State &state) { searchBench(state, true, kRareWord.toLower()); }
-void BM_TextSearchCommon(benchmark::State &state) { searchBench(state, true, kCommonWord.toUpper()); }
-BENCHMARK(BM_TitleSearchRare)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TitleSearchCommon)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TextSearchRare)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TextSearchCommon)->Unit(benchmark::kMillisecond);
-
-// grep -c -i -F over the capture texts written to a file, for scale.
-void grepBench(benchmark::State &state, const QString &word)
+void BM_CompileOpenBrackets(benchmark::State &state)
 {
-    const QString grep = QStandardPaths::findExecutable(QStringLiteral("grep"));
-    if (grep.isEmpty()) {
-        state.SkipWithError("no grep");
-        return;
-    }
-    QString count;
-    for (auto _ : state) {
-        QProcess p;
-        p.start(grep, {QStringLiteral("-c"), QStringLiteral("-i"), QStringLiteral("-F"), word, stores().captureText});
-        p.waitForFinished(-1);
-        count = QString::fromLatin1(p.readAllStandardOutput()).trimmed();
-    }
-    state.counters["found"] = count.toDouble();
+    const QString text = QString(QStringLiteral("[")).repeated(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(db::LikePattern(db::searchPattern(text)));
 }
-void BM_GrepTextRare(benchmark::State &state) { grepBench(state, kRareWord.toLower()); }
-void BM_GrepTextCommon(benchmark::State &state) { grepBench(state, kCommonWord.toUpper()); }
-BENCHMARK(BM_GrepTextRare)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GrepTextCommon)->Unit(benchmark::kMillisecond);
-
-// The match alone, without SQLite: 100,000 titles against one pattern.
-void BM_LikeMatchOnly(benchmark::State &state)
+void BM_CompileNegatedBrackets(benchmark::State &state)
 {
-    QStringList titles;
-    QRandomGenerator random(7);
-    for (int i = 0; i < kBookmarkRows; ++i)
-        titles.append(QStringLiteral("Title %1 of the %2 list").arg(random.generate()).arg(i % 3 ? "news" : "Market"));
-    const QString pattern = db::searchPattern(QStringLiteral("market"));
-    for (auto _ : state) {
-        int hits = 0;
-        const db::LikePattern compiled(pattern);
-        for (const QString &t : std::as_const(titles))
-            hits += compiled.matches(t) ? 1 : 0;
-        benchmark::DoNotOptimize(hits);
-    }
-    state.SetItemsProcessed(state.iterations() * kBookmarkRows);
+    const QString text = QString(QStringLiteral("[!")).repeated(state.range(0) / 2);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(db::LikePattern(db::searchPattern(text)));
 }
-BENCHMARK(BM_LikeMatchOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompileOpenBrackets)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompileNegatedBrackets)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// --- Ratios -----------------------------------------------------------------------
+
+// Keeps each benchmark's time per iteration (the median when repeated) for
+// the ratios printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.error_occurred || run.iterations == 0)
+                continue;
+            const std::string name = run.run_name.str();
+            const double seconds = run.real_accumulated_time / double(run.iterations);
+            if (run.run_type == Run::RT_Aggregate) {
+                if (run.aggregate_name == "median")
+                    medians[name] = seconds;
+            } else if (!medians.count(name)) {
+                times[name] = seconds;
+            }
+        }
+    }
+    double ms(const std::string &name) const
+    {
+        auto it = medians.find(name);
+        if (it != medians.end())
+            return it->second * 1e3;
+        auto t = times.find(name);
+        return t == times.end() ? 0 : t->second * 1e3;
+    }
+    std::map<std::string, double> times;
+    std::map<std::string, double> medians;
+};
+
+void printRatios(const RatioReporter &r)
+{
+    auto line = [&](const char *what, const std::string &a, const std::string &b) {
+        const double x = r.ms(a), y = r.ms(b);
+        if (x > 0 && y > 0)
+            std::printf("  %-52s %9.3f ms / %9.3f ms = %6.2fx\n", what, x, y, x / y);
+    };
+    auto one = [&](const char *what, const std::string &a) {
+        if (r.ms(a) > 0)
+            std::printf("  %-52s %9.3f ms\n", what, r.ms(a));
+    };
+    std::printf("\nRatios (first / second; below 1 means the first is faster):\n");
+    line("capture search, selective word / grep", "BM_CaptureSearchSelective", "BM_GrepSelective");
+    line("capture search, common word / grep", "BM_CaptureSearchCommon", "BM_GrepCommon");
+    line("our like() scan / SQLite LIKE scan, common word", "BM_ScanOurLikeCommon", "BM_ScanSqliteLikeCommon");
+    line("our like() scan / SQLite LIKE scan, selective word", "BM_ScanOurLikeSelective",
+         "BM_ScanSqliteLikeSelective");
+    line("add a bookmark at 100,000 rows / at 0 rows", "BM_AddBookmark/100000", "BM_AddBookmark/0");
+    line("add a bookmark at 10,000 rows / at 0 rows", "BM_AddBookmark/10000", "BM_AddBookmark/0");
+    one("bookmark search, rare word (goal < 5 ms)", "BM_BookmarkSearchRare");
+    one("bookmark search, common word", "BM_BookmarkSearchCommon");
+    one("bookmark search, common word, list filled (goal < 16 ms)", "BM_BookmarkSearchCommonListFilled");
+    std::fflush(stdout);
+}
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    stores(); // made before the first timing
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    printRatios(reporter);
+    benchmark::Shutdown();
+    return 0;
+}

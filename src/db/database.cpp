@@ -65,6 +65,10 @@ Status Database::open(const QString &path)
     // file; with SQLite's 2 MB default every step through a large store
     // would go back to the disk. Up to 32 MB, taken only as pages are read.
     sqlite3_exec(connection->handle, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
+    // A text search reads every page of a large capture store: mapped, the
+    // pages are read where the file cache holds them instead of being copied
+    // out one system call at a time.
+    sqlite3_exec(connection->handle, "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
     connection->readOnly = connection->readOnly || sqlite3_db_readonly(connection->handle, "main") == 1;
     m_connection = std::move(connection);
     return Status::success();

@@ -3,18 +3,27 @@
 #include <QChar>
 
 #include <algorithm>
+#include <array>
+#include <map>
 
 namespace db {
 namespace {
 
+// What a malformed unit of a stored text reads as, so that odd bytes never
+// stop a search (they match a U+FFFD typed into the pattern, or ?).
 constexpr char32_t kReplacement = 0xFFFD;
+// What a malformed unit of a pattern reads as: beyond Unicode, so no text
+// character is ever equal to it.
+constexpr char32_t kNoCharacter = 0x110000;
 
-// Reads code points from UTF-8; a malformed byte reads as U+FFFD so that odd
-// bytes in a stored text never stop a search.
+// Reads code points from UTF-8. A malformed sequence (a stray continuation
+// byte, or a lead byte with every continuation byte after it, as SQLite's own
+// readers group them, so that characters start at the same bytes here and in
+// the search index) reads as `bad`; an ASCII byte always reads as itself.
 class Utf8Reader {
 public:
-    Utf8Reader(const char *data, std::size_t size)
-        : m_p(reinterpret_cast<const unsigned char *>(data)), m_end(m_p + size)
+    Utf8Reader(const char *data, std::size_t size, char32_t bad = kReplacement)
+        : m_p(reinterpret_cast<const unsigned char *>(data)), m_end(m_p + size), m_bad(bad)
     {
     }
     bool atEnd() const { return m_p >= m_end; }
@@ -23,39 +32,35 @@ public:
         const unsigned char b0 = *m_p++;
         if (b0 < 0x80)
             return b0;
-        int extra;
-        char32_t c;
-        char32_t minimum;
-        if ((b0 & 0xE0) == 0xC0) {
-            extra = 1, c = b0 & 0x1F, minimum = 0x80;
-        } else if ((b0 & 0xF0) == 0xE0) {
-            extra = 2, c = b0 & 0x0F, minimum = 0x800;
-        } else if ((b0 & 0xF8) == 0xF0) {
-            extra = 3, c = b0 & 0x07, minimum = 0x10000;
-        } else {
-            return kReplacement;
+        if (b0 < 0xC0)
+            return m_bad;
+        const int expected = b0 >= 0xF8 ? -1 : b0 >= 0xF0 ? 3 : b0 >= 0xE0 ? 2 : 1;
+        char32_t c = b0 & (b0 >= 0xF0 ? 0x07 : b0 >= 0xE0 ? 0x0F : 0x1F);
+        int extra = 0;
+        while (m_p < m_end && (*m_p & 0xC0) == 0x80) {
+            if (extra < 4)
+                c = (c << 6) | (*m_p & 0x3F);
+            ++extra;
+            ++m_p;
         }
-        if (m_end - m_p < extra)
-            return kReplacement;
-        for (int i = 0; i < extra; ++i) {
-            if ((m_p[i] & 0xC0) != 0x80)
-                return kReplacement;
-        }
-        for (int i = 0; i < extra; ++i)
-            c = (c << 6) | (*m_p++ & 0x3F);
-        if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-            return kReplacement;
+        const char32_t minimum = expected == 3 ? 0x10000 : expected == 2 ? 0x800 : 0x80;
+        if (extra != expected || c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            return m_bad;
         return c;
     }
 
 private:
     const unsigned char *m_p;
     const unsigned char *m_end;
+    char32_t m_bad;
 };
 
 class Utf16Reader {
 public:
-    explicit Utf16Reader(QStringView text) : m_p(text.utf16()), m_end(m_p + text.size()) {}
+    explicit Utf16Reader(QStringView text, char32_t bad = kReplacement)
+        : m_p(text.utf16()), m_end(m_p + text.size()), m_bad(bad)
+    {
+    }
     bool atEnd() const { return m_p >= m_end; }
     char32_t next()
     {
@@ -63,14 +68,43 @@ public:
         if (QChar::isHighSurrogate(u) && m_p < m_end && QChar::isLowSurrogate(*m_p))
             return QChar::surrogateToUcs4(u, *m_p++);
         if (QChar::isSurrogate(u))
-            return kReplacement;
+            return m_bad;
         return u;
     }
 
 private:
     const char16_t *m_p;
     const char16_t *m_end;
+    char32_t m_bad;
 };
+
+constexpr std::array<unsigned char, 256> makeAsciiFold()
+{
+    std::array<unsigned char, 256> t{};
+    for (int i = 0; i < 256; ++i)
+        t[std::size_t(i)] = (i >= 'A' && i <= 'Z') ? (unsigned char)(i + ('a' - 'A')) : (unsigned char)i;
+    return t;
+}
+constexpr std::array<unsigned char, 256> kAsciiFold = makeAsciiFold();
+
+// ASCII characters that a character beyond ASCII folds to as well (k: the
+// Kelvin sign, s: the long s). Found from the fold itself, so a newer Unicode
+// table cannot make the byte search below miss a match.
+const std::array<bool, 128> &asciiWithWiderClass()
+{
+    static const std::array<bool, 128> wide = [] {
+        std::array<bool, 128> w{};
+        for (char32_t c = 0x80; c <= 0x10FFFF; ++c) {
+            if (c >= 0xD800 && c <= 0xDFFF)
+                continue;
+            const char32_t f = foldCase(c);
+            if (f < 0x80)
+                w[f] = true;
+        }
+        return w;
+    }();
+    return wide;
+}
 
 // Never more code points than input units, so the buffer is sized once.
 template <typename Reader>
@@ -92,32 +126,6 @@ std::vector<char32_t> &textBuffer()
     return buffer;
 }
 
-bool isAscii(const unsigned char *p, std::size_t n)
-{
-    unsigned char any = 0;
-    for (std::size_t i = 0; i < n; ++i)
-        any |= p[i];
-    return any < 0x80;
-}
-
-// Linear substring search: each text character is looked at once, and the
-// needle falls back along its precomputed borders on a mismatch.
-template <typename GetChar>
-bool kmpContains(const std::vector<char32_t> &needle, const std::vector<std::size_t> &failure, std::size_t size,
-                 GetChar get)
-{
-    const std::size_t m = needle.size();
-    std::size_t k = 0;
-    for (std::size_t i = 0; i < size; ++i) {
-        const char32_t c = get(i);
-        while (k > 0 && needle[k] != c)
-            k = failure[k - 1];
-        if (needle[k] == c && ++k == m)
-            return true;
-    }
-    return false;
-}
-
 template <typename Reader>
 int compareFolded(Reader a, Reader b)
 {
@@ -132,28 +140,37 @@ int compareFolded(Reader a, Reader b)
     return a.atEnd() ? -1 : 1;
 }
 
+std::vector<char32_t> decodePattern(QStringView pattern)
+{
+    std::vector<char32_t> cps;
+    cps.reserve(std::size_t(pattern.size()));
+    Utf16Reader reader(pattern, kNoCharacter);
+    while (!reader.atEnd())
+        cps.push_back(reader.next());
+    return cps;
+}
+
 } // namespace
 
 char32_t foldCase(char32_t c)
 {
     if (c < 0x80)
         return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
+    if (c > 0x10FFFF)
+        return c;
     return QChar::toCaseFolded(c);
 }
 
 LikePattern::LikePattern(QStringView pattern)
 {
-    std::vector<char32_t> cps;
-    Utf16Reader reader(pattern);
-    while (!reader.atEnd())
-        cps.push_back(reader.next());
-    compile(cps);
+    compile(decodePattern(pattern));
 }
 
 LikePattern LikePattern::fromUtf8(const char *data, std::size_t size)
 {
     std::vector<char32_t> cps;
-    Utf8Reader reader(data, size);
+    cps.reserve(size);
+    Utf8Reader reader(data, size, kNoCharacter);
     while (!reader.atEnd())
         cps.push_back(reader.next());
     LikePattern p;
@@ -164,6 +181,13 @@ LikePattern LikePattern::fromUtf8(const char *data, std::size_t size)
 void LikePattern::compile(const std::vector<char32_t> &p)
 {
     const std::size_t n = p.size();
+    // The first ']' at or after each position, found in one pass from the
+    // end: looking for it afresh at every '[' would make a text of many '['
+    // cost the square of its length.
+    std::vector<std::size_t> nextClose(n + 1, n);
+    for (std::size_t i = n; i-- > 0;)
+        nextClose[i] = p[i] == U']' ? i : nextClose[i + 1];
+
     for (std::size_t i = 0; i < n; ++i) {
         const char32_t c = p[i];
         switch (c) {
@@ -181,9 +205,7 @@ void LikePattern::compile(const std::vector<char32_t> &p)
             continue;
         case U'[': {
             // The list runs to the first ']' after it; a ']' cannot be in a list.
-            std::size_t close = i + 1;
-            while (close < n && p[close] != U']')
-                ++close;
+            const std::size_t close = nextClose[i + 1];
             if (close >= n)
                 break; // no closing bracket: an ordinary '['
             std::size_t j = i + 1;
@@ -231,11 +253,8 @@ void LikePattern::compile(const std::vector<char32_t> &p)
         && std::all_of(m_tokens.begin() + 1, m_tokens.end() - 1,
                        [](const Token &t) { return t.kind == Kind::Literal; })) {
         m_substringOnly = true;
-        m_needleAscii = true;
-        for (auto it = m_tokens.begin() + 1; it != m_tokens.end() - 1; ++it) {
+        for (auto it = m_tokens.begin() + 1; it != m_tokens.end() - 1; ++it)
             m_needle.push_back(it->ch);
-            m_needleAscii = m_needleAscii && it->ch < 0x80;
-        }
         m_failure.assign(m_needle.size(), 0);
         std::size_t k = 0;
         for (std::size_t i = 1; i < m_needle.size(); ++i) {
@@ -244,6 +263,21 @@ void LikePattern::compile(const std::vector<char32_t> &p)
             if (m_needle[i] == m_needle[k])
                 ++k;
             m_failure[i] = k;
+        }
+        const auto &wide = asciiWithWiderClass();
+        m_needleBytes = std::all_of(m_needle.begin(), m_needle.end(),
+                                    [&wide](char32_t c) { return c < 0x80 && !wide[c]; });
+        if (m_needleBytes) {
+            const std::size_t m = m_needle.size();
+            m_needleFolded.assign(m_needle.begin(), m_needle.end());
+            std::fill(std::begin(m_skip), std::end(m_skip), (unsigned char)std::min<std::size_t>(m, 255));
+            for (std::size_t i = 0; i + 1 < m; ++i) {
+                const std::size_t shift = std::min<std::size_t>(m - 1 - i, 255);
+                const auto b = (unsigned char)m_needle[i];
+                m_skip[b] = (unsigned char)shift;
+                if (b >= 'a' && b <= 'z')
+                    m_skip[b - ('a' - 'A')] = (unsigned char)shift;
+            }
         }
     }
 }
@@ -273,8 +307,6 @@ bool LikePattern::matchFolded(const char32_t *text, std::size_t size) const
 {
     if (size < m_minLength || (!m_hasStar && size != m_minLength))
         return false;
-    if (m_substringOnly)
-        return kmpContains(m_needle, m_failure, size, [text](std::size_t i) { return text[i]; });
 
     // Every token but the star takes exactly one character, so the classic
     // greedy walk that remembers only the last star is exact: a later star
@@ -306,6 +338,46 @@ bool LikePattern::matchFolded(const char32_t *text, std::size_t size) const
     return p == m;
 }
 
+// "*needle*" on UTF-8, folding each character as it is compared rather than
+// the whole text first.
+bool LikePattern::containsNeedleUtf8(const unsigned char *text, std::size_t size) const
+{
+    const std::size_t m = m_needle.size();
+    if (m_needleBytes) {
+        // Horspool over the raw bytes: every needle byte is ASCII, and no
+        // byte of a character beyond ASCII is, so a match cannot start or
+        // end inside one.
+        if (size < m)
+            return false;
+        const auto *needle = reinterpret_cast<const unsigned char *>(m_needleFolded.data());
+        const unsigned char last = needle[m - 1];
+        std::size_t pos = 0;
+        while (pos + m <= size) {
+            const unsigned char c = text[pos + m - 1];
+            if (kAsciiFold[c] == last) {
+                std::size_t k = 0;
+                while (k + 1 < m && kAsciiFold[text[pos + k]] == needle[k])
+                    ++k;
+                if (k + 1 == m)
+                    return true;
+            }
+            pos += m_skip[c];
+        }
+        return false;
+    }
+    // Knuth-Morris-Pratt over folded code points, decoded one at a time.
+    Utf8Reader reader(reinterpret_cast<const char *>(text), size);
+    std::size_t k = 0;
+    while (!reader.atEnd()) {
+        const char32_t c = foldCase(reader.next());
+        while (k > 0 && m_needle[k] != c)
+            k = m_failure[k - 1];
+        if (m_needle[k] == c && ++k == m)
+            return true;
+    }
+    return false;
+}
+
 bool LikePattern::matches(QStringView text) const
 {
     std::vector<char32_t> &buffer = textBuffer();
@@ -316,20 +388,81 @@ bool LikePattern::matches(QStringView text) const
 bool LikePattern::matchesUtf8(const char *data, std::size_t size) const
 {
     const auto *bytes = reinterpret_cast<const unsigned char *>(data);
-    // Most pages are plain ASCII: search their bytes as they are. (Only an
-    // ASCII text may take this path: a few other characters fold to ASCII
-    // letters, such as the Kelvin sign to k.)
-    if (m_substringOnly && isAscii(bytes, size)) {
-        if (!m_needleAscii || size < m_minLength)
-            return false;
-        return kmpContains(m_needle, m_failure, size, [bytes](std::size_t i) {
-            const char32_t c = bytes[i];
-            return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
-        });
-    }
+    if (m_substringOnly)
+        return containsNeedleUtf8(bytes, size);
     std::vector<char32_t> &buffer = textBuffer();
     const std::size_t count = decodeFolded(Utf8Reader(data, size), size + 1, buffer);
     return matchFolded(buffer.data(), count);
+}
+
+std::vector<std::u32string> LikePattern::literalRuns() const
+{
+    std::vector<std::u32string> runs(1);
+    for (const Token &t : m_tokens) {
+        if (t.kind == Kind::Literal && t.ch != kNoCharacter) {
+            runs.back().push_back(t.ch);
+        } else if (!runs.back().empty()) {
+            runs.emplace_back();
+        }
+    }
+    if (runs.back().empty())
+        runs.pop_back();
+    return runs;
+}
+
+QByteArray patternToUtf8(QStringView pattern)
+{
+    QByteArray out;
+    out.reserve(pattern.size() * 3);
+    const char16_t *p = pattern.utf16();
+    const char16_t *end = p + pattern.size();
+    auto put = [&out](char32_t c) {
+        if (c < 0x80) {
+            out.append(char(c));
+        } else if (c < 0x800) {
+            out.append(char(0xC0 | (c >> 6)));
+            out.append(char(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            // Surrogates included: three bytes that no reader takes as a character.
+            out.append(char(0xE0 | (c >> 12)));
+            out.append(char(0x80 | ((c >> 6) & 0x3F)));
+            out.append(char(0x80 | (c & 0x3F)));
+        } else {
+            out.append(char(0xF0 | (c >> 18)));
+            out.append(char(0x80 | ((c >> 12) & 0x3F)));
+            out.append(char(0x80 | ((c >> 6) & 0x3F)));
+            out.append(char(0x80 | (c & 0x3F)));
+        }
+    };
+    while (p < end) {
+        const char16_t u = *p++;
+        if (QChar::isHighSurrogate(u) && p < end && QChar::isLowSurrogate(*p))
+            put(QChar::surrogateToUcs4(u, *p++));
+        else
+            put(u);
+    }
+    return out;
+}
+
+std::vector<std::u32string> caseFoldClasses()
+{
+    std::map<char32_t, std::u32string> byFold;
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF)
+            continue;
+        const char32_t f = foldCase(c);
+        if (f != c) {
+            std::u32string &members = byFold[f];
+            if (members.empty())
+                members.push_back(f);
+            members.push_back(c);
+        }
+    }
+    std::vector<std::u32string> classes;
+    classes.reserve(byFold.size());
+    for (auto &entry : byFold)
+        classes.push_back(std::move(entry.second));
+    return classes;
 }
 
 bool likeMatches(QStringView pattern, QStringView text)
@@ -351,7 +484,25 @@ int compareCaseless(QStringView a, QStringView b)
 
 int compareCaselessUtf8(const char *a, std::size_t aSize, const char *b, std::size_t bSize)
 {
-    return compareFolded(Utf8Reader(a, aSize), Utf8Reader(b, bSize));
+    // Sorting calls this for every pair it looks at: ASCII letters are
+    // compared in place, and only from the first character beyond ASCII on
+    // are both texts decoded. (Code point order of the folded texts is the
+    // same either way: a folded ASCII byte is its own code point.)
+    const auto *pa = reinterpret_cast<const unsigned char *>(a);
+    const auto *pb = reinterpret_cast<const unsigned char *>(b);
+    const std::size_t n = std::min(aSize, bSize);
+    std::size_t i = 0;
+    for (; i < n; ++i) {
+        const unsigned char ca = pa[i];
+        const unsigned char cb = pb[i];
+        if ((ca | cb) >= 0x80)
+            break;
+        if (kAsciiFold[ca] != kAsciiFold[cb])
+            return kAsciiFold[ca] < kAsciiFold[cb] ? -1 : 1;
+    }
+    if (i == n && (i == aSize || i == bSize))
+        return aSize == bSize ? 0 : (aSize < bSize ? -1 : 1);
+    return compareFolded(Utf8Reader(a + i, aSize - i), Utf8Reader(b + i, bSize - i));
 }
 
 } // namespace db

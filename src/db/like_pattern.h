@@ -13,12 +13,18 @@
 // Σ/σ/ς, Ё/ё, ẞ/ß and the Kelvin sign K/k are equal; ß is not "ss".
 // A pattern is never refused: a '[' without a closing ']' is an ordinary
 // character, and a descending range such as [z-a] holds no character.
-// Matching costs at most text length × pattern length steps, whatever the
-// pattern (no backtracking blow-up on patterns such as *a*a*a*b).
+// A pattern that is not valid Unicode (a lone UTF-16 surrogate, a malformed
+// UTF-8 sequence) keeps the bad unit as a character that no text holds, so
+// it matches nothing there; NUL is an ordinary character.
+// Building a pattern is linear in its length; matching costs at most text
+// length × pattern length steps, whatever the pattern (no backtracking
+// blow-up on patterns such as *a*a*a*b).
+#include <QByteArray>
 #include <QStringView>
 #include <QVariant>
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 namespace db {
@@ -31,10 +37,16 @@ public:
     bool matches(QStringView text) const;
     bool matchesUtf8(const char *data, std::size_t size) const;
 
+    // The runs of ordinary characters the pattern requires, in order, case
+    // folded: every text the pattern matches holds each of them. "*ab?cd*"
+    // gives "ab" and "cd". A character that matches nothing ends a run.
+    std::vector<std::u32string> literalRuns() const;
+
 private:
     LikePattern() = default;
     void compile(const std::vector<char32_t> &pattern);
     bool matchFolded(const char32_t *text, std::size_t size) const;
+    bool containsNeedleUtf8(const unsigned char *text, std::size_t size) const;
 
     struct Range {
         char32_t low;
@@ -59,8 +71,21 @@ private:
     bool m_substringOnly = false;
     std::vector<char32_t> m_needle;
     std::vector<std::size_t> m_failure; // KMP: longest proper border of each needle prefix
-    bool m_needleAscii = false;
+    // The needle's characters each match only their two ASCII cases, so it
+    // can be looked for among the bytes of any UTF-8 text as they are.
+    bool m_needleBytes = false;
+    std::string m_needleFolded;         // the needle as lower-case bytes
+    unsigned char m_skip[256] = {};     // Horspool shift for each folded byte
 };
+
+// The UTF-8 form of a pattern for SQL's like(): as QString::toUtf8, but a lone
+// surrogate is written as its own three bytes, which like() reads as a
+// character no text holds (toUtf8 would write '?', which matches anything).
+QByteArray patternToUtf8(QStringView pattern);
+
+// The characters that case folding makes equal, one list per folded value
+// with more than one member (A/a, K/k/Kelvin sign, Σ/σ/ς, ...).
+std::vector<std::u32string> caseFoldClasses();
 
 // The Like of one value: true when text matches pattern.
 bool likeMatches(QStringView pattern, QStringView text);

@@ -43,7 +43,8 @@ LookupPanel::LookupPanel(MainFrame &frame)
 
     qry_ = new QLineEdit(box);
     qry_->setObjectName(QStringLiteral("qry"));
-    // A search text has no length limit of its own.
+    // The line edit's own limit would cut a longer text without a word; the
+    // panel cuts it itself (limitSearchText) and says so.
     qry_->setMaxLength(std::numeric_limits<int>::max());
     image1_ = makeButton(box, "image1", QStringLiteral("Search URL"));
     command5_ = makeButton(box, "Command5", QStringLiteral("Search Text in Pages"));
@@ -81,12 +82,26 @@ LookupPanel::LookupPanel(MainFrame &frame)
     delete box->layout();
     box->setLayout(grid);
 
+    connect(qry_, &QLineEdit::textChanged, this, [this] { limitSearchText(); });
     connect(image1_, &QPushButton::clicked, this, [this] { image1_Click(); });
     connect(command5_, &QPushButton::clicked, this, [this] { Command5_Click(); });
     connect(list1_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) { List1_DblClick(item); });
     connect(command1_, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(command2_, &QPushButton::clicked, this, [this] { command2_Click(); });
     connect(command3_, &QPushButton::clicked, this, [this] { Command3_Click(); });
+}
+
+void LookupPanel::limitSearchText()
+{
+    const QString text = qry_->text();
+    if (text.size() <= kMaxSearchChars)
+        return;
+    // Never half of a surrogate pair at the cut.
+    qsizetype keep = kMaxSearchChars;
+    if (text.at(keep - 1).isHighSurrogate())
+        --keep;
+    qry_->setText(text.left(keep));
+    frame_.setStatusText(QStringLiteral("The search text was cut to its first %1 characters.").arg(keep));
 }
 
 void LookupPanel::search(bool pageTexts)
@@ -102,7 +117,9 @@ void LookupPanel::search(bool pageTexts)
         }
         // The search text is bound to the statement as data, never part of it.
         const auto list = [this](const QString &url) { list1_->addItem(url); };
-        outcome = pageTexts ? db::searchTexts(*store, qry_->text(), list) : db::searchTitles(*store, qry_->text(), list);
+        const db::StoreProgress progress = storeProgress(frame_);
+        outcome = pageTexts ? db::searchTexts(*store, qry_->text(), list, progress)
+                            : db::searchTitles(*store, qry_->text(), list, progress);
     });
     if (outcome.ok())
         return;

@@ -2,7 +2,9 @@
 
 #include "db/database.h"
 #include "db/file_access.h"
+#include "db/like_pattern.h"
 #include "db/record_set.h"
+#include "db/search_index.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -100,14 +102,20 @@ Result<QString> locateStore(const QString &applicationDirectory, const QString &
 
 namespace {
 
+// The columns of the stores, in a set that holds no row: adding through it
+// checks and writes the new row exactly as the editors' sets do, without
+// reading the rows already there.
+constexpr const char *kBookmarkAddStatement = "select [Title],[URL] from [tURL] where 0";
+constexpr const char *kCaptureAddStatement = "select [Title],[URL],[Text] from [tURL] where 0";
+
 Status addRow(const QString &storePath, const char *statement, const QString &title, const QString &url,
-              const QString *text, const QString &what)
+              const QString *text, const QString &what, const StoreProgress &progress)
 {
     auto failed = [&what](const Status &s) {
         return Status::failure(QStringLiteral("The %1 was not added: %2").arg(what, s.message()));
     };
     Database database;
-    if (Status s = database.open(storePath); !s)
+    if (Status s = openStore(database, storePath, progress); !s)
         return failed(s);
     Result<RecordSet> records = database.openRecordset(QString::fromLatin1(statement));
     if (!records)
@@ -131,14 +139,15 @@ Status addRow(const QString &storePath, const char *statement, const QString &ti
 
 } // namespace
 
-Status addBookmark(const QString &storePath, const QString &title, const QString &url)
+Status addBookmark(const QString &storePath, const QString &title, const QString &url, const StoreProgress &progress)
 {
-    return addRow(storePath, kBookmarkStatement, title, url, nullptr, QStringLiteral("bookmark"));
+    return addRow(storePath, kBookmarkAddStatement, title, url, nullptr, QStringLiteral("bookmark"), progress);
 }
 
-Status addCapture(const QString &storePath, const QString &title, const QString &url, const QString &text)
+Status addCapture(const QString &storePath, const QString &title, const QString &url, const QString &text,
+                  const StoreProgress &progress)
 {
-    return addRow(storePath, kCaptureStatement, title, url, &text, QStringLiteral("page text"));
+    return addRow(storePath, kCaptureAddStatement, title, url, &text, QStringLiteral("page text"), progress);
 }
 
 // --- Searching --------------------------------------------------------------
@@ -150,66 +159,84 @@ QString searchPattern(const QString &text)
 
 namespace {
 
-Status search(const QString &storePath, const char *statement, const QString &text,
-              const std::function<void(const QString &)> &onUrl)
+// A word in a great many rows narrows little, and going through the index
+// for each of them costs more than reading every row: the index is asked
+// first whether it holds fewer candidates than kIndexCandidateLimit, which it
+// answers after reading that many at most.
+constexpr int kIndexCandidateLimit = 2000;
+
+bool fewCandidates(Database &database, const QString &query)
 {
-    Database database;
-    if (Status s = database.open(storePath); !s)
-        return s;
-    QStringList names;
-    int urlColumn = -1;
+    qint64 count = kIndexCandidateLimit;
     const Status s = database.forEachRow(
-        QString::fromLatin1(statement), {searchPattern(text)},
-        [&](const QVariantList &row) {
-            if (urlColumn < 0) {
-                for (int i = 0; i < names.size() && urlColumn < 0; ++i) {
-                    if (names.at(i).compare(QLatin1String("URL"), Qt::CaseInsensitive) == 0)
-                        urlColumn = i;
-                }
-                if (urlColumn < 0)
-                    return false;
-            }
-            if (onUrl)
-                onUrl(row.at(urlColumn).toString());
-            return true;
-        },
-        &names);
-    database.close();
-    if (!s)
-        return s;
-    if (!names.isEmpty() && !names.contains(QStringLiteral("URL"), Qt::CaseInsensitive))
-        return Status::failure(QStringLiteral("The table tURL has no column URL."));
-    return Status::success();
+        QStringLiteral("select count(*) from (select rowid from tURL_search where tURL_search match ? limit ?)"),
+        {query, kIndexCandidateLimit}, [&count](const QVariantList &row) {
+            count = row.value(0).toLongLong();
+            return false;
+        });
+    return s && count < kIndexCandidateLimit;
 }
 
-Result<QStringList> collect(const QString &storePath, const char *statement, const QString &text)
+Status search(const QString &storePath, StoreKind searched, const QString &text,
+              const std::function<void(const QString &)> &onUrl, const StoreProgress &progress)
+{
+    Database database;
+    if (Status s = openStore(database, storePath, progress); !s)
+        return s;
+    const QString pattern = searchPattern(text);
+    // As bytes: a lone surrogate must stay a character that matches nothing.
+    const QByteArray patternBytes = patternToUtf8(pattern);
+    const bool titles = searched == StoreKind::Bookmarks;
+    QString statement = QString::fromLatin1(titles ? kTitleSearchStatement : kTextSearchStatement);
+    QVariantList parameters = {patternBytes};
+    // The index covers the column this search reads only in a store of the
+    // kind it was made for.
+    if (openStoreKind(database) == searched && hasSearchIndex(database, searched)) {
+        const std::optional<QString> query = searchIndexQuery(LikePattern(pattern));
+        if (query && fewCandidates(database, *query)) {
+            statement = QString::fromLatin1(titles ? kIndexedTitleSearchStatement : kIndexedTextSearchStatement);
+            parameters = {*query, patternBytes};
+        }
+    }
+    const Status s = database.forEachRow(statement, parameters, [&](const QVariantList &row) {
+        if (onUrl)
+            onUrl(row.at(0).toString());
+        return true;
+    });
+    database.close();
+    return s;
+}
+
+Result<QStringList> collect(const QString &storePath, StoreKind searched, const QString &text)
 {
     QStringList urls;
-    if (Status s = search(storePath, statement, text, [&urls](const QString &url) { urls.append(url); }); !s)
+    if (Status s = search(storePath, searched, text, [&urls](const QString &url) { urls.append(url); }, {}); !s)
         return s;
     return urls;
 }
 
 } // namespace
 
-Status searchTitles(const QString &storePath, const QString &text, const std::function<void(const QString &)> &onUrl)
+Status searchTitles(const QString &storePath, const QString &text, const std::function<void(const QString &)> &onUrl,
+                    const StoreProgress &progress)
 {
-    return search(storePath, kTitleSearchStatement, text, onUrl);
+    return search(storePath, StoreKind::Bookmarks, text, onUrl, progress);
 }
 
-Status searchTexts(const QString &storePath, const QString &text, const std::function<void(const QString &)> &onUrl)
+Status searchTexts(const QString &storePath, const QString &text, const std::function<void(const QString &)> &onUrl,
+                   const StoreProgress &progress)
 {
-    return search(storePath, kTextSearchStatement, text, onUrl);
+    return search(storePath, StoreKind::Captures, text, onUrl, progress);
 }
 
 Result<QStringList> searchTitles(const QString &storePath, const QString &text)
 {
-    return collect(storePath, kTitleSearchStatement, text);
+    return collect(storePath, StoreKind::Bookmarks, text);
 }
 
 Result<QStringList> searchTexts(const QString &storePath, const QString &text)
 {
-    return collect(storePath, kTextSearchStatement, text);
+    return collect(storePath, StoreKind::Captures, text);
 }
 
 } // namespace db

@@ -13,12 +13,26 @@
 
 namespace db {
 
-// The statements, as the stores' readers have always written them.
-inline constexpr const char *kBookmarkStatement = "select [Title],[URL] from [tURL] Order by [Title]";
-inline constexpr const char *kCaptureStatement = "select [Title],[URL],[Text] from [tURL] Order by [Title]";
+// The editors' statements. Titles sort without regard to letter case by the
+// program's own collation (sql_functions.h), named here where the program
+// sorts rather than in the table, so that other tools can read the stores.
+inline constexpr const char *kBookmarkStatement =
+    "select [Title],[URL] from [tURL] Order by [Title] collate PATHLARK_NOCASE";
+inline constexpr const char *kCaptureStatement =
+    "select [Title],[URL],[Text] from [tURL] Order by [Title] collate PATHLARK_NOCASE";
 // The search text is never part of the statement: it is bound to the '?'.
-inline constexpr const char *kTitleSearchStatement = "select * from [tURL] where [Title] like ?";
-inline constexpr const char *kTextSearchStatement = "select * from [tURL] where [Text] like ?";
+// Only the address is listed, so only the address is read: a common word
+// would otherwise turn every matching page's text into a string for nothing.
+inline constexpr const char *kTitleSearchStatement = "select [URL] from [tURL] where [Title] like ?";
+inline constexpr const char *kTextSearchStatement = "select [URL] from [tURL] where [Text] like ?";
+// The same through the search index: its candidates (first '?', an FTS5
+// query) and the rows it cannot read whole, each decided by like() (second '?').
+inline constexpr const char *kIndexedTitleSearchStatement =
+    "select [URL] from [tURL] where (_rowid_ in (select rowid from tURL_search where tURL_search match ?) "
+    "or _rowid_ in (select id from tURL_search_nul)) and [Title] like ?";
+inline constexpr const char *kIndexedTextSearchStatement =
+    "select [URL] from [tURL] where (_rowid_ in (select rowid from tURL_search where tURL_search match ?) "
+    "or _rowid_ in (select id from tURL_search_nul)) and [Text] like ?";
 
 // --- Where the stores live --------------------------------------------------
 //
@@ -46,10 +60,14 @@ Result<QString> locateStore(const QString &applicationDirectory, const QString &
 // --- Adding a page ----------------------------------------------------------
 
 // A new row with the page's title and address, stored as given (never
-// shortened: a value longer than its column makes the add fail).
-Status addBookmark(const QString &storePath, const QString &title, const QString &url);
+// shortened: a value longer than its column makes the add fail). The cost
+// does not grow with the store: no other row is read. progress is told of a
+// store brought up to date on its first open (store_schema.h).
+Status addBookmark(const QString &storePath, const QString &title, const QString &url,
+                   const StoreProgress &progress = {});
 // The same with the page's text.
-Status addCapture(const QString &storePath, const QString &title, const QString &url, const QString &text);
+Status addCapture(const QString &storePath, const QString &title, const QString &url, const QString &text,
+                  const StoreProgress &progress = {});
 
 // --- Searching --------------------------------------------------------------
 
@@ -60,9 +78,12 @@ QString searchPattern(const QString &text);
 // The URL of each row whose Title (bookmark store) or Text (capture store)
 // matches, in the order the engine returns them, handed to onUrl one by one,
 // so that addresses found before a failure are not lost. A Null URL is given
-// as an empty text.
-Status searchTitles(const QString &storePath, const QString &text, const std::function<void(const QString &url)> &onUrl);
-Status searchTexts(const QString &storePath, const QString &text, const std::function<void(const QString &url)> &onUrl);
+// as an empty text. The store's search index narrows the rows to look at
+// when the pattern allows it; the result is the same either way.
+Status searchTitles(const QString &storePath, const QString &text, const std::function<void(const QString &url)> &onUrl,
+                    const StoreProgress &progress = {});
+Status searchTexts(const QString &storePath, const QString &text, const std::function<void(const QString &url)> &onUrl,
+                   const StoreProgress &progress = {});
 Result<QStringList> searchTitles(const QString &storePath, const QString &text);
 Result<QStringList> searchTexts(const QString &storePath, const QString &text);
 

@@ -34,11 +34,11 @@ void Connection::close()
     m_sets.clear();
     for (RecordSetData *set : sets)
         releaseRecordSetStatements(set);
-    // Anything still prepared (a statement of a caller that failed midway)
-    // would keep the file open: finalize what is left.
-    while (sqlite3_stmt *stmt = sqlite3_next_stmt(handle, nullptr))
-        sqlite3_finalize(stmt);
-    sqlite3_close(handle);
+    // Every statement of ours is finalized by its owner. The search index's
+    // module holds statements of its own on the connection, which only it
+    // may finalize (it does so as the connection closes), so none is
+    // finalized here; close_v2 lets the file go once the last one is.
+    sqlite3_close_v2(handle);
     handle = nullptr;
 }
 

@@ -69,7 +69,7 @@ QStringList titlesInOrder(const QString &path)
     db::Database database;
     if (!database.open(path))
         return titles;
-    database.forEachRow(QStringLiteral("select [Title] from [tURL] Order by [Title]"), {},
+    database.forEachRow(QString::fromLatin1(db::kBookmarkStatement), {},
                         [&titles](const QVariantList &row) {
                             titles.append(row.at(0).toString());
                             return true;

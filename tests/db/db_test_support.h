@@ -25,7 +25,7 @@ void makeSqliteFile(const QString &path, const QString &statements);
 // All rows of a store's tURL, every column, in rowid order, read with a
 // connection of its own.
 QList<QVariantList> allRows(const QString &path);
-QStringList titlesInOrder(const QString &path); // Title by "Order by [Title]"
+QStringList titlesInOrder(const QString &path); // Title in the editors' order
 QString integrityCheck(const QString &path);
 
 // The test program started again as a helper (see db_test_support.cpp).

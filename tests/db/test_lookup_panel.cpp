@@ -3,6 +3,7 @@
 // browser window.
 #include "app/main_frame.h"
 #include "app/rebar.h"
+#include "app/status_panel.h"
 #include "browser/browser_window.h"
 #include "browser/web_view.h"
 #include "db/lookup_panel.h"
@@ -215,22 +216,49 @@ private slots:
         QCOMPARE(listed(panel), QStringList{"https://cook.example/"});
     }
 
-    void hugeSearchTextIsSearchedFor()
+    // The search box keeps at most kMaxSearchChars: a longer text (typed,
+    // pasted or set) is cut, never inside a surrogate pair, and the status bar
+    // says so; a text within the limit is searched whole.
+    void longSearchTextIsCutAndSaidSo()
     {
         UiFixture f;
         dbtest::makeStore(f.storePath(StoreKind::Bookmarks), StoreKind::Bookmarks, bookmarkRows());
         dbtest::makeStore(f.storePath(StoreKind::Captures), StoreKind::Captures,
                           {{"Big", "https://big.example/", QStringLiteral("ab[c]'\"").repeated(30000)}});
         LookupPanel *panel = f.panel();
+        StatusPanel *status = f.frame()->panel1();
         panel->qry()->setText(QStringLiteral("'\"[]);").repeated(100000 / 6 + 1));
-        QVERIFY(panel->qry()->text().size() > 100000);
+        QCOMPARE(panel->qry()->text().size(), LookupPanel::kMaxSearchChars);
+        QVERIFY2(status->text().contains(QLatin1String("cut")), qPrintable(status->text()));
         panel->image1()->click();
         QCOMPARE(panel->list1()->count(), 0);
         panel->command5()->click();
         QCOMPARE(panel->list1()->count(), 0);
-        panel->qry()->setText(QStringLiteral("ab[[]c]'\"").repeated(15000));
+
+        status->setText(QString());
+        const QString within = QStringLiteral("ab[[]c]'\"").repeated(LookupPanel::kMaxSearchChars / 9);
+        panel->qry()->setText(within);
+        QCOMPARE(panel->qry()->text(), within);
+        QVERIFY(status->text().isEmpty());
         panel->command5()->click();
         QCOMPARE(listed(panel), QStringList{"https://big.example/"});
+
+        panel->qry()->setText(QString(LookupPanel::kMaxSearchChars - 1, QLatin1Char('a'))
+                              + QStringLiteral("\U0001F600"));
+        QCOMPARE(panel->qry()->text(), QString(LookupPanel::kMaxSearchChars - 1, QLatin1Char('a')));
+        QVERIFY(f.app.fakes.messages->shown.isEmpty());
+    }
+
+    // A lone surrogate (which UTF-8 cannot hold) matches nothing, instead of
+    // turning into a '?' that matches every title.
+    void loneSurrogateMatchesNothing()
+    {
+        UiFixture f;
+        dbtest::makeStore(f.storePath(StoreKind::Bookmarks), StoreKind::Bookmarks, bookmarkRows());
+        LookupPanel *panel = f.panel();
+        panel->qry()->setText(QString(QChar(0xD83D)));
+        panel->image1()->click();
+        QCOMPARE(panel->list1()->count(), 0);
         QVERIFY(f.app.fakes.messages->shown.isEmpty());
     }
 

@@ -1,6 +1,7 @@
 // The pattern match of the searches, as a pure function and as SQL's like().
 #include "db/database.h"
 #include "db/like_pattern.h"
+#include "db/page_stores.h"
 #include "db/store_schema.h"
 #include "db_test_support.h"
 #include "support/test_registry.h"
@@ -291,7 +292,7 @@ void LikePatternTest::sqlOrderByTitleIgnoresCase()
     for (const QString &t : titles)
         QVERIFY(f.database.execute(QStringLiteral("INSERT INTO tURL (Title, URL) VALUES (?, 'u')"), {t}));
     QStringList ordered;
-    QVERIFY(f.database.forEachRow(QStringLiteral("select [Title],[URL] from [tURL] Order by [Title]"), {},
+    QVERIFY(f.database.forEachRow(QString::fromLatin1(db::kBookmarkStatement), {},
                                   [&ordered](const QVariantList &row) {
                                       ordered.append(row.at(0).toString());
                                       return true;

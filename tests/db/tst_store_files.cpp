@@ -121,15 +121,17 @@ void StoreFilesTest::schemaHasTheStoresLayout()
                                     return true;
                                 }));
     QCOMPARE(indexed, QStringList{"Title"});
-    // The title-ordered statement walks the index instead of sorting.
-    QString plan;
-    QVERIFY(database.forEachRow(QStringLiteral("EXPLAIN QUERY PLAN select [Title],[URL] from [tURL] Order by [Title]"),
-                                {}, [&plan](const QVariantList &row) {
-                                    plan += row.last().toString();
+    // Only SQLite's own SQL in the schema: no collation or function of the
+    // program's, so that any SQLite tool can check and change the store.
+    QStringList schema;
+    QVERIFY(database.forEachRow(QStringLiteral("SELECT sql FROM sqlite_schema WHERE sql IS NOT NULL"), {},
+                                [&schema](const QVariantList &row) {
+                                    schema.append(row.at(0).toString());
                                     return true;
                                 }));
-    QVERIFY2(plan.contains(QLatin1String("tURL_Title")) && !plan.contains(QLatin1String("TEMP B-TREE")),
-             qPrintable(plan));
+    QVERIFY2(!schema.join(QLatin1Char('\n')).contains(QLatin1String("PATHLARK"), Qt::CaseInsensitive),
+             qPrintable(schema.join(QLatin1Char('\n'))));
+    QVERIFY(db::hasSearchIndex(database, db::StoreKind(kind)));
     QString journal;
     QVERIFY(database.forEachRow(QStringLiteral("PRAGMA journal_mode"), {}, [&journal](const QVariantList &row) {
         journal = row.at(0).toString();
