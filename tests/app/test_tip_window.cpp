@@ -19,6 +19,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace {
 
 // A program directory of the test's own, with its own settings file and tips file.
@@ -240,6 +242,74 @@ private slots:
         QVERIFY(tips.window()->tipList().isEmpty());
         tips.window()->nextButton()->click();
         QCOMPARE(tips.window()->tipLabel()->text(), message);
+    }
+
+    void whatIsNoFileIsUnreadable_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << "FIFO";
+        QTest::newRow("link to /dev/zero") << "/dev/zero";
+        QTest::newRow("link to a growing file") << "/proc/self/status";
+    }
+
+    void whatIsNoFileIsUnreadable()
+    {
+        // None of these may hold the window (a FIFO's open, /dev/zero's endless
+        // bytes); each says what an unreadable file says.
+        QFETCH(QString, kind);
+        TipsBench b;
+        if (kind == QLatin1String("FIFO"))
+            QCOMPARE(::mkfifo(QFile::encodeName(b.tipsPath()).constData(), 0600), 0);
+        else
+            QVERIFY(QFile::link(kind, b.tipsPath()));
+        TipOfTheDay tips(*b.context);
+        tips.showTipOfTheDay();
+        QVERIFY(tips.window());
+        QVERIFY(tips.window()->isVisible());
+        QCOMPARE(tips.window()->tipLabel()->text(), TipWindow::unreadableText());
+        QVERIFY(tips.window()->tipList().isEmpty());
+    }
+
+    void longTipIsCutAndWrappedForTheLabel_data()
+    {
+        QTest::addColumn<QString>("tip");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("short tip as it stands") << "Press F5 to reload." << "Press F5 to reload.";
+        QTest::newRow("words wrap by themselves") << QString(20, QLatin1Char('w')) + " " + QString(30, QLatin1Char('w'))
+                                                  << QString(20, QLatin1Char('w')) + " " + QString(30, QLatin1Char('w'));
+        QTest::newRow("a long word gets places to wrap")
+            << QString(85, QLatin1Char('a'))
+            << QString(40, QLatin1Char('a')) + QChar(0x200B) + QString(40, QLatin1Char('a')) + QChar(0x200B)
+                   + QString(5, QLatin1Char('a'));
+        QTest::newRow("a pair of surrogates stays whole")
+            << QString(39, QLatin1Char('a')) + QStringLiteral("😀😀")
+            << QString(39, QLatin1Char('a')) + QStringLiteral("😀") + QChar(0x200B)
+                   + QStringLiteral("😀");
+        QTest::newRow("cut after 1000 characters")
+            << QStringLiteral("ab ").repeated(500) << QStringLiteral("ab ").repeated(333) + QStringLiteral("a…");
+    }
+
+    void longTipIsCutAndWrappedForTheLabel()
+    {
+        QFETCH(QString, tip);
+        QFETCH(QString, shown);
+        QCOMPARE(tips::shownText(tip), shown);
+    }
+
+    void tenMegabyteLineOpensTheWindow()
+    {
+        // One line of 10 MB: the list holds it whole, the label a readable part.
+        TipsBench b;
+        b.writeTips(QByteArray(10 * 1024 * 1024, 'x') + "\r\nshort\r\n");
+        TipOfTheDay tips(*b.context);
+        tips.showTipOfTheDay();
+        QVERIFY(tips.window());
+        QCOMPARE(tips.window()->tipList().size(), 2);
+        QCOMPARE(tips.window()->tipList().first().size(), 10 * 1024 * 1024);
+        const QString shown = tips.window()->tipLabel()->text();
+        QVERIFY(shown.size() < 1100);
+        QVERIFY(shown.endsWith(QChar(0x2026)));
+        QVERIFY(shown.startsWith(QString(40, QLatin1Char('x')) + QChar(0x200B)));
     }
 
     void checkBoxWritesTheSetting()

@@ -1,19 +1,24 @@
 // Every load of a browser window ends: fifty windows opened at once on pages
 // served on 127.0.0.1 (some on a port nobody listens on) each report their
-// page or their error.
+// page or their error, and a local "page" that is a FIFO or a device ends
+// with a page saying it could not be read instead of a load that never ends.
 #include "app/main_frame.h"
 #include "browser/browser_window.h"
 #include "browser/web_view.h"
 #include "support/app_fixture.h"
 #include "support/test_registry.h"
 
+#include <QFile>
 #include <QHttpServer>
 #include <QHttpServerResponse>
+#include <QLocalServer>
 #include <QTcpServer>
 #include <QTest>
 
 #include <optional>
 #include <vector>
+
+#include <sys/stat.h>
 
 using testsupport::AppFixture;
 
@@ -68,6 +73,43 @@ private slots:
             if (served)
                 QCOMPARE(windows[i]->web()->LocationName(), QStringLiteral("Page %1").arg(i));
         }
+    }
+
+    void localPageThatIsNoFileEndsItsLoad_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << "FIFO";
+        QTest::newRow("link to /dev/zero") << "/dev/zero";
+        QTest::newRow("socket") << "socket";
+    }
+
+    void localPageThatIsNoFileEndsItsLoad()
+    {
+        QFETCH(QString, kind);
+        AppFixture f;
+        f.writeSettings(testsupport::quietSettings());
+        MainFrame *frame = f.loadFrame();
+        const QString path = f.tempPath(QStringLiteral("page.html"));
+        QLocalServer socketServer;
+        if (kind == QLatin1String("FIFO"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == QLatin1String("socket"))
+            QVERIFY(socketServer.listen(path));
+        else
+            QVERIFY(QFile::link(kind, path));
+
+        BrowserWindow *window = testsupport::openBrowserWindow(frame);
+        std::optional<bool> finished;
+        connect(window->web()->page(), &QWebEnginePage::loadFinished, this, [&finished](bool ok) { finished = ok; });
+        QVERIFY(window->web()->Navigate(path));
+        QVERIFY(testsupport::waitUntil(
+            [&] { return finished == true; }, 30000));
+        const QString text = testsupport::evaluate(window->web()->page(), QStringLiteral("document.body.innerText"))
+                                 .toString();
+        QCOMPARE(text, QStringLiteral("The file %1 could not be read.").arg(path));
+        // The window goes on: a real page loads in it afterwards.
+        QVERIFY(testsupport::loadAndWait(window->web(), f.writePage(QStringLiteral("ok.html"), QStringLiteral("OK"))));
+        QCOMPARE(window->web()->LocationName(), QStringLiteral("OK"));
     }
 };
 

@@ -1,0 +1,55 @@
+// A store's name that leads to no regular file: SQLite would block for good
+// on a FIFO's open and read a device without end. Each is refused at once
+// with the message an unopenable store gets, and nothing is made in its place.
+#include "db/database.h"
+#include "support/test_registry.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+class StoreNotAFileTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void refusedAtOnce_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << "FIFO";
+        QTest::newRow("link to /dev/zero") << "/dev/zero";
+        QTest::newRow("link to /dev/null") << "/dev/null";
+        QTest::newRow("socket") << "socket";
+    }
+
+    void refusedAtOnce()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("url.mdb"));
+        QLocalServer socketServer;
+        if (kind == QLatin1String("FIFO"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == QLatin1String("socket"))
+            QVERIFY(socketServer.listen(path));
+        else
+            QVERIFY(QFile::link(kind, path));
+
+        db::Database database;
+        const db::Status opened = database.open(path);
+        QVERIFY(!opened);
+        QCOMPARE(opened.message(),
+                 QStringLiteral("Opening the database failed: the database '%1' could not be opened (not a regular "
+                                "file).")
+                     .arg(path));
+        QVERIFY(!database.isOpen());
+        QVERIFY(!QFileInfo(path).isFile());
+    }
+};
+
+PATHLARK_TEST(StoreNotAFileTest)
+
+#include "tst_store_not_a_file.moc"
