@@ -13,6 +13,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QElapsedTimer>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -52,6 +55,27 @@ struct TipsBench {
         return ini.value(QStringLiteral("Startup/Show Tips at Startup")).toString();
     }
 };
+
+// The reference reading of a tips file, written the plain way.
+QStringList referenceTips(const QByteArray &bytes)
+{
+    // Valid UTF-8 is what comes back whole from a round trip (fromUtf8 may
+    // drop a leading byte order mark by itself).
+    QString text = QString::fromUtf8(bytes);
+    QByteArray back = text.toUtf8();
+    if (bytes.startsWith("\xef\xbb\xbf") && !text.startsWith(QChar(0xFEFF)))
+        back.prepend("\xef\xbb\xbf");
+    if (back != bytes)
+        text = tips::fromWindows1252(bytes);
+    else if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    if (text.isEmpty())
+        return {};
+    QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    if (text.endsWith(QLatin1Char('\r')) || text.endsWith(QLatin1Char('\n')))
+        lines.removeLast();
+    return lines;
+}
 
 const QString NotFound = QStringLiteral(
     "That the TIPOFDAY.TXT file was not found? \r\n\r\nCreate a text file named TIPOFDAY.TXT using NotePad with 1 "
@@ -310,6 +334,48 @@ private slots:
         QVERIFY(shown.size() < 1100);
         QVERIFY(shown.endsWith(QChar(0x2026)));
         QVERIFY(shown.startsWith(QString(40, QLatin1Char('x')) + QChar(0x200B)));
+    }
+
+    void randomBytesAreReadLikeTheReference()
+    {
+        // Random files, seeded so that a failure repeats (PATHLARK_FUZZ_SEED
+        // picks another run), for a fixed time rather than a fixed count. Each
+        // is read by the window and compared with a plain reference: decode
+        // as UTF-8 when that is valid, else Windows-1252; split at CR LF, CR
+        // or LF; no tip from a file holding NUL.
+        const quint32 seed = qEnvironmentVariableIsSet("PATHLARK_FUZZ_SEED")
+            ? quint32(qEnvironmentVariableIntValue("PATHLARK_FUZZ_SEED"))
+            : 20261218u;
+        QRandomGenerator random(seed);
+        const QList<QByteArray> pieces{"\r", "\n", "\r\n", QByteArray(1, '\0'), "a", "tip", " ", "\xc3\xa9",
+                                       "\xef\xbb\xbf", "\xf0\x9f\x98\x80", "\xed\xa0\x80", "\xc3", "\x80", "\x9f"};
+        QElapsedTimer clock;
+        clock.start();
+        int files = 0;
+        TipsBench b;
+        while (clock.elapsed() < 1500) {
+            QByteArray bytes;
+            const int length = random.bounded(files % 50 == 0 ? 4000 : 80);
+            for (int i = 0; i < length; ++i)
+                bytes += random.bounded(4) == 0 ? QByteArray(1, char(random.bounded(256)))
+                                                 : pieces.at(random.bounded(int(pieces.size())));
+            b.writeTips(bytes);
+            TipWindow window(*b.context);
+            const bool loaded = window.LoadTips(b.tipsPath());
+            const QString why = QStringLiteral("seed %1, file %2: %3")
+                                    .arg(seed)
+                                    .arg(files)
+                                    .arg(QString::fromLatin1(bytes.toHex()));
+            QVERIFY2(loaded == !bytes.contains('\0'), qPrintable(why));
+            QCOMPARE(window.tipList(), bytes.contains('\0') ? QStringList() : referenceTips(bytes));
+            for (const QString &tip : window.tipList()) {
+                const QString shown = tips::shownText(tip);
+                QVERIFY2(shown.size() <= 1001 + 1001 / 40, qPrintable(why));
+                QVERIFY2(!shown.isEmpty() || tip.isEmpty(), qPrintable(why));
+            }
+            ++files;
+        }
+        qInfo("%d random tips files read", files);
     }
 
     void checkBoxWritesTheSetting()
