@@ -6,12 +6,14 @@
 #include "app/main_frame.h"
 #include "app/tip_window.h"
 #include "support/fake_services.h"
+#include "support/special_files.h"
 #include "support/test_registry.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLocalServer>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -21,8 +23,6 @@
 #include <QTest>
 
 #include <memory>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -273,6 +273,7 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::newRow("FIFO") << "FIFO";
         QTest::newRow("link to /dev/zero") << "/dev/zero";
+        QTest::newRow("socket") << "socket";
         QTest::newRow("link to a growing file") << "/proc/self/status";
     }
 
@@ -282,10 +283,8 @@ private slots:
         // bytes); each says what an unreadable file says.
         QFETCH(QString, kind);
         TipsBench b;
-        if (kind == QLatin1String("FIFO"))
-            QCOMPARE(::mkfifo(QFile::encodeName(b.tipsPath()).constData(), 0600), 0);
-        else
-            QVERIFY(QFile::link(kind, b.tipsPath()));
+        QLocalServer socketServer;
+        QVERIFY(testsupport::makeSpecialFile(kind, b.tipsPath(), socketServer));
         TipOfTheDay tips(*b.context);
         tips.showTipOfTheDay();
         QVERIFY(tips.window());

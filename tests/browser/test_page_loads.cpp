@@ -6,9 +6,9 @@
 #include "browser/browser_window.h"
 #include "browser/web_view.h"
 #include "support/app_fixture.h"
+#include "support/special_files.h"
 #include "support/test_registry.h"
 
-#include <QFile>
 #include <QHttpServer>
 #include <QHttpServerResponse>
 #include <QLocalServer>
@@ -17,8 +17,6 @@
 
 #include <optional>
 #include <vector>
-
-#include <sys/stat.h>
 
 using testsupport::AppFixture;
 
@@ -91,12 +89,7 @@ private slots:
         MainFrame *frame = f.loadFrame();
         const QString path = f.tempPath(QStringLiteral("page.html"));
         QLocalServer socketServer;
-        if (kind == QLatin1String("FIFO"))
-            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-        else if (kind == QLatin1String("socket"))
-            QVERIFY(socketServer.listen(path));
-        else
-            QVERIFY(QFile::link(kind, path));
+        QVERIFY(testsupport::makeSpecialFile(kind, path, socketServer));
 
         BrowserWindow *window = testsupport::openBrowserWindow(frame);
         std::optional<bool> finished;

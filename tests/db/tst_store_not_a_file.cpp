@@ -2,15 +2,13 @@
 // on a FIFO's open and read a device without end. Each is refused at once
 // with the message an unopenable store gets, and nothing is made in its place.
 #include "db/database.h"
+#include "support/special_files.h"
 #include "support/test_registry.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <sys/stat.h>
 
 class StoreNotAFileTest : public QObject {
     Q_OBJECT
@@ -31,12 +29,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("url.mdb"));
         QLocalServer socketServer;
-        if (kind == QLatin1String("FIFO"))
-            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-        else if (kind == QLatin1String("socket"))
-            QVERIFY(socketServer.listen(path));
-        else
-            QVERIFY(QFile::link(kind, path));
+        QVERIFY(testsupport::makeSpecialFile(kind, path, socketServer));
 
         db::Database database;
         const db::Status opened = database.open(path);

@@ -2,6 +2,7 @@
 // under the name (a file, a folder, a FIFO, a device, a socket, a link to any
 // of them, a file that grows as it is read) and the size limit.
 #include "platform/bounded_file.h"
+#include "support/special_files.h"
 #include "support/test_registry.h"
 
 #include <QDir>
@@ -13,7 +14,6 @@
 
 #include <optional>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 using platform::FileProblem;
@@ -45,27 +45,22 @@ QString make(const QTemporaryDir &dir, const QString &kind, QLocalServer &socket
         QFile::link(dir.filePath(QStringLiteral("gone")), path);
     else if (kind == QLatin1String("folder"))
         QDir(dir.path()).mkdir(QStringLiteral("TIPOFDAY.TXT"));
-    else if (kind == QLatin1String("FIFO"))
-        ::mkfifo(QFile::encodeName(path).constData(), 0600);
+    else if (kind == QLatin1String("FIFO") || kind == QLatin1String("socket"))
+        testsupport::makeSpecialFile(kind, path, socketServer);
     else if (kind == QLatin1String("link to a FIFO")) {
         const QString fifo = dir.filePath(QStringLiteral("pipe"));
-        ::mkfifo(QFile::encodeName(fifo).constData(), 0600);
+        testsupport::makeSpecialFile(QStringLiteral("FIFO"), fifo, socketServer);
         QFile::link(fifo, path);
-    } else if (kind == QLatin1String("link to /dev/zero"))
-        QFile::link(QStringLiteral("/dev/zero"), path);
-    else if (kind == QLatin1String("link to /dev/null"))
-        QFile::link(QStringLiteral("/dev/null"), path);
-    else if (kind == QLatin1String("socket")) {
-        socketServer.setSocketOptions(QLocalServer::UserAccessOption);
-        socketServer.listen(path);
-    } else if (kind == QLatin1String("file larger than allowed"))
+    } else if (kind.startsWith(QLatin1String("link to /dev/")))
+        testsupport::makeSpecialFile(kind.mid(8), path, socketServer);
+    else if (kind == QLatin1String("file larger than allowed"))
         write(QByteArray(101, 'x'));
     else if (kind == QLatin1String("file exactly as large as allowed"))
         write(QByteArray(100, 'x'));
     else if (kind == QLatin1String("size says 0, holds more"))
         // A regular file whose size does not hold: /proc reports 0 and then
         // gives text, as a file appended to while it is read gives more.
-        QFile::link(QStringLiteral("/proc/self/status"), path);
+        testsupport::makeSpecialFile(QStringLiteral("/proc/self/status"), path, socketServer);
     return path;
 }
 
