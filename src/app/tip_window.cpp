@@ -55,7 +55,11 @@ QStringList splitTips(const QByteArray &bytes)
 {
     QString text;
     {
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        // The decoder would drop a leading byte order mark by itself; it is
+        // kept here and removed once below, so that a second one (a
+        // zero-width no-break space) stays part of the tip.
+        QStringDecoder utf8(QStringDecoder::Utf8,
+                            QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
         text = utf8.decode(bytes);
         if (utf8.hasError())
             text = fromWindows1252(bytes);

@@ -59,16 +59,20 @@ struct TipsBench {
 // The reference reading of a tips file, written the plain way.
 QStringList referenceTips(const QByteArray &bytes)
 {
-    // Valid UTF-8 is what comes back whole from a round trip (fromUtf8 may
-    // drop a leading byte order mark by itself).
-    QString text = QString::fromUtf8(bytes);
-    QByteArray back = text.toUtf8();
-    if (bytes.startsWith("\xef\xbb\xbf") && !text.startsWith(QChar(0xFEFF)))
-        back.prepend("\xef\xbb\xbf");
-    if (back != bytes)
+    // One leading byte order mark is no text. QString::fromUtf8 drops a
+    // leading one by itself, so further ones are counted and put back.
+    const QByteArray bom("\xef\xbb\xbf");
+    QByteArray body = bytes.startsWith(bom) ? bytes.mid(3) : bytes;
+    const QByteArray withoutMark = body;
+    qsizetype marks = 0;
+    while (body.startsWith(bom)) {
+        body.remove(0, 3);
+        ++marks;
+    }
+    QString text = QString(marks, QChar(0xFEFF)) + QString::fromUtf8(body);
+    // Valid UTF-8 is what comes back whole from a round trip.
+    if (text.toUtf8() != withoutMark)
         text = tips::fromWindows1252(bytes);
-    else if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
     if (text.isEmpty())
         return {};
     QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
@@ -103,6 +107,8 @@ private slots:
         QTest::newRow("blanks kept") << QByteArray("  padded  \n") << QStringList{"  padded  "};
         QTest::newRow("UTF-8") << QByteArray("Caf\xc3\xa9 \xe2\x82\xac\n") << QStringList{QStringLiteral("Café €")};
         QTest::newRow("UTF-8 byte order mark") << QByteArray("\xef\xbb\xbfTip\n") << QStringList{"Tip"};
+        QTest::newRow("a second byte order mark is text")
+            << QByteArray("\xef\xbb\xbf\xef\xbb\xbfTip\n") << QStringList{QStringLiteral("\uFEFFTip")};
         QTest::newRow("Windows-1252")
             << QByteArray("Caf\xe9 cr\xe8me \x80 \x93quoted\x94 na\xefve\r\nSecond \x85\r\n")
             << QStringList{QStringLiteral("Café crème € “quoted” naïve"), QStringLiteral("Second …")};
