@@ -1,11 +1,10 @@
 #include "tip_window.h"
+#include "platform/bounded_file.h"
 #include "platform/guarded.h"
 
 #include "app_context.h"
 
 #include <QCheckBox>
-#include <QFile>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
@@ -22,6 +21,13 @@ namespace {
 // A tips file is a few kilobytes of text; anything this large is not one, and
 // reading it whole would only stall the start-up.
 constexpr qint64 LargestTipsFile = 16 * 1024 * 1024;
+
+// A tip is a sentence or two. Laying out a line of megabytes would hold the
+// window for seconds and hundreds of megabytes; the label shows this much.
+constexpr qsizetype LongestShownTip = 1000;
+// The label wraps at blanks only; a run of letters longer than this gets a
+// break opportunity (a zero-width space) so that it wraps too.
+constexpr qsizetype LongestUnbrokenRun = 40;
 
 // 0x80..0x9F of Windows-1252; the five unassigned codes keep their C1 value,
 // as the system's own conversion does. The rest of the set is Latin-1.
@@ -50,7 +56,11 @@ QStringList splitTips(const QByteArray &bytes)
 {
     QString text;
     {
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        // The decoder would drop a leading byte order mark by itself; it is
+        // kept here and removed once below, so that a second one (a
+        // zero-width no-break space) stays part of the tip.
+        QStringDecoder utf8(QStringDecoder::Utf8,
+                            QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
         text = utf8.decode(bytes);
         if (utf8.hasError())
             text = fromWindows1252(bytes);
@@ -74,6 +84,32 @@ QStringList splitTips(const QByteArray &bytes)
     if (start < n)
         lines.append(text.mid(start));
     return lines;
+}
+
+QString shownText(const QString &tip)
+{
+    QString cut = tip;
+    if (cut.size() > LongestShownTip) {
+        qsizetype keep = LongestShownTip;
+        if (cut.at(keep - 1).isHighSurrogate())
+            --keep; // never half a character
+        cut = cut.left(keep) + QChar(0x2026);
+    }
+    QString shown;
+    shown.reserve(cut.size() + cut.size() / LongestUnbrokenRun);
+    qsizetype run = 0;
+    for (const QChar c : cut) {
+        if (c.isSpace()) {
+            run = 0;
+        } else if (run >= LongestUnbrokenRun && !c.isLowSurrogate()) {
+            shown.append(QChar(0x200B));
+            run = 0;
+        }
+        shown.append(c);
+        if (!c.isSpace())
+            ++run;
+    }
+    return shown;
 }
 
 } // namespace tips
@@ -202,21 +238,16 @@ bool TipWindow::Form_Load()
 bool TipWindow::LoadTips(const QString &sFile)
 {
     loadProblem_.clear();
-    if (sFile.isEmpty())
+    const platform::FileContents file = platform::readRegularFile(sFile, LargestTipsFile);
+    if (file.problem == platform::FileProblem::Missing)
         return false;
-    if (!QFileInfo::exists(sFile))
-        return false;
-    QFile file(sFile);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > LargestTipsFile) {
+    // A device, FIFO or socket under the name, one that grows while read or
+    // one past the limit is as useless as one that cannot be read.
+    if (file.problem) {
         loadProblem_ = unreadableText();
         return false;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        loadProblem_ = unreadableText();
-        return false;
-    }
-    file.close();
+    const QByteArray &bytes = file.bytes;
     // No text file holds NUL bytes; splitting a binary file into "tips" would
     // only show rubbish.
     if (bytes.contains('\0')) {
@@ -242,7 +273,7 @@ void TipWindow::DisplayCurrentTip()
 {
     if (tipList_.isEmpty() || tipIndex_ < 1 || tipIndex_ > tipList_.size())
         return;
-    lblTipText_->setText(tipList_.at(tipIndex_ - 1));
+    lblTipText_->setText(tips::shownText(tipList_.at(tipIndex_ - 1)));
 }
 
 void TipWindow::cmdNextTip_Click()

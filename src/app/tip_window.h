@@ -22,6 +22,9 @@ inline const QString FileName = QStringLiteral("TIPOFDAY.TXT");
 // Windows-1252; a line ends at CR, CR LF or LF, and every line is a tip,
 // empty ones included.
 QStringList splitTips(const QByteArray &bytes);
+// What the tip label shows of a tip: a long one cut to a sentence's length,
+// and long runs without a blank given places to wrap.
+QString shownText(const QString &tip);
 // Windows-1252, the single-byte set the tips were first written in.
 QString fromWindows1252(const QByteArray &bytes);
 

@@ -1,9 +1,34 @@
 #include "web_view.h"
 
+#include "platform/bounded_file.h"
 #include "platform/twips.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QTimer>
 #include <QWebEngineHistory>
+
+namespace {
+
+// The web engine opens a local page without O_NONBLOCK on a thread of its
+// own: a FIFO under the name holds that load (and the thread) for good, and
+// a device or socket is no page either. Folders it lists itself.
+bool isUnreadableLocalPage(const QUrl &url)
+{
+    if (!url.isLocalFile())
+        return false;
+    const QString path = url.toLocalFile();
+    return platform::regularFileProblem(path) == platform::FileProblem::NotRegular && !QFileInfo(path).isDir();
+}
+
+QString unreadablePage(const QUrl &url)
+{
+    return QStringLiteral("<!doctype html><html><head><meta charset=\"utf-8\"><title>%1</title></head>"
+                          "<body><p>The file %1 could not be read.</p></body></html>")
+        .arg(url.toLocalFile().toHtmlEscaped());
+}
+
+} // namespace
 
 QUrl addressUrl(const QString &typed)
 {
@@ -18,8 +43,15 @@ BrowserPage::BrowserPage(QWebEngineProfile *profile, WebView *view) : QWebEngine
 
 bool BrowserPage::acceptNavigationRequest(const QUrl &url, NavigationType, bool isMainFrame)
 {
-    if (isMainFrame)
-        emit navigationRequested(url);
+    if (!isMainFrame)
+        return true;
+    emit navigationRequested(url);
+    if (isUnreadableLocalPage(url)) {
+        // The load ends here with a page that says why; it cannot be started
+        // from inside the check of the navigation it replaces.
+        QTimer::singleShot(0, this, [this, url] { setHtml(unreadablePage(url)); });
+        return false;
+    }
     return true;
 }
 

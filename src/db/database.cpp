@@ -30,6 +30,10 @@ Status Database::open(const QString &path)
         return Status::failure(QStringLiteral("The database file '%1' does not exist.").arg(shown));
     if (info.isDir())
         return Status::failure(QStringLiteral("'%1' is a folder, not a database file.").arg(shown));
+    if (!isRegularStoreFile(path))
+        return Status::failure(
+            QStringLiteral("Opening the database failed: the database '%1' could not be opened (not a regular file).")
+                .arg(shown));
 
     auto connection = std::make_shared<Connection>();
     connection->path = info.absoluteFilePath();

@@ -1,5 +1,7 @@
 #include "db/file_access.h"
 
+#include "platform/bounded_file.h"
+
 #include <QFile>
 
 #include <sys/stat.h>
@@ -17,6 +19,11 @@ bool isWritableForUs(const QString &path)
         return false;
     const int wanted = S_ISDIR(info.st_mode) ? (W_OK | X_OK) : W_OK;
     return ::access(native.constData(), wanted) == 0;
+}
+
+bool isRegularStoreFile(const QString &path)
+{
+    return !platform::regularFileProblem(path);
 }
 
 } // namespace db

@@ -10,4 +10,9 @@ namespace db {
 
 bool isWritableForUs(const QString &path);
 
+// Whether a store's name leads to a regular file. SQLite opens without
+// O_NONBLOCK, so a FIFO in a store's place would hold the program for good,
+// and a device would feed it bytes that never end.
+bool isRegularStoreFile(const QString &path);
+
 } // namespace db

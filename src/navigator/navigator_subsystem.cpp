@@ -35,6 +35,7 @@ void giveFirstSize(QMdiSubWindow *sub, const QMdiArea *area)
 NavigatorSubsystem::NavigatorSubsystem(MainFrame &frame)
     : QObject(&frame),
       frame_(frame),
+      context_(frame.context()),
       nsole_([this] { return makeNavigatorWindow(); }),
       form4_([this] { return makeWindowSwitcher(); })
 {
@@ -57,7 +58,7 @@ NavigatorSubsystem::NavigatorSubsystem(MainFrame &frame)
 NavigatorSubsystem::~NavigatorSubsystem()
 {
     // The context outlives the frame; its hook must not outlive us.
-    frame_.context().closeNavigatorObject = nullptr;
+    context_.closeNavigatorObject = nullptr;
 }
 
 QWebEngineProfile *NavigatorSubsystem::markupProfile()

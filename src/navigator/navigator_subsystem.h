@@ -8,6 +8,7 @@
 
 #include <QObject>
 
+class AppContext;
 class MainFrame;
 class QWebEngineProfile;
 
@@ -45,6 +46,9 @@ private:
     void closeNavigatorObject();
 
     MainFrame &frame_;
+    // Kept apart from the frame: we are deleted as the frame's child, when
+    // it is a MainFrame no more.
+    AppContext &context_;
     ole::ObjectClassRegistry registry_;
     QWebEngineProfile *profile_ = nullptr;
     FormHolder<NavigatorWindow> nsole_;

@@ -26,9 +26,12 @@ std::optional<ProgramCommand> splitProgramCommand(const QString &commandLine,
         return std::nullopt;
     const auto executable = isExecutable ? isExecutable : isExecutableFile;
 
-    // Only an unquoted first word can be the start of a path with blanks.
+    // Only an unquoted first word can be the start of a path with blanks. The
+    // longest run wins even when a shorter one is a program too: with both
+    // "/opt/My" and "/opt/My Dir/prog" executable, "/opt/My Dir/prog doc.txt"
+    // means the second one.
     const QString trimmed = commandLine.trimmed();
-    if (!trimmed.startsWith(QLatin1Char('"')) && !executable(words.first())) {
+    if (!trimmed.startsWith(QLatin1Char('"'))) {
         for (qsizetype n = words.size(); n > 1; --n) {
             const QString candidate = words.mid(0, n).join(QLatin1Char(' '));
             if (executable(candidate))

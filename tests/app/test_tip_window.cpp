@@ -6,13 +6,18 @@
 #include "app/main_frame.h"
 #include "app/tip_window.h"
 #include "support/fake_services.h"
+#include "support/special_files.h"
 #include "support/test_registry.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLocalServer>
 #include <QPushButton>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QElapsedTimer>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -51,6 +56,31 @@ struct TipsBench {
     }
 };
 
+// The reference reading of a tips file, written the plain way.
+QStringList referenceTips(const QByteArray &bytes)
+{
+    // One leading byte order mark is no text. QString::fromUtf8 drops a
+    // leading one by itself, so further ones are counted and put back.
+    const QByteArray bom("\xef\xbb\xbf");
+    QByteArray body = bytes.startsWith(bom) ? bytes.mid(3) : bytes;
+    const QByteArray withoutMark = body;
+    qsizetype marks = 0;
+    while (body.startsWith(bom)) {
+        body.remove(0, 3);
+        ++marks;
+    }
+    QString text = QString(marks, QChar(0xFEFF)) + QString::fromUtf8(body);
+    // Valid UTF-8 is what comes back whole from a round trip.
+    if (text.toUtf8() != withoutMark)
+        text = tips::fromWindows1252(bytes);
+    if (text.isEmpty())
+        return {};
+    QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    if (text.endsWith(QLatin1Char('\r')) || text.endsWith(QLatin1Char('\n')))
+        lines.removeLast();
+    return lines;
+}
+
 const QString NotFound = QStringLiteral(
     "That the TIPOFDAY.TXT file was not found? \r\n\r\nCreate a text file named TIPOFDAY.TXT using NotePad with 1 "
     "tip per line. Then place it in the same directory as the application. ");
@@ -77,6 +107,8 @@ private slots:
         QTest::newRow("blanks kept") << QByteArray("  padded  \n") << QStringList{"  padded  "};
         QTest::newRow("UTF-8") << QByteArray("Caf\xc3\xa9 \xe2\x82\xac\n") << QStringList{QStringLiteral("Café €")};
         QTest::newRow("UTF-8 byte order mark") << QByteArray("\xef\xbb\xbfTip\n") << QStringList{"Tip"};
+        QTest::newRow("a second byte order mark is text")
+            << QByteArray("\xef\xbb\xbf\xef\xbb\xbfTip\n") << QStringList{QStringLiteral("\uFEFFTip")};
         QTest::newRow("Windows-1252")
             << QByteArray("Caf\xe9 cr\xe8me \x80 \x93quoted\x94 na\xefve\r\nSecond \x85\r\n")
             << QStringList{QStringLiteral("Café crème € “quoted” naïve"), QStringLiteral("Second …")};
@@ -240,6 +272,115 @@ private slots:
         QVERIFY(tips.window()->tipList().isEmpty());
         tips.window()->nextButton()->click();
         QCOMPARE(tips.window()->tipLabel()->text(), message);
+    }
+
+    void whatIsNoFileIsUnreadable_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << "FIFO";
+        QTest::newRow("link to /dev/zero") << "/dev/zero";
+        QTest::newRow("socket") << "socket";
+        QTest::newRow("link to a growing file") << "/proc/self/status";
+    }
+
+    void whatIsNoFileIsUnreadable()
+    {
+        // None of these may hold the window (a FIFO's open, /dev/zero's endless
+        // bytes); each says what an unreadable file says.
+        QFETCH(QString, kind);
+        TipsBench b;
+        QLocalServer socketServer;
+        QVERIFY(testsupport::makeSpecialFile(kind, b.tipsPath(), socketServer));
+        TipOfTheDay tips(*b.context);
+        tips.showTipOfTheDay();
+        QVERIFY(tips.window());
+        QVERIFY(tips.window()->isVisible());
+        QCOMPARE(tips.window()->tipLabel()->text(), TipWindow::unreadableText());
+        QVERIFY(tips.window()->tipList().isEmpty());
+    }
+
+    void longTipIsCutAndWrappedForTheLabel_data()
+    {
+        QTest::addColumn<QString>("tip");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("short tip as it stands") << "Press F5 to reload." << "Press F5 to reload.";
+        QTest::newRow("words wrap by themselves") << QString(20, QLatin1Char('w')) + " " + QString(30, QLatin1Char('w'))
+                                                  << QString(20, QLatin1Char('w')) + " " + QString(30, QLatin1Char('w'));
+        QTest::newRow("a long word gets places to wrap")
+            << QString(85, QLatin1Char('a'))
+            << QString(40, QLatin1Char('a')) + QChar(0x200B) + QString(40, QLatin1Char('a')) + QChar(0x200B)
+                   + QString(5, QLatin1Char('a'));
+        QTest::newRow("a pair of surrogates stays whole")
+            << QString(39, QLatin1Char('a')) + QStringLiteral("😀😀")
+            << QString(39, QLatin1Char('a')) + QStringLiteral("😀") + QChar(0x200B)
+                   + QStringLiteral("😀");
+        QTest::newRow("cut after 1000 characters")
+            << QStringLiteral("ab ").repeated(500) << QStringLiteral("ab ").repeated(333) + QStringLiteral("a…");
+    }
+
+    void longTipIsCutAndWrappedForTheLabel()
+    {
+        QFETCH(QString, tip);
+        QFETCH(QString, shown);
+        QCOMPARE(tips::shownText(tip), shown);
+    }
+
+    void tenMegabyteLineOpensTheWindow()
+    {
+        // One line of 10 MB: the list holds it whole, the label a readable part.
+        TipsBench b;
+        b.writeTips(QByteArray(10 * 1024 * 1024, 'x') + "\r\nshort\r\n");
+        TipOfTheDay tips(*b.context);
+        tips.showTipOfTheDay();
+        QVERIFY(tips.window());
+        QCOMPARE(tips.window()->tipList().size(), 2);
+        QCOMPARE(tips.window()->tipList().first().size(), 10 * 1024 * 1024);
+        const QString shown = tips.window()->tipLabel()->text();
+        QVERIFY(shown.size() < 1100);
+        QVERIFY(shown.endsWith(QChar(0x2026)));
+        QVERIFY(shown.startsWith(QString(40, QLatin1Char('x')) + QChar(0x200B)));
+    }
+
+    void randomBytesAreReadLikeTheReference()
+    {
+        // Random files, seeded so that a failure repeats (PATHLARK_FUZZ_SEED
+        // picks another run), for a fixed time rather than a fixed count. Each
+        // is read by the window and compared with a plain reference: decode
+        // as UTF-8 when that is valid, else Windows-1252; split at CR LF, CR
+        // or LF; no tip from a file holding NUL.
+        const quint32 seed = qEnvironmentVariableIsSet("PATHLARK_FUZZ_SEED")
+            ? quint32(qEnvironmentVariableIntValue("PATHLARK_FUZZ_SEED"))
+            : 20261218u;
+        QRandomGenerator random(seed);
+        const QList<QByteArray> pieces{"\r", "\n", "\r\n", QByteArray(1, '\0'), "a", "tip", " ", "\xc3\xa9",
+                                       "\xef\xbb\xbf", "\xf0\x9f\x98\x80", "\xed\xa0\x80", "\xc3", "\x80", "\x9f"};
+        QElapsedTimer clock;
+        clock.start();
+        int files = 0;
+        TipsBench b;
+        while (clock.elapsed() < 1500) {
+            QByteArray bytes;
+            const int length = random.bounded(files % 50 == 0 ? 4000 : 80);
+            for (int i = 0; i < length; ++i)
+                bytes += random.bounded(4) == 0 ? QByteArray(1, char(random.bounded(256)))
+                                                 : pieces.at(random.bounded(int(pieces.size())));
+            b.writeTips(bytes);
+            TipWindow window(*b.context);
+            const bool loaded = window.LoadTips(b.tipsPath());
+            const QString why = QStringLiteral("seed %1, file %2: %3")
+                                    .arg(seed)
+                                    .arg(files)
+                                    .arg(QString::fromLatin1(bytes.toHex()));
+            QVERIFY2(loaded == !bytes.contains('\0'), qPrintable(why));
+            QCOMPARE(window.tipList(), bytes.contains('\0') ? QStringList() : referenceTips(bytes));
+            for (const QString &tip : window.tipList()) {
+                const QString shown = tips::shownText(tip);
+                QVERIFY2(shown.size() <= 1001 + 1001 / 40, qPrintable(why));
+                QVERIFY2(!shown.isEmpty() || tip.isEmpty(), qPrintable(why));
+            }
+            ++files;
+        }
+        qInfo("%d random tips files read", files);
     }
 
     void checkBoxWritesTheSetting()

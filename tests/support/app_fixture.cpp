@@ -6,7 +6,9 @@
 
 #include <QWebEngineProfile>
 
+#include <QEventLoop>
 #include <QFile>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -82,6 +84,22 @@ BrowserWindow *openBrowserWindow(MainFrame *frame)
     return window;
 }
 
+bool waitUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    check.start(20);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return done();
+}
+
 QVariant evaluate(QWebEnginePage *page, const QString &script, int timeoutMs)
 {
     // The answer may come after a timeout; it must find live storage then.
@@ -94,7 +112,7 @@ QVariant evaluate(QWebEnginePage *page, const QString &script, int timeoutMs)
         answer->value = value;
         answer->done = true;
     });
-    (void)QTest::qWaitFor([&] { return answer->done; }, timeoutMs);
+    (void)waitUntil([&] { return answer->done; }, timeoutMs);
     return answer->value;
 }
 

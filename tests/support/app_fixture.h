@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 class BrowserWindow;
@@ -58,6 +59,13 @@ private:
 
 // A new browser child window of the frame, shown and active.
 BrowserWindow *openBrowserWindow(MainFrame *frame);
+
+// Runs the event loop until done() holds or the time is up; true when it held.
+// QTRY_* and QTest::qWaitFor sleep 10 ms between rounds of events, and the web
+// engine's browser side runs on those rounds: a page that needs hundreds of
+// them takes seconds, and 50 of them at once take minutes. This waits the way
+// the program's own event loop runs.
+bool waitUntil(const std::function<bool()> &done, int timeoutMs);
 
 // Runs a script in the page and waits for its result (invalid after the timeout).
 QVariant evaluate(QWebEnginePage *page, const QString &script, int timeoutMs = 10000);

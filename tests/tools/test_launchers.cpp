@@ -164,6 +164,58 @@ private slots:
         QVERIFY(lf.f.fakes.messages->shown.isEmpty());
     }
 
+    void theLongestLeadingExecutablePartWins_data()
+    {
+        // Paths under the test's own directory; "+" marks an executable
+        // program, "-" a plain file. The line is that directory followed by
+        // the text; the program started is "target", any other one the decoy.
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QStringList>("received");
+        QTest::newRow("a shorter executable prefix")
+            << QStringList{"+opt/My", "+opt/My Dir/prog"} << "opt/My Dir/prog doc.txt" << "opt/My Dir/prog"
+            << QStringList{"doc.txt"};
+        QTest::newRow("two shorter executable prefixes")
+            << QStringList{"+opt/My", "+opt/My Dir/prog", "+opt/My Dir/prog doc"} << "opt/My Dir/prog doc letter.txt"
+            << "opt/My Dir/prog doc" << QStringList{"letter.txt"};
+        QTest::newRow("the whole line names the program")
+            << QStringList{"+opt/My", "+opt/My Dir/prog doc.txt"} << "opt/My Dir/prog doc.txt"
+            << "opt/My Dir/prog doc.txt" << QStringList{};
+        QTest::newRow("a longer part that is no program does not count")
+            << QStringList{"+opt/My", "-opt/My Dir/prog"} << "opt/My Dir/prog doc.txt" << "opt/My"
+            << QStringList{"Dir/prog", "doc.txt"};
+    }
+
+    void theLongestLeadingExecutablePartWins()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QString, line);
+        QFETCH(QString, target);
+        QFETCH(QStringList, received);
+        LauncherFixture lf;
+        const QString output = lf.f.tempPath(QStringLiteral("received.txt"));
+        const QString decoyOutput = lf.f.tempPath(QStringLiteral("decoy.txt"));
+        for (const QString &entry : files) {
+            const QString name = entry.mid(1);
+            const QString path = lf.f.tempPath(name);
+            if (entry.startsWith(QLatin1Char('+'))) {
+                QVERIFY(!writeRecorder(path, name == target ? output : decoyOutput).isEmpty());
+            } else {
+                QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+                QFile plain(path);
+                QVERIFY(plain.open(QIODevice::WriteOnly));
+                plain.write("#!/bin/sh\ntouch \"$0.ran\"\n");
+            }
+        }
+        QVERIFY(lf.f.context().settings().save(QStringLiteral("Startup"), QStringLiteral("Word"),
+                                               lf.f.tempPath(line)));
+        lf.choose("Word");
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(output), 10000);
+        QCOMPARE(readLines(output).mid(1), received);
+        QVERIFY(!QFile::exists(decoyOutput));
+    }
+
     void anUnsetPathDoesNothingButTheHint_data()
     {
         QTest::addColumn<QString>("item");
