@@ -62,6 +62,10 @@ class PageServer:
     def __init__(self):
         self.pages = {}
         self.log = []
+        # Requests meant for addresses beyond loopback, when the program is
+        # started with this server as its proxy (offline_env): the target as
+        # asked for ("CONNECT host:443", "GET http://host/path"), never passed on.
+        self.proxied = []
         self.lock = threading.Lock()
         server = self
 
@@ -69,6 +73,8 @@ class PageServer:
             protocol_version = "HTTP/1.1"
 
             def _answer(self, with_body):
+                if not self.path.startswith("/"):
+                    return self._refuse()
                 parsed = urllib.parse.urlsplit(self.path)
                 with server.lock:
                     server.log.append((self.command, parsed.path, parsed.query))
@@ -87,6 +93,16 @@ class PageServer:
                 self.end_headers()
                 if with_body:
                     self.wfile.write(body)
+
+            def _refuse(self):
+                with server.lock:
+                    server.proxied.append(f"{self.command} {self.path}")
+                self.send_response(403)
+                self.send_header("Content-Length", "0")
+                self.end_headers()
+
+            def do_CONNECT(self):
+                self._refuse()
 
             def do_GET(self):
                 self._answer(True)
@@ -140,6 +156,12 @@ class PageServer:
     def wait_request(self, path, timeout=DEFAULT_TIMEOUT, count=1):
         return wait_until(lambda: len(self.requests(path)) >= count and self.requests(path),
                           timeout, what=f"a request for {path} (log: {self.requests()[-8:]})")
+
+    def wait_proxied(self, fragment, timeout=DEFAULT_TIMEOUT):
+        def seen():
+            with self.lock:
+                return [target for target in self.proxied if fragment in target]
+        return wait_until(seen, timeout, what=f"a request beyond loopback for {fragment} (log: {self.proxied[-8:]})")
 
     def close(self):
         self.httpd.shutdown()
@@ -395,6 +417,19 @@ class Session:
                 env.pop(name)
         env.update(HOME=self.home, XDG_RUNTIME_DIR=self.runtime, LANG="C.UTF-8", LC_ALL="C.UTF-8")
         return env
+
+    def offline_env(self):
+        """Start-up environment that sends every address beyond loopback to the
+        page server as a proxy, which logs and refuses it: the program can try
+        the catalogue's real sites without reaching the internet."""
+        return {"QTWEBENGINE_CHROMIUM_FLAGS": f"--proxy-server=http://127.0.0.1:{self.server.port}"}
+
+    def origin(self, window):
+        """The absolute position of a window's inside (xdotool's geometry counts the frame twice)."""
+        out = run(["xwininfo", "-id", str(window)], env=self.display.env)
+        x = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", out).group(1))
+        y = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", out).group(1))
+        return x, y
 
     def start(self, env_extra=None):
         env = self.program_env()
