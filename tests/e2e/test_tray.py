@@ -49,5 +49,51 @@ class Tray(Journey):
         self.assertIsNone(s.tray_icon(proc))
 
 
+class KeysNotLost(Journey):
+    def test_keys_into_a_closing_menu_a_dialog_or_a_hidden_frame_stay_out_of_the_page(self):
+        s = self.session(tray=True)
+        field = s.server.page("/field.html", "Field", "<form action='/sent'><input name='q' autofocus "
+                              "style='position:fixed;left:0;top:0;width:100%;height:100%;font-size:40px'></form>")
+        proc = s.start()
+        s.click_splash("ok", proc)
+        icon = wait_until(lambda: s.tray_icon(proc), 60, what="the icon in the notification area")
+        s.display.click(*s.centre(icon), repeat=2)
+        frame = wait_until(lambda: s.frame(proc), 30, what="the frame")
+        s.display.activate(frame)
+        s.display.key("alt+f", "n")
+        s.server.wait_request("/home.html")
+        s.display.key("ctrl+l")
+        s.display.type(field)
+        s.display.key("Return")
+        s.server.wait_request("/field.html")
+        page = s.centre(frame)
+
+        def into_field():
+            s.display.activate(frame)
+            s.display.click(*page)
+
+        into_field()
+        s.display.type("a")
+        # A menu opened and closed with keys that fit none of its items.
+        s.display.key("alt+g", "w", "Escape", "Escape")
+        # A dialog opened from the menu and typed into at once, then closed.
+        s.display.key("alt+o", "t")
+        s.display.type("xyz")
+        s.display.key("Escape")
+        s.gone("Toolbar Captions")
+        # The frame sent to the tray with keys following at once.
+        s.display.key("alt+s", "p")
+        s.display.type("hid")
+        icon = wait_until(lambda: s.tray_icon(proc), 30, what="the icon back in the notification area")
+        s.display.click(*s.centre(icon), repeat=2)
+        wait_until(lambda: s.frame(proc), 30, what="the frame restored")
+        into_field()
+        s.display.key("End")
+        s.display.type("b")
+        s.display.key("Return")
+        sent = s.server.wait_request("/sent")
+        self.assertEqual(sent[-1][2], "q=ab", "keys meant elsewhere landed in the page's field")
+
+
 if __name__ == "__main__":
     unittest.main()
