@@ -23,8 +23,12 @@ void Application::start()
     splash_ = std::make_unique<SplashWindow>();
     context_->windows().add(splash_->objectName(), splash_.get());
     QObject::connect(splash_.get(), &SplashWindow::okChosen, splash_.get(), [this] { loadMainFrame(); });
-    QObject::connect(splash_.get(), &SplashWindow::exitChosen, splash_.get(),
-                     [this] { context_->services().process->endNow(); });
+    // Closing the splash ends the program only while it is the one window: once
+    // OK has loaded the frame, closing the hidden splash is part of the frame's unload.
+    QObject::connect(splash_.get(), &SplashWindow::exitChosen, splash_.get(), [this] {
+        if (!frame_)
+            context_->services().process->endNow();
+    });
     splash_->Form_Load();
 }
 

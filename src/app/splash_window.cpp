@@ -2,6 +2,7 @@
 
 #include "platform/twips.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
@@ -60,6 +61,12 @@ void SplashWindow::Command1_Click()
 
 void SplashWindow::Command3_Click()
 {
-    close();
-    emit exitChosen();
+    close(); // its close handling ends the program
+}
+
+void SplashWindow::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    if (event->isAccepted())
+        emit exitChosen();
 }

@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <QWidget>
 
+class QCloseEvent;
 class QLabel;
 class QPushButton;
 
@@ -23,8 +24,13 @@ public:
 signals:
     // OK: the splash has hidden itself and the main frame should load now.
     void okChosen();
-    // Exit: the splash has unloaded itself; the program should end at once.
+    // Exit, or the window manager's close (Alt+F4, a task bar's close): the
+    // splash has unloaded itself; unless the frame is already loaded there is
+    // nothing to go on with, and the program should end at once.
     void exitChosen();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void Timer1_Timer();

@@ -12,6 +12,7 @@
 #include <QDialogButtonBox>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -262,17 +263,40 @@ public:
     }
 };
 
+// Every running instance holds a lock file of its own beside the given path
+// (pathlark-<pid>-<nonce>.lock next to pathlark.lock), and a start counts every
+// live one. One shared lock would lose track of instances: when its holder ends
+// while a second copy that was allowed to go on still runs, the next start
+// would find the lock free.
 class LockFileInstanceDetector final : public InstanceDetector {
 public:
     explicit LockFileInstanceDetector(QString path) : path_(std::move(path)) {}
 
     bool previousInstanceRunning() override
     {
-        lock_ = std::make_unique<QLockFile>(path_);
+        const QFileInfo base(path_);
+        const QDir dir = base.absoluteDir();
+        const QString stem = base.completeBaseName();
+        const QString suffix = base.suffix().isEmpty() ? QString() : QLatin1Char('.') + base.suffix();
+        // Taken before looking, so that two copies starting together see each other.
+        const QString own = stem + QLatin1Char('-') + QString::number(QCoreApplication::applicationPid()) +
+                            QLatin1Char('-') + QString::number(QRandomGenerator::global()->generate(), 16) + suffix;
+        lock_ = std::make_unique<QLockFile>(dir.filePath(own));
         lock_->setStaleLockTime(0); // held for the life of the process, never stale by age
-        if (lock_->tryLock(0))
-            return false;
-        return lock_->error() == QLockFile::LockFailedError;
+        lock_->tryLock(0);
+
+        bool running = false;
+        for (const QString &name : dir.entryList({stem + QLatin1Char('*') + suffix}, QDir::Files | QDir::Hidden)) {
+            if (name == own)
+                continue;
+            QLockFile other(dir.filePath(name));
+            other.setStaleLockTime(0);
+            if (other.tryLock(0))
+                other.unlock(); // left by an instance that died: tidied away, not counted
+            else if (other.error() == QLockFile::LockFailedError)
+                running = true;
+        }
+        return running;
     }
 
 private:

@@ -148,8 +148,9 @@ struct Services {
 // The real desktop implementations.
 Services makeDesktopServices();
 
-// The previous-instance check on a lock file of the given path (the real one
-// uses pathlark.lock in the user's runtime directory).
+// The previous-instance check on lock files named after the given path (the
+// real one uses pathlark.lock in the user's runtime directory): each instance
+// holds one of its own, and the path's own lock file counts as well.
 std::unique_ptr<InstanceDetector> makeLockFileInstanceDetector(const QString &lockPath);
 QString defaultInstanceLockPath();
 

@@ -5,10 +5,42 @@
 #include <QEvent>
 #include <QHash>
 #include <QLabel>
+#include <QPainter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QWidget>
 
 namespace sites {
+
+namespace {
+
+// The hint's label. The dialogs that carry hints have a fixed size: a label
+// asking for the width of its text would grow the dialog under the pointer
+// (and move the buttons away from it), so the label asks for no width at all
+// and elides what does not fit, with the whole hint as its tooltip.
+class HintLabel final : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    QSize sizeHint() const override { return minimumSizeHint(); }
+    QSize minimumSizeHint() const override
+    {
+        const QMargins m = contentsMargins();
+        return {m.left() + m.right(), fontMetrics().height() + m.top() + m.bottom()};
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const QRect area = contentsRect();
+        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, area.width());
+        style()->drawItemText(&painter, area, Qt::AlignLeft | Qt::AlignVCenter, palette(), isEnabled(), shown,
+                              foregroundRole());
+    }
+};
+
+} // namespace
 
 StatusHints::StatusHints(QWidget *dialog) : QObject(dialog)
 {
@@ -17,7 +49,7 @@ StatusHints::StatusHints(QWidget *dialog) : QObject(dialog)
     statusBar_->setSizeGripEnabled(false);
     // A label rather than a status message: a message would be wiped by the
     // next status tip, a hint stays until the next hint.
-    hint_ = new QLabel(statusBar_);
+    hint_ = new HintLabel(statusBar_);
     hint_->setObjectName(QStringLiteral("hint"));
     statusBar_->addWidget(hint_, 1);
 }
@@ -30,6 +62,7 @@ QString StatusHints::text() const
 void StatusHints::show(const QString &hint)
 {
     hint_->setText(hint);
+    hint_->setToolTip(hint);
 }
 
 void StatusHints::watch(QWidget *widget, std::function<void()> onMouseMove)

@@ -12,8 +12,10 @@
 #include "support/test_registry.h"
 
 #include <QCloseEvent>
+#include <QFile>
 #include <QLockFile>
 #include <QMdiSubWindow>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -103,6 +105,40 @@ private slots:
         for (const auto &entry : f.context().windows().entries())
             listed = listed || entry.name == QLatin1String("splash");
         QVERIFY(listed);
+    }
+
+    void splashClosedBeforeOkActsAsExit_data()
+    {
+        QTest::addColumn<bool>("buttonsShown");
+        QTest::newRow("during the first four seconds") << false;
+        QTest::newRow("with OK and Exit shown") << true;
+    }
+
+    void splashClosedBeforeOkActsAsExit()
+    {
+        QFETCH(bool, buttonsShown);
+        AppFixture f;
+        f.app().start();
+        SplashWindow *splash = f.app().splash();
+        if (buttonsShown) {
+            splash->timer()->setInterval(0); // no need to sit through the picture's four seconds
+            QTRY_VERIFY(!splash->okButton()->isHidden());
+        }
+        // What the window manager's close (Alt+F4) asks of the window.
+        QVERIFY(splash->close());
+        QCOMPARE(f.fakes.process->ends, 1);
+        QVERIFY(!splash->isVisible());
+        QVERIFY(!f.app().mainFrame());
+    }
+
+    void hiddenSplashUnloadedAfterOkEndsNothing()
+    {
+        AppFixture f;
+        f.app().start();
+        f.app().splash()->okButton()->click();
+        const int ends = f.fakes.process->ends;
+        f.app().splash()->close(); // the frame's unload closes it with every other window
+        QCOMPARE(f.fakes.process->ends, ends);
     }
 
     void loadSequenceRunsInOrder()
@@ -259,6 +295,53 @@ private slots:
         QVERIFY(other.tryLock(0));
         auto fourth = platform::makeLockFileInstanceDetector(path + QStringLiteral(".other"));
         QVERIFY(fourth->previousInstanceRunning());
+    }
+
+    void everyInstanceThatWentOnCounts()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("pathlark.lock"));
+        auto a = platform::makeLockFileInstanceDetector(path);
+        QVERIFY(!a->previousInstanceRunning());
+        auto b = platform::makeLockFileInstanceDetector(path);
+        QVERIFY(b->previousInstanceRunning()); // asked, and answered Yes: b runs on
+        a.reset();                             // the first one ends
+        auto c = platform::makeLockFileInstanceDetector(path);
+        QVERIFY(c->previousInstanceRunning()); // b still runs
+        b.reset();
+        c.reset();
+        auto d = platform::makeLockFileInstanceDetector(path);
+        QVERIFY(!d->previousInstanceRunning());
+    }
+
+    void lockLeftByADeadInstanceDoesNotCount()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("pathlark.lock"));
+        // A process that has ended: its pid is free, its lock file still there.
+        QProcess gone;
+        gone.start(QStringLiteral("true"));
+        QVERIFY(gone.waitForStarted());
+        const qint64 deadPid = gone.processId();
+        QVERIFY(gone.waitForFinished());
+        // The lock file as the dead process would have left it: our own, with its pid.
+        QByteArray content;
+        {
+            QLockFile own(dir.filePath(QStringLiteral("model.lock")));
+            QVERIFY(own.tryLock(0));
+            QFile model(dir.filePath(QStringLiteral("model.lock")));
+            QVERIFY(model.open(QIODevice::ReadOnly));
+            content = model.readAll();
+        }
+        content.replace(0, content.indexOf('\n'), QByteArray::number(deadPid));
+        const QString left = dir.filePath(QStringLiteral("pathlark-%1-dead.lock").arg(deadPid));
+        QFile file(left);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        auto next = platform::makeLockFileInstanceDetector(path);
+        QVERIFY(!next->previousInstanceRunning());
+        QVERIFY(!QFile::exists(left)); // tidied away
     }
 
     void shutdownClosesNewestFirstAndKeepsTheNamedWindow()

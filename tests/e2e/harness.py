@@ -62,6 +62,10 @@ class PageServer:
     def __init__(self):
         self.pages = {}
         self.log = []
+        # Requests meant for addresses beyond loopback, when the program is
+        # started with this server as its proxy (offline_env): the target as
+        # asked for ("CONNECT host:443", "GET http://host/path"), never passed on.
+        self.proxied = []
         self.lock = threading.Lock()
         server = self
 
@@ -69,6 +73,8 @@ class PageServer:
             protocol_version = "HTTP/1.1"
 
             def _answer(self, with_body):
+                if not self.path.startswith("/"):
+                    return self._refuse()
                 parsed = urllib.parse.urlsplit(self.path)
                 with server.lock:
                     server.log.append((self.command, parsed.path, parsed.query))
@@ -87,6 +93,16 @@ class PageServer:
                 self.end_headers()
                 if with_body:
                     self.wfile.write(body)
+
+            def _refuse(self):
+                with server.lock:
+                    server.proxied.append(f"{self.command} {self.path}")
+                self.send_response(403)
+                self.send_header("Content-Length", "0")
+                self.end_headers()
+
+            def do_CONNECT(self):
+                self._refuse()
 
             def do_GET(self):
                 self._answer(True)
@@ -147,6 +163,12 @@ class PageServer:
         """Waits until a page made by page() has been shown count times."""
         return self.wait_request("/shown" + path, timeout, count)
 
+    def wait_proxied(self, fragment, timeout=DEFAULT_TIMEOUT):
+        def seen():
+            with self.lock:
+                return [target for target in self.proxied if fragment in target]
+        return wait_until(seen, timeout, what=f"a request beyond loopback for {fragment} (log: {self.proxied[-8:]})")
+
     def close(self):
         self.httpd.shutdown()
         self.httpd.server_close()
@@ -202,6 +224,7 @@ class Display:
   <placement><policy>Smart</policy></placement>
   <theme><name>Clearlooks</name><animateIconify>no</animateIconify></theme>
   <desktops><number>1</number></desktops>
+  <keyboard><keybind key="A-F4"><action name="Close"/></keybind></keyboard>
 </openbox_config>
 """)
         return path
@@ -305,8 +328,11 @@ class Display:
         self.xdotool("windowactivate", "--sync", str(window), check=False)
 
     def close_window(self, window):
-        # What the close box and Alt+F4 do: the window manager asks the window to close.
-        self.xdotool("windowclose", str(window), check=False)
+        # What the close box does: the window manager asks the window to close
+        # (Alt+F4, bound to openbox's Close). xdotool's windowclose would destroy
+        # the X window under the program instead, which no user can do.
+        self.activate(window)
+        self.key("alt+F4")
 
     def screenshot(self, path):
         run(["import", "-display", self.name, "-window", "root", path], env=self.env, timeout=60)
@@ -437,6 +463,16 @@ class Session:
         env.update(HOME=self.home, XDG_RUNTIME_DIR=self.runtime, LANG="C.UTF-8", LC_ALL="C.UTF-8")
         return env
 
+    def offline_env(self):
+        """Start-up environment that sends every address beyond loopback to the
+        page server as a proxy, which logs and refuses it: the program can try
+        the catalogue's real sites without reaching the internet."""
+        return {"QTWEBENGINE_CHROMIUM_FLAGS": f"--proxy-server=http://127.0.0.1:{self.server.port}"}
+
+    def origin(self, window):
+        """The absolute position of a window's inside."""
+        return self.display.geometry(window)[:2]
+
     def start(self, env_extra=None):
         env = self.program_env()
         env.update(env_extra or {})
@@ -514,6 +550,51 @@ class Session:
             return False
 
         wait_until(pressed, 30, interval=0.5, what="the splash's OK")
+
+    # The splash's buttons, as the window lays them out: E&xit at 144, &OK at 216, both 293 px down.
+    SPLASH_BUTTONS = {"exit": (144 + 28, 293 + 12), "ok": (216 + 28, 293 + 12)}
+
+    def click_splash(self, button, proc=None, timeout=30):
+        """Clicks the splash's OK or Exit (shown only after its first four seconds) until the splash goes."""
+        proc = proc or self.program
+        splash = wait_until(lambda: self.splash(proc), 60, what="the splash window")
+        dx, dy = self.SPLASH_BUTTONS[button]
+
+        def clicked():
+            if not self.splash(proc):
+                return True
+            geometry = self.display.geometry(splash)
+            if geometry:
+                self.display.click(geometry[0] + dx, geometry[1] + dy)
+            return False
+
+        wait_until(clicked, timeout, interval=0.5, what=f"the splash's {button} button")
+
+    def tray_icon(self, proc=None):
+        """The program's icon window inside the notification area (trayer), or None."""
+        proc = proc or self.program
+        areas = [self.display.geometry(w) for w in self.display.windows(cls="trayer")]
+        for window in self.display.windows(pid=proc.pid):
+            g = self.display.geometry(window)
+            if g and any(a and a[0] <= g[0] and g[0] + g[2] <= a[0] + a[2] and a[1] <= g[1]
+                         and g[1] + g[3] <= a[1] + a[3] for a in areas):
+                return window
+        return None
+
+    def popup(self, proc=None, besides=()):
+        """A shown menu of the program (a borderless window that is not its frame or tray icon), or None."""
+        proc = proc or self.program
+        for window in self.display.windows(pid=proc.pid):
+            if window in besides:
+                continue
+            g = self.display.geometry(window)
+            if g and g[3] > 60 and g[2] < 400 and "Pathlark" not in self.display.name_of(window):
+                return window
+        return None
+
+    def centre(self, window):
+        x, y, w, h = self.display.geometry(window)
+        return x + w // 2, y + h // 2
 
     def start_to_frame(self, env_extra=None):
         """Starts the program and goes through the splash to the shown main frame."""

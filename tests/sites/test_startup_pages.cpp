@@ -533,8 +533,13 @@ private slots:
             QCOMPARE(dialog->hint(), QString());
             QWidget *target = dialog->findChild<QWidget *>(over);
             QVERIFY(target);
+            dialog->layout()->activate();
+            const QSize before = dialog->size();
             sitetest::moveOver(target);
             QCOMPARE(dialog->hint(), hint);
+            // A fixed-size dialog keeps its size whatever the hint's length.
+            dialog->layout()->activate();
+            QCOMPARE(dialog->size(), before);
             sitetest::moveOver(dialog);
             QCOMPARE(dialog->hint(), hint);
         });

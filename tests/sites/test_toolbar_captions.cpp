@@ -213,8 +213,13 @@ private slots:
             QCOMPARE(dialog->hint(), QString());
             QWidget *target = dialog->findChild<QWidget *>(over);
             QVERIFY(target);
+            dialog->layout()->activate();
+            const QSize before = dialog->size();
             sitetest::moveOver(target);
             QCOMPARE(dialog->hint(), hint);
+            // A fixed-size dialog keeps its size whatever the hint's length.
+            dialog->layout()->activate();
+            QCOMPARE(dialog->size(), before);
             // The hint stays while the mouse goes where no hint is written.
             sitetest::moveOver(dialog);
             QCOMPARE(dialog->hint(), hint);

@@ -1,0 +1,136 @@
+"""Journeys through the program's life: the splash, File > Exit and the
+second-instance question, read from the process list, the window list, the
+settings file and the page server's log."""
+
+import os
+import unittest
+
+from harness import run, wait_until
+from journey import Journey
+
+
+def mean_level(png, box):
+    x, y, w, h = box
+    return float(run(["convert", png, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "-colorspace", "gray", "-format",
+                      "%[fx:mean]", "info:"], timeout=60).strip())
+
+
+def file_state(path):
+    with open(path, "rb") as f:
+        return f.read(), os.stat(path).st_mtime_ns
+
+
+class Splash(Journey):
+    def test_exit_ends_the_program_without_writing_settings(self):
+        s = self.session()
+        before = file_state(s.settings_path)
+        s.start()
+        s.click_splash("exit")
+        s.wait_exit(timeout=20)
+        self.assertEqual(file_state(s.settings_path), before, "Exit on the splash wrote the settings")
+        self.assertEqual(s.server.requests("/pathlark/pointers/welcome.html"), [], "the frame was loaded")
+
+    def test_ok_loads_the_frame_and_its_welcome_page(self):
+        s = self.session()
+        proc = s.start()
+        s.click_splash("ok")
+        frame = wait_until(lambda: s.frame(proc), 60, what="the main frame (no tray: it stays in sight)")
+        self.assertEqual(s.display.name_of(frame), "Pathlark")
+        s.server.wait_request("/pathlark/pointers/welcome.html")
+        self.assertTrue(s.alive())
+
+    def test_closed_by_the_window_manager_acts_as_exit(self):
+        for when in ("before its buttons show", "with its buttons shown"):
+            with self.subTest(when=when):
+                s = self.session()
+                before = file_state(s.settings_path)
+                proc = s.start()
+                splash = wait_until(lambda: s.splash(proc), 60, what="the splash window")
+                if when == "with its buttons shown":
+                    self.__dict__.pop("_first_level", None)
+                    wait_until(lambda: s.alive(proc) and self._buttons_drawn(s, splash), 20, interval=0.3,
+                               what="the splash's buttons")
+                s.display.close_window(splash)  # what Alt+F4 and a task bar's close do
+                s.wait_exit(proc, timeout=20)
+                self.assertEqual(file_state(s.settings_path), before)
+                self.assertEqual(s.display.windows(pid=proc.pid, visible=False), [], "windows left behind")
+
+    @staticmethod
+    def _button_area(s, splash):
+        x, y, _, _ = s.display.geometry(splash)
+        dx, dy = s.SPLASH_BUTTONS["ok"]
+        return (x + dx - 20, y + dy - 8, 40, 16)
+
+    def _buttons_drawn(self, s, splash):
+        # The buttons show when the picture under the OK button's place changes.
+        level = mean_level(s.shot("splash-buttons"), self._button_area(s, splash))
+        if not hasattr(self, "_first_level"):
+            self._first_level = level
+        return abs(level - self._first_level) > 0.02
+
+
+class Exit(Journey):
+    def test_file_exit_leaves_no_process(self):
+        s = self.session()
+        news = s.server.page("/news.html", "News Page")
+        s.write_settings({"Startup": {"c1": "1", "sone": news}})
+        proc = s.start()
+        s.pass_splash(proc)
+        s.server.wait_request("/news.html")  # a web view runs: its helper processes too
+        frame = wait_until(lambda: s.frame(proc), 60, what="the main frame")
+        s.display.activate(frame)
+        s.display.key("alt+f", "x")
+        s.wait_exit(proc, timeout=30)  # also: no QtWebEngineProcess left in its group
+        self.assertEqual([f for f in os.listdir(s.runtime) if f.endswith(".lock")], [], "a lock left behind")
+
+
+class SecondInstance(Journey):
+    def start_second(self, s):
+        proc = s.start()
+        s.click_splash("ok", proc)
+        box = s.window("Already running", proc=proc, timeout=60)
+        s.display.activate(box)
+        return proc, box
+
+    def test_no_ends_the_new_one_and_leaves_the_first(self):
+        s = self.session()
+        s.start_to_frame()
+        first = s.program
+        first_frame = s.frame(first)
+        second, box = self.start_second(s)
+        s.display.key("Return")  # No is the default answer
+        s.wait_exit(second, timeout=30)
+        self.assertTrue(s.alive(first))
+        self.assertEqual(s.frame(first), first_frame)
+        self.assertEqual(s.display.name_of(first_frame), "Pathlark")
+
+    def test_yes_lets_both_run(self):
+        s = self.session()
+        s.start_to_frame()
+        first = s.program
+        second, box = self.start_second(s)
+        s.display.key("alt+y")
+        wait_until(lambda: s.frame(second), 60, what="the second instance's frame")
+        self.assertTrue(s.alive(first) and s.alive(second))
+        self.assertTrue(s.frame(first))
+
+    def test_an_instance_that_went_on_still_counts_when_the_first_ends(self):
+        s = self.session()
+        s.start_to_frame()
+        a = s.program
+        b, box = self.start_second(s)
+        s.display.key("alt+y")
+        wait_until(lambda: s.frame(b), 60, what="B's frame")
+        frame_a = s.frame(a)
+        s.display.activate(frame_a)
+        s.display.key("alt+f", "x")
+        s.wait_exit(a, timeout=30)
+        self.assertTrue(s.alive(b))
+        c, box = self.start_second(s)  # C must be asked: B still runs
+        s.display.key("Return")
+        s.wait_exit(c, timeout=30)
+        self.assertTrue(s.alive(b))
+
+
+if __name__ == "__main__":
+    unittest.main()

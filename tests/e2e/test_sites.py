@@ -1,0 +1,175 @@
+"""Journeys through the site directory: the category toolbar's buttons, a
+catalogue entry, the Startup Options and Toolbar Captions dialogs kept across a
+restart, and those fixed-size dialogs under the pointer. Read from the page
+server's log (loopback pages, and the refused requests beyond loopback), the
+settings file, window geometry and screenshots."""
+
+import re
+import unittest
+
+from harness import region_of_colour, run, wait_until
+from journey import Journey
+
+# Start-up rows: (address key, on/off key, page colour), and the toolbar button
+# (offset from the frame's inside) that shows the same window.
+PAGES = {
+    "Business": ("sthree", "c3", "#ff0000", 51),
+    "News": ("sone", "c1", "#00c000", 105),
+    "Tool": ("stwo", "c2", "#0000ff", 153),
+    "Search": ("sfour", "c4", "#c0c000", 213),
+    "Sift": ("scool", "c6", "#00c0c0", 289),
+    "Comic": ("sfive", "c5", "#c000c0", 367),
+    "BRintranet": ("snine", "c99", "#ff8000", 418),
+}
+BUTTON_ROW = 50
+ICQ_BUTTON = 468
+NAVIGATOR_BUTTON = 508
+FINANCE_LIST = (103, 105)
+
+
+def crop_signature(png, box):
+    x, y, w, h = box
+    return run(["convert", png, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "-colorspace", "gray", "-scale", "64x8!",
+                "-depth", "4", "txt:-"], timeout=60)
+
+
+def xwin_size(s, window):
+    out = run(["xwininfo", "-id", str(window)], env=s.display.env)
+    return (int(re.search(r"Width:\s+(\d+)", out).group(1)), int(re.search(r"Height:\s+(\d+)", out).group(1)))
+
+
+class CategoryToolbar(Journey):
+    def test_each_button_shows_its_window_on_its_page(self):
+        s = self.session()
+        startup = {}
+        for name, (address, check, colour, _) in PAGES.items():
+            startup[address] = s.server.page(f"/{name}.html", name,
+                                             f"<style>html,body{{margin:0;height:100%;background:{colour}}}</style>")
+            startup[check] = "1"
+        s.write_settings({"Startup": startup})
+        frame = s.start_to_frame(s.offline_env())
+        for name in PAGES:
+            s.server.wait_request(f"/{name}.html")
+        s.display.xdotool("windowsize", str(frame), "1000", "800")
+        ox, oy = s.origin(frame)
+        for name, (_, _, colour, dx) in PAGES.items():
+            with self.subTest(button=name):
+                s.display.click(ox + dx, oy + BUTTON_ROW)
+                # Shown maximized: its page fills the frame's inner area.
+                wait_until(lambda: (lambda box: box and box[2] > 600 and box[3] > 300 and box)(
+                    region_of_colour(s.shot(f"button-{name}"), colour)), 20, interval=0.3,
+                    what=f"the {name} window maximized on its page")
+        # ICQ: its window loads the ICQ site (refused here: nothing leaves the machine).
+        s.display.click(ox + ICQ_BUTTON, oy + BUTTON_ROW)
+        s.server.wait_proxied("icq.com")
+        # Navigator: its window opens in the frame (the frame's title names the maximized child).
+        s.display.click(ox + NAVIGATOR_BUTTON, oy + BUTTON_ROW)
+        wait_until(lambda: "Navigator" in s.display.name_of(frame) or
+                   s.display.windows(name="Navigator", pid=s.program.pid), 20,
+                   what=f"the Navigator window (frame: {s.display.name_of(frame)!r})")
+
+    def test_a_catalogue_entry_opens_its_site_in_the_category_window(self):
+        s = self.session()
+        frame = s.start_to_frame(s.offline_env())
+        ox, oy = s.origin(frame)
+        s.display.click(ox + FINANCE_LIST[0], oy + FINANCE_LIST[1])
+        s.display.type("Bloomberg")
+        s.display.key("Return")
+        s.server.wait_proxied("www.bloomberg.com")
+        # The Business window came to the front, maximized: its (error) page covers the frame's
+        # grey inner area.
+        wait_until(lambda: (lambda box: box and box[2] > 450 and box[3] > 350 and box)(
+            region_of_colour(s.shot("catalogue-entry"), "#ffffff")), 20, interval=0.3,
+            what="the Business window maximized in front")
+
+
+class OptionsKept(Journey):
+    def test_startup_options_are_kept_across_a_restart(self):
+        s = self.session()
+        news = s.server.page("/my-news.html", "My News")
+        frame = s.start_to_frame()
+        s.display.activate(frame)
+        s.display.key("alt+o", "s")  # Options > Startup Options...
+        dialog = s.window("Startup Options")
+        s.display.activate(dialog)
+        s.display.type(news)        # the first box: "Auto News"
+        s.display.key("Tab", "space")  # its check box, off until now
+        s.display.key("alt+s")      # &Save
+        s.gone("Startup Options")
+        startup = wait_until(lambda: (lambda st: st.get("sone") == news and st)(s.settings().get("Startup", {})),
+                             10, what="the saved start-up page in the settings file")
+        self.assertEqual(startup["c1"], "1")
+        self.assertEqual(s.server.requests("/my-news.html"), [], "saving reloaded nothing now")
+        s.display.activate(frame)
+        s.display.key("alt+f", "x")
+        s.wait_exit()
+        s.start_to_frame()
+        s.server.wait_request("/my-news.html")
+
+    def test_button_texts_are_kept_across_a_restart(self):
+        s = self.session()
+        frame = s.start_to_frame()
+        ox, oy = s.origin(frame)
+        button = (ox + PAGES["Business"][3] - 30, oy + BUTTON_ROW + 12, 60, 16)  # the text under the icon
+        default = crop_signature(s.shot("texts-default"), button)
+        s.display.activate(frame)
+        s.display.key("alt+o", "t")  # Options > Configure Tooltips
+        dialog = s.window("Toolbar Captions")
+        s.display.activate(dialog)
+        s.display.key("ctrl+a")
+        s.display.type("Money")
+        s.display.key("alt+s")
+        s.gone("Toolbar Captions")
+        wait_until(lambda: s.settings().get("Buts", {}).get("tsone") == "Money", 10,
+                   what="the new text in the settings file")
+        changed = wait_until(lambda: (lambda sig: sig != default and sig)(crop_signature(s.shot("texts-saved"), button)),
+                             10, interval=0.3, what="the button's text to change at once")
+        s.display.activate(frame)
+        s.display.key("alt+f", "x")
+        s.wait_exit()
+        frame = s.start_to_frame()
+        ox, oy = s.origin(frame)
+        button = (ox + PAGES["Business"][3] - 30, oy + BUTTON_ROW + 12, 60, 16)
+        wait_until(lambda: crop_signature(s.shot("texts-restarted"), button) == changed, 20, interval=0.5,
+                   what="the saved text on the button after the restart")
+
+
+class FixedSizeDialogs(Journey):
+    def test_dialogs_keep_their_size_under_a_long_hint(self):
+        s = self.session()
+        frame = s.start_to_frame()
+        for keys, title in ((("alt+o", "t"), "Toolbar Captions"), (("alt+o", "s"), "Startup Options")):
+            with self.subTest(dialog=title):
+                s.display.activate(frame)
+                s.display.key(*keys)
+                dialog = s.window(title)
+                s.display.activate(dialog)
+                size = wait_until(lambda: xwin_size(s, dialog), 10, what="the dialog's size")
+                x, y = s.origin(dialog)
+                bar = (x + 4, y + size[1] - 18, size[0] - 8, 14)  # the status bar's hint
+                blank = crop_signature(s.shot(f"hint-before-{title}"), bar)
+                # Over the first frame's labels: its hint is the long one. The pointer keeps
+                # moving there (as a hand does) until the hint is drawn.
+                steps = iter(range(1000))
+
+                def hinted():
+                    i = next(steps)
+                    s.display.xdotool("mousemove", "--sync", str(x + 20 + i % 5 * 2), str(y + 150 + i % 3))
+                    return crop_signature(s.shot(f"hint-after-{title}"), bar) != blank or xwin_size(s, dialog) != size
+
+                wait_until(hinted, 15, interval=0.2, what="the hint to show")
+                # Then until the dialog has settled: the same size and picture three times running.
+                seen = []
+
+                def settled():
+                    seen.append((xwin_size(s, dialog), crop_signature(s.shot(f"hint-settled-{title}"), bar)))
+                    return len(seen) >= 3 and seen[-1] == seen[-2] == seen[-3]
+
+                wait_until(settled, 15, interval=0.2, what="the dialog to settle under the hint")
+                self.assertEqual(xwin_size(s, dialog), size, f"{title} changed its size under the hint")
+                s.display.key("Escape")
+                s.gone(title)
+
+
+if __name__ == "__main__":
+    unittest.main()

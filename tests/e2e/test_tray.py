@@ -1,0 +1,99 @@
+"""Journeys through the tray: a real notification area (trayer) takes the
+program's icon at the end of start-up; the icon's double-click and its menu
+bring the frame back or end the program. Read from the window list (the
+icon's window inside trayer, the frame shown or not) and the process list."""
+
+import unittest
+
+from harness import wait_until
+from journey import Journey
+
+
+class Tray(Journey):
+    def start_into_tray(self):
+        s = self.session(tray=True)
+        proc = s.start()
+        s.click_splash("ok", proc)
+        icon = wait_until(lambda: s.tray_icon(proc), 60, what="the program's icon in the notification area")
+        # Start-up ends hidden: no frame in sight while the icon is there.
+        wait_until(lambda: not s.frame(proc), 30, what="the frame to be hidden")
+        return s, proc, icon
+
+    def open_tray_menu(self, s, proc, icon):
+        x, y = s.centre(icon)
+        s.display.click(x, y, button=3)
+        return wait_until(lambda: s.popup(proc, besides=(icon,)), 20, what="the tray menu")
+
+    def test_start_up_ends_in_the_tray_and_a_double_click_restores(self):
+        s, proc, icon = self.start_into_tray()
+        x, y = s.centre(icon)
+        s.display.click(x, y, repeat=2)
+        frame = wait_until(lambda: s.frame(proc), 30, what="the frame restored by the double-click")
+        self.assertEqual(s.display.name_of(frame), "Pathlark")
+        wait_until(lambda: not s.tray_icon(proc), 20, what="the icon to leave the notification area")
+
+    def test_menu_restore_brings_the_frame_back(self):
+        s, proc, icon = self.start_into_tray()
+        menu = self.open_tray_menu(s, proc, icon)
+        s.display.key("r")  # &Restore
+        wait_until(lambda: s.frame(proc), 30, what="the frame restored from the menu")
+        wait_until(lambda: not s.display.windows(pid=proc.pid) or menu not in s.display.windows(pid=proc.pid), 10,
+                   what="the menu to close")
+        self.assertTrue(s.alive(proc))
+
+    def test_menu_quit_leaves_no_process_and_no_icon(self):
+        s, proc, icon = self.start_into_tray()
+        self.open_tray_menu(s, proc, icon)
+        s.display.key("q")  # &Quit
+        s.wait_exit(proc, timeout=30)
+        self.assertIsNone(s.tray_icon(proc))
+
+
+class KeysNotLost(Journey):
+    def test_keys_into_a_closing_menu_a_dialog_or_a_hidden_frame_stay_out_of_the_page(self):
+        s = self.session(tray=True)
+        field = s.server.page("/field.html", "Field", "<form action='/sent'><input name='q' autofocus "
+                              "style='position:fixed;left:0;top:0;width:100%;height:100%;font-size:40px'></form>")
+        proc = s.start()
+        s.click_splash("ok", proc)
+        icon = wait_until(lambda: s.tray_icon(proc), 60, what="the icon in the notification area")
+        s.display.click(*s.centre(icon), repeat=2)
+        frame = wait_until(lambda: s.frame(proc), 30, what="the frame")
+        s.display.activate(frame)
+        s.display.key("alt+f", "n")
+        s.server.wait_request("/home.html")
+        s.display.key("ctrl+l")
+        s.display.type(field)
+        s.display.key("Return")
+        s.server.wait_request("/field.html")
+        page = s.centre(frame)
+
+        def into_field():
+            s.display.activate(frame)
+            s.display.click(*page)
+
+        into_field()
+        s.display.type("a")
+        # A menu opened and closed with keys that fit none of its items.
+        s.display.key("alt+g", "w", "Escape", "Escape")
+        # A dialog opened from the menu and typed into at once, then closed.
+        s.display.key("alt+o", "t")
+        s.display.type("xyz")
+        s.display.key("Escape")
+        s.gone("Toolbar Captions")
+        # The frame sent to the tray with keys following at once.
+        s.display.key("alt+s", "p")
+        s.display.type("hid")
+        icon = wait_until(lambda: s.tray_icon(proc), 30, what="the icon back in the notification area")
+        s.display.click(*s.centre(icon), repeat=2)
+        wait_until(lambda: s.frame(proc), 30, what="the frame restored")
+        into_field()
+        s.display.key("End")
+        s.display.type("b")
+        s.display.key("Return")
+        sent = s.server.wait_request("/sent")
+        self.assertEqual(sent[-1][2], "q=ab", "keys meant elsewhere landed in the page's field")
+
+
+if __name__ == "__main__":
+    unittest.main()
