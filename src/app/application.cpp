@@ -1,8 +1,11 @@
 #include "application.h"
 
 #include "main_frame.h"
+#include "resources.h"
 #include "splash_window.h"
 #include "subsystems.h"
+
+#include <QApplication>
 
 Application::Application(std::unique_ptr<AppContext> context) : context_(std::move(context)) {}
 
@@ -10,6 +13,18 @@ Application::~Application()
 {
     frame_.reset();
     splash_.reset();
+}
+
+void Application::configureQtApplication()
+{
+    initPathlarkResources();
+    QApplication::setApplicationName(QStringLiteral("pathlark"));
+    // No display name: Qt would add it to every window title, and the
+    // program's windows carry exactly the captions they are given.
+    QApplication::setDesktopFileName(QStringLiteral("pathlark"));
+    // The program lives on in the tray with no window shown; it ends only
+    // through Exit, Quit or the main frame's close box.
+    QApplication::setQuitOnLastWindowClosed(false);
 }
 
 void Application::start()
