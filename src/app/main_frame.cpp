@@ -463,7 +463,9 @@ BrowserWindow *MainFrame::createBrowserWindow()
     });
     QMdiSubWindow *sub = mdiArea_->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->setWindowIcon(QIcon(QStringLiteral(":/icons/pathlark.svg")));
+    // The frame's own icon, shared: a fresh one would parse and draw the
+    // picture again for every window's title bar.
+    sub->setWindowIcon(windowIcon());
     sub->resize(std::min(640, std::max(320, mdiArea_->width() * 3 / 4)),
                 std::min(440, std::max(240, mdiArea_->height() * 3 / 4)));
     context_.windows().add(window->objectName(), sub);
