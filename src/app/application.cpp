@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include "main_frame.h"
+#include "resources.h"
 #include "splash_window.h"
 #include "subsystems.h"
 
@@ -16,6 +17,18 @@ Application::~Application()
 {
     frame_.reset();
     splash_.reset();
+}
+
+void Application::configureQtApplication()
+{
+    initPathlarkResources();
+    QApplication::setApplicationName(QStringLiteral("pathlark"));
+    // No display name: Qt would add it to every window title, and the
+    // program's windows carry exactly the captions they are given.
+    QApplication::setDesktopFileName(QStringLiteral("pathlark"));
+    // The program lives on in the tray with no window shown; it ends only
+    // through Exit, Quit or the main frame's close box.
+    QApplication::setQuitOnLastWindowClosed(false);
 }
 
 void Application::start()

@@ -18,6 +18,11 @@ public:
     SplashWindow *splash() const { return splash_.get(); }
     MainFrame *mainFrame() const { return frame_.get(); }
 
+    // What the program sets on Qt's application object before its first
+    // window: its resources, its name (which names its data folders) and that
+    // it lives on with no window shown.
+    static void configureQtApplication();
+
     // Opens the splash window; the rest follows from its buttons.
     void start();
     // What the splash's OK does: load the main frame and run its load sequence.

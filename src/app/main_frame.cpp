@@ -411,13 +411,25 @@ void MainFrame::setStatusText(const QString &text)
 void MainFrame::showBusyPicture()
 {
     image3_->show();
-    panel1_->setPicture(image3_->pixmap().scaled(24, 14), QStringLiteral("Image3"));
+    showPanelPicture(image3_);
 }
 
 void MainFrame::showIdlePicture()
 {
     image3_->hide();
-    panel1_->setPicture(image2_->pixmap().scaled(24, 14), QStringLiteral("Image2"));
+    showPanelPicture(image2_);
+}
+
+void MainFrame::showPanelPicture(const QLabel *image)
+{
+    // Every progress event of every page asks for the busy picture, every
+    // status text for the idle one. Drawing the picture already shown again
+    // changes nothing on the screen, yet each repaint makes the whole frame,
+    // web views included, be composed anew; while several pages load that
+    // kept the user-interface thread from the pages themselves.
+    if (panel1_->pictureName() == image->objectName())
+        return;
+    panel1_->setPicture(image->pixmap().scaled(24, 14), image->objectName());
 }
 
 void MainFrame::showFileMenu()
@@ -451,7 +463,9 @@ BrowserWindow *MainFrame::createBrowserWindow()
     });
     QMdiSubWindow *sub = mdiArea_->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->setWindowIcon(QIcon(QStringLiteral(":/icons/pathlark.svg")));
+    // The frame's own icon, shared: a fresh one would parse and draw the
+    // picture again for every window's title bar.
+    sub->setWindowIcon(windowIcon());
     sub->resize(std::min(640, std::max(320, mdiArea_->width() * 3 / 4)),
                 std::min(440, std::max(240, mdiArea_->height() * 3 / 4)));
     context_.windows().add(window->objectName(), sub);

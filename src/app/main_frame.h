@@ -105,6 +105,7 @@ private:
     void buildPictureStrip();
     void connectMenus();
     void fitWeb2();
+    void showPanelPicture(const QLabel *image);
     PagePromptServices pagePrompts();
     void tile(Qt::Orientation orientation);
     void updateWindowMenu();

@@ -1,0 +1,59 @@
+// The yardstick for Pathlark's start-up: the least a Qt WebEngine
+// multiple-document program does. A main window with an MDI area, one web
+// view per page named on the command line, each in a child window of its own,
+// and nothing else; it quits when every page has finished loading.
+//
+//   bare_web_shell PAGE...        (files or addresses)
+//
+// It links no Pathlark code, so what separates the two programs' figures is
+// what Pathlark itself does.
+#include <QApplication>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSet>
+#include <QTimer>
+#include <QWebEngineView>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    const QStringList pages = app.arguments().mid(1);
+    if (pages.isEmpty()) {
+        std::fprintf(stderr, "usage: bare_web_shell PAGE...\n");
+        return 2;
+    }
+
+    QMainWindow window;
+    auto *area = new QMdiArea(&window);
+    window.setCentralWidget(area);
+    // The size Pathlark's main frame starts at, so both draw about as much.
+    window.resize(645, 758);
+    window.show();
+
+    // Each view counts once, on its first page loaded, as in Pathlark's own run.
+    QSet<QWebEngineView *> loaded;
+    for (const QString &page : pages) {
+        auto *view = new QWebEngineView;
+        QObject::connect(view, &QWebEngineView::loadFinished, &app, [&loaded, &pages, view](bool ok) {
+            if (!ok)
+                return;
+            loaded.insert(view);
+            if (loaded.size() == pages.size())
+                QCoreApplication::exit(0);
+        });
+        QMdiSubWindow *sub = area->addSubWindow(view);
+        sub->resize(480, 360);
+        sub->show();
+        view->load(QUrl::fromUserInput(page, QString(), QUrl::AssumeLocalFile));
+    }
+
+    QTimer::singleShot(60000, &app, [] {
+        std::fprintf(stderr, "bare_web_shell: the pages did not all load within 60 s\n");
+        QCoreApplication::exit(1);
+    });
+    return QApplication::exec();
+}
