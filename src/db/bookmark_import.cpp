@@ -704,30 +704,42 @@ Result<ImportCounts> importBookmarks(const QString &storePath, const BookmarkLis
 
     ImportCounts counts;
     const int total = int(bookmarks.size());
-    const QString insert = QStringLiteral("insert into [tURL] ([Title], [URL]) values (?, ?)");
-    for (int i = 0; i < total; ++i) {
-        if (options.progress && i % kProgressStep == 0 && !options.progress(i, total))
-            return rollBack(Status::failure(QString::fromLatin1(kImportCancelled)));
-        const ImportedBookmark &bookmark = bookmarks[std::size_t(i)];
-        if (!isImportableAddress(bookmark.url)) {
-            ++counts.notWebOrFile;
-            continue;
+    bool cancelled = false;
+    int next = 0;
+    // Hands the insert the next bookmark the store takes, counting the rest.
+    const auto nextRow = [&](QVariantList &values) {
+        for (; next < total; ++next) {
+            if (options.progress && next % kProgressStep == 0 && !options.progress(next, total)) {
+                cancelled = true;
+                return false;
+            }
+            const ImportedBookmark &bookmark = bookmarks[std::size_t(next)];
+            if (!isImportableAddress(bookmark.url)) {
+                ++counts.notWebOrFile;
+                continue;
+            }
+            const QString title = storedTitle(bookmark, options.folderPrefix);
+            if (characters(title) > kTitleMaxChars || characters(bookmark.url) > kUrlMaxChars) {
+                ++counts.tooLong;
+                continue;
+            }
+            const QString address = normalizedAddress(bookmark.url);
+            if (known.contains(address)) {
+                ++counts.alreadyStored;
+                continue;
+            }
+            known.insert(address);
+            ++counts.added;
+            values = {title, bookmark.url};
+            ++next;
+            return true;
         }
-        const QString title = storedTitle(bookmark, options.folderPrefix);
-        if (characters(title) > kTitleMaxChars || characters(bookmark.url) > kUrlMaxChars) {
-            ++counts.tooLong;
-            continue;
-        }
-        const QString address = normalizedAddress(bookmark.url);
-        if (known.contains(address)) {
-            ++counts.alreadyStored;
-            continue;
-        }
-        if (Status s = store.execute(insert, {title, bookmark.url}); !s)
-            return rollBack(failed(s));
-        known.insert(address);
-        ++counts.added;
-    }
+        return false;
+    };
+    if (Status s = store.executeEach(QStringLiteral("insert into [tURL] ([Title], [URL]) values (?, ?)"), nextRow); !s)
+        return rollBack(failed(s));
+    if (cancelled)
+        return rollBack(Status::failure(QString::fromLatin1(kImportCancelled)));
     if (options.progress && !options.progress(total, total))
         return rollBack(Status::failure(QString::fromLatin1(kImportCancelled)));
     if (Status s = store.execute(QStringLiteral("COMMIT")); !s)
