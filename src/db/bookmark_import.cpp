@@ -33,18 +33,28 @@ Status unreadable(const QString &path, const QString &why)
     return Status::failure(QStringLiteral("The bookmarks in '%1' could not be read: %2.").arg(shown(path), why));
 }
 
+// Whether the file is there, readable and not empty.
+Status probeFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return unreadable(path, QStringLiteral("the file does not exist"));
+    if (!info.isReadable())
+        return unreadable(path, QStringLiteral("the file may not be read"));
+    if (info.size() == 0)
+        return unreadable(path, QStringLiteral("the file is empty"));
+    return Status::success();
+}
+
 // The whole file, or why not.
 Result<QByteArray> fileContents(const QString &path)
 {
+    if (Status s = probeFile(path); !s)
+        return s;
     QFile file(path);
-    if (!QFileInfo(path).isFile())
-        return unreadable(path, QStringLiteral("the file does not exist"));
     if (!file.open(QIODevice::ReadOnly))
         return unreadable(path, file.errorString());
-    QByteArray bytes = file.readAll();
-    if (bytes.isEmpty())
-        return unreadable(path, QStringLiteral("the file is empty"));
-    return bytes;
+    return file.readAll();
 }
 
 // --- Firefox: places.sqlite -------------------------------------------------
@@ -131,8 +141,8 @@ struct PlacesEntry {
 
 Result<BookmarkList> readFirefoxPlaces(const QString &path)
 {
-    if (Result<QByteArray> probe = fileContents(path); !probe)
-        return probe.status();
+    if (Status s = probeFile(path); !s)
+        return s;
     PlacesCopy places;
     if (Status s = places.open(path); !s)
         return s;
@@ -441,6 +451,7 @@ Result<BookmarkList> parseHtmlBookmarks(const QString &html, const QString &show
                     folders.append(*list);
             }
             bookmarks.push_back(ImportedBookmark{title, href, folders});
+            pendingFolder.reset(); // a folder heading with no list of its own
         } else if (tag.name == u"H3") {
             QString name;
             if (!elementText(html, pos, QLatin1String("</H3>"), &name, &pos))

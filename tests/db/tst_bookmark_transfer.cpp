@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+
 #include <sqlite3.h>
 
 using db::BookmarkList;
@@ -333,6 +335,34 @@ private slots:
         QCOMPARE(dbtest::integrityCheck(store), QStringLiteral("ok"));
     }
 
+    void overlongValuesInAFile()
+    {
+        // Read whole; the store's limits decide which are kept.
+        QTemporaryDir dir;
+        const QString file = dir.filePath("long.html");
+        const QString atLimit(db::kTitleMaxChars, QChar(0x00E9));
+        const QString overLimit = atLimit + QLatin1Char('e');
+        const QString longUrl = "https://long.example/" + QString(db::kUrlMaxChars, QLatin1Char('u'));
+        const QString html = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n"
+                             "<DT><A HREF=\"https://at-limit.example/\">" + atLimit + "</A>\n"
+                             "<DT><A HREF=\"https://over-limit.example/\">" + overLimit + "</A>\n"
+                             "<DT><A HREF=\"" + longUrl + "\">Long address</A>\n</DL><p>\n";
+        bmtest::writeFile(file, html.toUtf8());
+        const db::Result<BookmarkList> read = db::readHtmlBookmarks(file);
+        QVERIFY2(read, qPrintable(read.message()));
+        QCOMPARE(int(read->size()), 3);
+        QCOMPARE(read->at(1).title, overLimit);
+        QCOMPARE(read->at(2).url, longUrl);
+
+        const QString store = dir.filePath("url.mdb");
+        dbtest::makeStore(store, StoreKind::Bookmarks);
+        const db::Result<db::ImportCounts> counts = db::importBookmarks(store, *read);
+        QVERIFY2(counts, qPrintable(counts.message()));
+        QCOMPARE(counts->added, 1);
+        QCOMPARE(counts->tooLong, 2);
+        QCOMPARE(storedRows(store), (QList<QStringList>{{atLimit, "https://at-limit.example/"}}));
+    }
+
     void cancelledOrFailedImportLeavesTheStore_data()
     {
         QTest::addColumn<int>("cancelAt"); // -1: the store refuses a row instead
@@ -387,6 +417,7 @@ private slots:
         QTest::newRow("not a database") << "not a database";
         QTest::newRow("no tURL") << "no tURL";
         QTest::newRow("read-only") << "read-only";
+        QTest::newRow("locked by another program") << "locked";
     }
 
     void importIntoBadStore()
@@ -396,8 +427,14 @@ private slots:
         const QString store = dir.filePath("url.mdb");
         dbtest::makeBadStore(store, StoreKind::Bookmarks, badness);
         const QByteArray before = dbtest::fileBytes(store);
+        std::optional<dbtest::StoreLocker> locker;
+        if (badness == "locked") {
+            locker.emplace(store);
+            QVERIFY(locker->locked());
+        }
         const db::Result<db::ImportCounts> counts =
             db::importBookmarks(store, {{"A", "https://a.example/", {}}});
+        locker.reset();
         QVERIFY(!counts);
         QVERIFY2(counts.message().startsWith("The bookmarks were not imported"), qPrintable(counts.message()));
         QCOMPARE(dbtest::fileBytes(store), before);
