@@ -543,10 +543,24 @@ void findFirefoxFamily(const QString &root, const QString &browser, std::vector<
 void findChromiumFamily(const QString &root, const QString &browser, std::vector<BookmarkSource> &out)
 {
     const QDir dir(root);
+    // The names the user gave the profiles ("Work", "Person 1"), kept in
+    // Local State beside them; the folder's name where there is none.
+    QFile localState(dir.filePath(QStringLiteral("Local State")));
+    QJsonObject names;
+    if (localState.open(QIODevice::ReadOnly)) {
+        names = QJsonDocument::fromJson(localState.readAll())
+                    .object()
+                    .value(QLatin1String("profile"))
+                    .toObject()
+                    .value(QLatin1String("info_cache"))
+                    .toObject();
+    }
     for (const QString &profile : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
         const QString file = dir.filePath(profile + QStringLiteral("/Bookmarks"));
-        if (QFileInfo(file).isFile())
-            out.push_back(BookmarkSource{BookmarkFormat::ChromiumJson, browser, profile, file});
+        if (!QFileInfo(file).isFile())
+            continue;
+        const QString name = names.value(profile).toObject().value(QLatin1String("name")).toString();
+        out.push_back(BookmarkSource{BookmarkFormat::ChromiumJson, browser, name.isEmpty() ? profile : name, file});
     }
 }
 

@@ -237,6 +237,8 @@ private slots:
                                     ".config/BraveSoftware/Brave-Browser/Default", ".config/vivaldi/Default"})
             bmtest::writeFile(h.filePath(QString::fromLatin1(profile) + "/Bookmarks"), bmtest::sampleChromiumJson());
         QVERIFY(h.mkpath(".config/chromium/System Profile"));
+        bmtest::writeFile(h.filePath(".config/chromium/Local State"),
+                          R"({"profile": {"info_cache": {"Profile 1": {"name": "Work"}, "Default": {}}}})");
 
         QStringList found;
         for (const db::BookmarkSource &s : db::findBookmarkSources(home.path()))
@@ -246,7 +248,7 @@ private slots:
                             "Firefox, profile Work @ elsewhere/profile/places.sqlite",
                             "LibreWolf, profile wolf @ .librewolf/w.default/places.sqlite",
                             "Chromium, profile Default @ .config/chromium/Default/Bookmarks",
-                            "Chromium, profile Profile 1 @ .config/chromium/Profile 1/Bookmarks",
+                            "Chromium, profile Work @ .config/chromium/Profile 1/Bookmarks",
                             "Brave, profile Default @ .config/BraveSoftware/Brave-Browser/Default/Bookmarks",
                             "Vivaldi, profile Default @ .config/vivaldi/Default/Bookmarks",
                         }));
