@@ -215,4 +215,12 @@ QList<dbtest::Row> oddRows()
     };
 }
 
+QList<QStringList> storedRows(const QString &store)
+{
+    QList<QStringList> rows;
+    for (const QVariantList &row : dbtest::allRows(store))
+        rows << QStringList{row.value(0).toString(), row.value(1).toString()};
+    return rows;
+}
+
 } // namespace bmtest

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 namespace bmtest {
@@ -37,5 +38,8 @@ void writeFile(const QString &path, const QByteArray &content);
 // Bookmark store rows with quotes, <, &, control characters, letters beyond
 // ASCII, blanks at the ends and values at the store's limits.
 QList<dbtest::Row> oddRows();
+
+// Title and URL of every row of a bookmark store, in rowid order; Null as empty.
+QList<QStringList> storedRows(const QString &store);
 
 } // namespace bmtest

@@ -75,14 +75,6 @@ void tick(QListWidget *list, int row)
     list->item(row)->setCheckState(Qt::Checked);
 }
 
-QList<QStringList> storedRows(const QString &store)
-{
-    QList<QStringList> rows;
-    for (const QVariantList &row : dbtest::allRows(store))
-        rows << QStringList{row.value(0).toString(), row.value(1).toString()};
-    return rows;
-}
-
 QString writeHtml(const QString &path, int count)
 {
     QByteArray html = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n";
@@ -126,7 +118,7 @@ private slots:
                                 "2 not web or file addresses.";
         QCOMPARE(d.resultLabel()->text(), summary);
         QCOMPARE(f.frame()->panel1()->text(), summary);
-        QCOMPARE(storedRows(store),
+        QCOMPARE(bmtest::storedRows(store),
                  (QList<QStringList>{{"Had it", "HTTPS://Menu.Example/"},
                                      {"Toolbar page", "https://toolbar.example/"},
                                      {"Other page", "https://unfiled.example/"},
@@ -200,7 +192,7 @@ private slots:
         QTest::mouseClick(d.importButton(), Qt::LeftButton);
         QVERIFY(waitForWork(d));
         QCOMPARE(d.resultLabel()->text(), "1 bookmark was added. Skipped: 1 not web or file addresses.");
-        QCOMPARE(storedRows(store), (QList<QStringList>{{"H & I", "https://h.example/"}}));
+        QCOMPARE(bmtest::storedRows(store), (QList<QStringList>{{"H & I", "https://h.example/"}}));
         QVERIFY(shown.isEmpty());
     }
 
@@ -243,7 +235,7 @@ private slots:
         QCOMPARE(f.frame()->panel1()->text(), QString::fromLatin1(db::kImportCancelled));
         QCOMPARE(d.closeButton()->text(), "&Close");
         QCOMPARE(dbtest::fileBytes(store), before);
-        QCOMPARE(storedRows(store), (QList<QStringList>{{"Kept", "https://kept.example/"}}));
+        QCOMPARE(bmtest::storedRows(store), (QList<QStringList>{{"Kept", "https://kept.example/"}}));
         QVERIFY(f.app.fakes.messages->shown.isEmpty());
     }
 

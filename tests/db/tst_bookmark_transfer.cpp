@@ -33,14 +33,6 @@ QStringList describe(const BookmarkList &list)
     return out;
 }
 
-QList<QStringList> storedRows(const QString &store)
-{
-    QList<QStringList> rows;
-    for (const QVariantList &row : dbtest::allRows(store))
-        rows << QStringList{row.value(0).toString(), row.value(1).toString()};
-    return rows;
-}
-
 QList<QStringList> sorted(QList<QStringList> rows)
 {
     std::sort(rows.begin(), rows.end());
@@ -333,7 +325,7 @@ private slots:
                                        {"Twice", "https://twice.example/"}};
         if (!folderPrefix)
             expected.append({longTitle, "https://long-title.example/"});
-        QCOMPARE(storedRows(store), expected);
+        QCOMPARE(bmtest::storedRows(store), expected);
         QCOMPARE(dbtest::integrityCheck(store), QStringLiteral("ok"));
     }
 
@@ -362,7 +354,7 @@ private slots:
         QVERIFY2(counts, qPrintable(counts.message()));
         QCOMPARE(counts->added, 1);
         QCOMPARE(counts->tooLong, 2);
-        QCOMPARE(storedRows(store), (QList<QStringList>{{atLimit, "https://at-limit.example/"}}));
+        QCOMPARE(bmtest::storedRows(store), (QList<QStringList>{{atLimit, "https://at-limit.example/"}}));
     }
 
     void cancelledOrFailedImportLeavesTheStore_data()
@@ -406,7 +398,7 @@ private slots:
             QCOMPARE(counts.message(), QString::fromLatin1(db::kImportCancelled));
         else
             QVERIFY2(counts.message().contains("refused"), qPrintable(counts.message()));
-        QCOMPARE(storedRows(store), (QList<QStringList>{{"Kept", "https://kept.example/"}}));
+        QCOMPARE(bmtest::storedRows(store), (QList<QStringList>{{"Kept", "https://kept.example/"}}));
         QCOMPARE(dbtest::fileBytes(store), before);
         QVERIFY(!QFile::exists(store + "-journal"));
         QCOMPARE(seen.first(), 0);
@@ -501,7 +493,7 @@ private slots:
         const db::Result<db::ImportCounts> counts = db::importBookmarks(to, *read);
         QVERIFY2(counts, qPrintable(counts.message()));
         QCOMPARE(counts->added, int(rows.size()));
-        QCOMPARE(sorted(storedRows(to)), sorted(storedRows(from)));
+        QCOMPARE(sorted(bmtest::storedRows(to)), sorted(bmtest::storedRows(from)));
 
         // Exported again, the file is the same.
         const QString second = dir.filePath("second.html");
