@@ -36,7 +36,10 @@ const std::vector<MenuDefinition> &mainMenuDefinitions()
           {"adb", "&Add to Database", "Ctrl+D"},
           {"Capture", "&Capture Page Text To Database", ""},
           {"eURL", "Edit &URL DB", ""},
-          {"etext", "Edit &Text DB", ""}}},
+          {"etext", "Edit &Text DB", ""},
+          {"sepBM", "-", ""},
+          {"impBM", "&Import Bookmarks...", ""},
+          {"expBM", "E&xport Bookmarks...", ""}}},
         {"surfing", "&Surfing",
          {{"Down", "&Place in tray", "Ctrl+Shift+T"},
           {"Netscape", "Load &Navigator Window", ""},
@@ -91,6 +94,8 @@ void buildMainMenus(QMenuBar *bar)
         for (const MenuItemDefinition &item : entry.items) {
             QAction *action = menu->addAction(QString::fromUtf8(item.caption));
             action->setObjectName(QString::fromLatin1(item.name));
+            // A caption of a single "-" is a separator bar, as in the menu editors of old.
+            action->setSeparator(qstrcmp(item.caption, "-") == 0);
             if (*item.shortcut)
                 action->setShortcut(QKeySequence(QString::fromLatin1(item.shortcut)));
         }

@@ -153,16 +153,43 @@ Status Database::forEachRow(const QString &sql, const QVariantList &parameters,
     }
 }
 
+namespace {
+
+Status stepToEnd(const detail::Connection &connection, sqlite3_stmt *stmt)
+{
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE)
+        return detail::sqliteFailure(connection, rc, QStringLiteral("The statement failed"));
+    return Status::success();
+}
+
+} // namespace
+
 Status Database::execute(const QString &sql, const QVariantList &parameters)
 {
     Result<detail::Statement> stmt = prepareBound(isOpen() ? m_connection.get() : nullptr, sql, parameters);
     if (!stmt)
         return stmt.status();
-    int rc;
-    while ((rc = sqlite3_step(stmt->get())) == SQLITE_ROW) {
+    return stepToEnd(*m_connection, stmt->get());
+}
+
+Status Database::executeEach(const QString &sql, const std::function<bool(QVariantList &)> &next)
+{
+    if (!isOpen())
+        return Status::failure(QStringLiteral("The database is not open."));
+    Result<detail::Statement> stmt = detail::prepare(*m_connection, sql);
+    if (!stmt)
+        return stmt.status();
+    QVariantList values;
+    while (next(values)) {
+        stmt->reset();
+        if (Status s = detail::bindAll(*m_connection, stmt->get(), values); !s)
+            return s;
+        if (Status s = stepToEnd(*m_connection, stmt->get()); !s)
+            return s;
     }
-    if (rc != SQLITE_DONE)
-        return detail::sqliteFailure(*m_connection, rc, QStringLiteral("The statement failed"));
     return Status::success();
 }
 

@@ -58,6 +58,10 @@ public:
                       QStringList *columnNames = nullptr);
     // Runs a statement that returns no rows (or whose rows are not wanted).
     Status execute(const QString &sql, const QVariantList &parameters = {});
+    // Runs one such statement, prepared once, for every set of values next()
+    // gives, until it returns false; for writing many rows at a time. Stops
+    // at the first failure.
+    Status executeEach(const QString &sql, const std::function<bool(QVariantList &values)> &next);
 
 private:
     std::shared_ptr<detail::Connection> m_connection;

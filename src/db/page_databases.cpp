@@ -3,6 +3,7 @@
 #include "app/app_context.h"
 #include "app/main_frame.h"
 #include "db/add_to_database.h"
+#include "db/bookmark_transfer_dialog.h"
 #include "db/lookup_panel.h"
 #include "db/record_editor.h"
 #include "platform/guarded.h"
@@ -26,6 +27,8 @@ PageDatabases::PageDatabases(MainFrame &frame)
     hook("Capture", &PageDatabases::Capture_Click);
     hook("eURL", &PageDatabases::eURL_Click);
     hook("etext", &PageDatabases::etext_Click);
+    hook("impBM", &PageDatabases::impBM_Click);
+    hook("expBM", &PageDatabases::expBM_Click);
 }
 
 PageDatabases::~PageDatabases()
@@ -82,6 +85,16 @@ void PageDatabases::eURL_Click()
 void PageDatabases::etext_Click()
 {
     showModal(dbWebCapt_);
+}
+
+void PageDatabases::impBM_Click()
+{
+    importBookmarks_Click(frame_);
+}
+
+void PageDatabases::expBM_Click()
+{
+    exportBookmarks_Click(frame_);
 }
 
 void attachPageDatabases(MainFrame &frame)

@@ -1,6 +1,6 @@
 #pragma once
 // The page databases in the main frame: the Database menu (sdb, adb, Capture,
-// eURL, etext), the Database Lookup panel Frame1 and the record editors dbURL
+// eURL, etext, impBM, expBM), the Database Lookup panel Frame1 and the record editors dbURL
 // and dbWebCapt.
 #include "app/form_holder.h"
 #include "db/record_editor.h"
@@ -34,6 +34,9 @@ public:
     // fresh editor with a new result set.
     void eURL_Click();
     void etext_Click();
+    // Bookmarks from other browsers (a modal dialog), and the store out to a file.
+    void impBM_Click();
+    void expBM_Click();
 
 private:
     RecordEditor *makeEditor(int kind);
