@@ -225,8 +225,13 @@ private slots:
         QVERIFY(d.isBusy());
         QCOMPARE(d.closeButton()->text(), "&Cancel");
         QVERIFY(!d.importButton()->isEnabled());
-        if (byEscape)
+        if (byEscape) {
+            // Keys go to the window the user has in front: the dialog, modal
+            // as the menu opens it, not the frame behind it (whose Go menu owns Esc).
+            d.open();
+            QVERIFY(QTest::qWaitForWindowActive(&d));
             QTest::keyClick(&d, Qt::Key_Escape);
+        }
         else
             QTest::mouseClick(d.closeButton(), Qt::LeftButton);
         QVERIFY(finished.wait(30000));

@@ -50,7 +50,7 @@ class KeyboardHabits(Journey):
         s.display.key("ctrl+l")
         s.display.type(page)
         s.display.key("Return")
-        s.server.wait_request("/kept.html")
+        s.server.wait_shown("/kept.html")
         s.display.key("ctrl+d")  # Add to Database, then its confirmation
         box = wait_until(lambda: [w for w in s.display.windows(name="^Pathlark$", pid=s.program.pid)
                                   if w != s.frame()], what="the confirmation box")[0]

@@ -59,9 +59,9 @@ class CategoryToolbar(Journey):
                 wait_until(lambda: (lambda box: box and box[2] > 600 and box[3] > 300 and box)(
                     region_of_colour(s.shot(f"button-{name}"), colour)), 20, interval=0.3,
                     what=f"the {name} window maximized on its page")
-        # ICQ: its window loads the ICQ site (refused here: nothing leaves the machine).
+        # ICQ: its window loads its messenger site (refused here: nothing leaves the machine).
         s.display.click(ox + ICQ_BUTTON, oy + BUTTON_ROW)
-        s.server.wait_proxied("icq.com")
+        s.server.wait_proxied("web.telegram.org")
         # Navigator: its window opens in the frame (the frame's title names the maximized child).
         s.display.click(ox + NAVIGATOR_BUTTON, oy + BUTTON_ROW)
         wait_until(lambda: "Navigator" in s.display.name_of(frame) or

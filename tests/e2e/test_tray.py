@@ -3,6 +3,7 @@ program's icon at the end of start-up; the icon's double-click and its menu
 bring the frame back or end the program. Read from the window list (the
 icon's window inside trayer, the frame shown or not) and the process list."""
 
+import time
 import unittest
 
 from harness import wait_until
@@ -52,8 +53,13 @@ class Tray(Journey):
 class KeysNotLost(Journey):
     def test_keys_into_a_closing_menu_a_dialog_or_a_hidden_frame_stay_out_of_the_page(self):
         s = self.session(tray=True)
+        # The page tells the server each time it gets the keyboard, so keys are
+        # typed only once it has it (a key sent the moment after the click can
+        # arrive before the page has taken over the focus).
         field = s.server.page("/field.html", "Field", "<form action='/sent'><input name='q' autofocus "
-                              "style='position:fixed;left:0;top:0;width:100%;height:100%;font-size:40px'></form>")
+                              "style='position:fixed;left:0;top:0;width:100%;height:100%;font-size:40px'></form>"
+                              "<script>for (const e of ['focus', 'blur']) addEventListener(e, () => { new Image().src = "
+                              "'/' + e + '?' + Date.now(); });</script>")
         proc = s.start()
         s.click_splash("ok", proc)
         icon = wait_until(lambda: s.tray_icon(proc), 60, what="the icon in the notification area")
@@ -65,12 +71,21 @@ class KeysNotLost(Journey):
         s.display.key("ctrl+l")
         s.display.type(field)
         s.display.key("Return")
-        s.server.wait_request("/field.html")
+        s.server.wait_shown("/field.html")
         page = s.centre(frame)
+
+        def has_keyboard():
+            states = [path for _, path, _ in s.server.requests() if path in ("/focus", "/blur")]
+            return states and states[-1] == "/focus"
 
         def into_field():
             s.display.activate(frame)
             s.display.click(*page)
+            wait_until(has_keyboard, what="the page to have the keyboard")
+            # A person's pause between the click and the first key: a key sent
+            # within a few milliseconds of the click can be dropped by the web
+            # engine while it takes over the focus, which no person types into.
+            time.sleep(0.5)
 
         into_field()
         s.display.type("a")
