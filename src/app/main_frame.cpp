@@ -28,6 +28,7 @@
 #include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -324,13 +325,29 @@ bool MainFrame::prevy()
 
 void MainFrame::fitWeb2()
 {
+    web2_->setGeometry(web2Left(), tb_->contentsRect().top(), coolBar2_->width(), tb_->height() - twipsToPixels(75));
+    // New button texts (Configure Tooltips) widen or narrow the buttons: the
+    // view moves with them at once, keeping its size, rather than covering
+    // the last buttons until the next start.
+    for (QAction *action : tb_->actions())
+        connect(action, &QAction::changed, this, &MainFrame::followButtons, Qt::UniqueConnection);
+}
+
+void MainFrame::followButtons()
+{
+    // Once the toolbar has laid its buttons out anew.
+    QTimer::singleShot(0, this, [this] { web2_->move(web2Left(), web2_->y()); });
+}
+
+int MainFrame::web2Left() const
+{
     // Keep clear of the category buttons: the view starts where they end.
     int left = twipsToPixels(5760);
     if (!tb_->actions().isEmpty()) {
         const QRect last = tb_->actionGeometry(tb_->actions().constLast());
         left = std::max(left, last.right() + 8);
     }
-    web2_->setGeometry(left, tb_->contentsRect().top(), coolBar2_->width(), tb_->height() - twipsToPixels(75));
+    return left;
 }
 
 void MainFrame::rez()

@@ -105,6 +105,8 @@ private:
     void buildPictureStrip();
     void connectMenus();
     void fitWeb2();
+    int web2Left() const;
+    void followButtons();
     void showPanelPicture(const QLabel *image);
     PagePromptServices pagePrompts();
     void tile(Qt::Orientation orientation);

@@ -133,6 +133,28 @@ class OptionsKept(Journey):
         wait_until(lambda: crop_signature(s.shot("texts-restarted"), button) == changed, 20, interval=0.5,
                    what="the saved text on the button after the restart")
 
+    def test_the_welcome_strip_moves_with_longer_button_texts(self):
+        s = self.session()
+        s.server.page("/pathlark/pointers/welcome.html", "Welcome",
+                      "<style>html,body{margin:0;height:100%;background:#00ffff}</style>")
+        frame = s.start_to_frame()
+        s.server.wait_shown("/pathlark/pointers/welcome.html")
+        before = wait_until(lambda: region_of_colour(s.shot("strip-before"), "#00ffff"), 20, interval=0.3,
+                            what="the welcome strip on the screen")
+        s.display.activate(frame)
+        s.display.key("alt+o", "t")  # Options > Configure Tooltips
+        dialog = s.window("Toolbar Captions")
+        s.display.activate(dialog)
+        s.display.key("ctrl+a")
+        s.display.type("Business News")
+        s.display.key("alt+s")
+        s.gone("Toolbar Captions")
+        # At once, not at the next start: the strip starts after the wider buttons.
+        after = wait_until(lambda: (lambda box: box and box[0] > before[0] + 20 and box)(
+            region_of_colour(s.shot("strip-after"), "#00ffff")), 10, interval=0.3,
+            what=f"the welcome strip to move right of the wider buttons (was {before})")
+        self.assertEqual(after[1], before[1], "the strip moved up or down")
+
 
 class FixedSizeDialogs(Journey):
     def test_dialogs_keep_their_size_under_a_long_hint(self):
