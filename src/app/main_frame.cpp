@@ -633,7 +633,12 @@ void MainFrame::updateWindowMenu()
             window->removeAction(action);
             action->deleteLater();
         }
-    const auto subs = mdiArea_->subWindowList();
+    // A window hidden on purpose (the switcher between its uses) is no window
+    // the user can go to.
+    QList<QMdiSubWindow *> subs;
+    for (QMdiSubWindow *sub : mdiArea_->subWindowList())
+        if (!sub->isHidden())
+            subs.append(sub);
     if (subs.isEmpty())
         return;
     QAction *separator = window->addSeparator();

@@ -315,6 +315,16 @@ private slots:
         for (QAction *a : menu->actions())
             entries += a->property("windowListEntry").toBool() && !a->isSeparator();
         QCOMPARE(entries, 3);
+        // A child hidden on purpose is not listed.
+        windows[0]->subWindow()->hide();
+        emit menu->aboutToShow();
+        listed.clear();
+        for (QAction *a : menu->actions())
+            if (a->property("windowListEntry").toBool() && !a->isSeparator())
+                listed << a->text();
+        QCOMPARE(listed, (QStringList{"&1 Two", "&2 Three"}));
+        windows[0]->subWindow()->show();
+        emit menu->aboutToShow();
         // Choosing an entry activates that child.
         for (QAction *a : menu->actions())
             if (a->text() == QLatin1String("&2 Two"))
