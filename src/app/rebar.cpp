@@ -91,6 +91,14 @@ void Rebar::setBandVisible(int number, bool visible)
     updateRows();
 }
 
+void Rebar::setVisible(bool visible)
+{
+    bool any = false;
+    for (const Band &b : bands_)
+        any = any || !b.frame->isHidden();
+    QFrame::setVisible(visible && any);
+}
+
 void Rebar::updateRows()
 {
     // A row whose bands are all hidden takes no room; a rebar with nothing shown disappears.

@@ -34,6 +34,10 @@ public:
     QString bandCaption(int number) const;
     bool isBandVisible(int number) const;
     void setBandVisible(int number, bool visible);
+    // Shown only while a band of it is: a rebar whose bands are all hidden
+    // takes no room, whoever asks to show it (the Navigator window gives the
+    // bars back when it closes).
+    void setVisible(bool visible) override;
 
 private:
     struct Band {

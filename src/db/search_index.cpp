@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -14,6 +15,9 @@ namespace {
 
 // The trigram tokenizer reads text in threes.
 constexpr std::size_t kTrigram = 3;
+// How much of a pattern the index is asked about (see searchIndexQuery).
+constexpr std::size_t kMaxPhrases = 4;
+constexpr std::size_t kMaxPhraseLength = 48;
 
 // Folded characters whose case class the index does not keep together
 // (for example Cherokee, whose lower case came after FTS5's table), found
@@ -110,15 +114,13 @@ bool isIndexSafe(char32_t c)
 
 std::optional<QString> searchIndexQuery(const LikePattern &pattern)
 {
-    QStringList phrases;
+    // Runs of characters the index folds as we do, three or more long.
+    std::vector<std::u32string> pieces;
     for (const std::u32string &run : pattern.literalRuns()) {
         std::u32string piece;
         auto flush = [&] {
-            if (piece.size() >= kTrigram) {
-                QString phrase = QString::fromUcs4(piece.data(), qsizetype(piece.size()));
-                phrase.replace(QLatin1Char('"'), QLatin1String("\"\""));
-                phrases.append(QLatin1Char('"') + phrase + QLatin1Char('"'));
-            }
+            if (piece.size() >= kTrigram)
+                pieces.push_back(piece);
             piece.clear();
         };
         for (char32_t c : run) {
@@ -129,8 +131,22 @@ std::optional<QString> searchIndexQuery(const LikePattern &pattern)
         }
         flush();
     }
-    if (phrases.isEmpty())
+    if (pieces.empty())
         return std::nullopt;
+    // The index only narrows the rows and like() decides, so a few of the
+    // longest runs, each cut to its start, find every row the whole pattern
+    // can match. The index's own phrase matching grows much faster than the
+    // phrase: a 100,000-character run took two minutes, 48 characters take
+    // no time and already narrow to the rows worth reading.
+    std::stable_sort(pieces.begin(), pieces.end(),
+                     [](const std::u32string &a, const std::u32string &b) { return a.size() > b.size(); });
+    QStringList phrases;
+    for (std::size_t i = 0; i < pieces.size() && i < kMaxPhrases; ++i) {
+        const std::u32string &piece = pieces[i];
+        QString phrase = QString::fromUcs4(piece.data(), qsizetype(std::min(piece.size(), kMaxPhraseLength)));
+        phrase.replace(QLatin1Char('"'), QLatin1String("\"\""));
+        phrases.append(QLatin1Char('"') + phrase + QLatin1Char('"'));
+    }
     return phrases.join(QLatin1String(" AND "));
 }
 

@@ -157,6 +157,34 @@ private slots:
         QCOMPARE(testsupport::unnamedIconButtons(frame), QStringList());
     }
 
+    // A rebar whose bands are all hidden takes no room, even when someone
+    // asks to show it (the Navigator window gives the bars back as it closes).
+    void aRebarWithNoBandShownStaysHidden()
+    {
+        QWidget holder;
+        auto *bar = new Rebar(QStringLiteral("CoolBarX"), &holder);
+        RebarBandOptions one;
+        one.child = new QLabel(QStringLiteral("one"));
+        RebarBandOptions two;
+        two.child = new QLabel(QStringLiteral("two"));
+        two.newRow = true;
+        bar->addBand(one);
+        bar->addBand(two);
+        holder.show();
+        QVERIFY(bar->isVisible());
+        bar->setBandVisible(1, false);
+        bar->setBandVisible(2, false);
+        QVERIFY(!bar->isVisible());
+        bar->setVisible(true);
+        QVERIFY(!bar->isVisible());
+        bar->setBandVisible(2, true);
+        QVERIFY(bar->isVisible());
+        bar->setVisible(false);
+        QVERIFY(!bar->isVisible());
+        bar->setVisible(true);
+        QVERIFY(bar->isVisible());
+    }
+
     void menusShowTheirKeys_data()
     {
         QTest::addColumn<QString>("item");

@@ -299,6 +299,12 @@ void StoreUpgradeTest::indexAgreesWithScan_data()
     QTest::newRow("lone surrogate matches nothing") << QString(QChar(0xD800)) << false;
     QTest::newRow("lone surrogate in a word") << QStringLiteral("mark") + QChar(0xDC00) << true;
     QTest::newRow("replacement character") << QStringLiteral("\uFFFD") << false;
+    // The index is asked about a few runs, each cut to its start; like() decides.
+    QTest::newRow("long run, cut for the index")
+        << "quick brown fox jumps over the lazy dog and runs far away into the deep green forest" << true;
+    QTest::newRow("long run differing past the cut")
+        << "quick brown fox jumps over the lazy dog and runs far away into the deep green desert" << true;
+    QTest::newRow("more runs than the index is asked about") << "the?quick?brown?fox?jumps?over" << true;
 }
 
 void StoreUpgradeTest::indexAgreesWithScan()
@@ -315,7 +321,9 @@ void StoreUpgradeTest::indexAgreesWithScan()
         QStringLiteral("\uAB70\uAB71\uAB72 lower"), QStringLiteral("\u10D0\u10D1\u10D2 mkhedruli"),
         QStringLiteral("\u1C90\u1C91\u1C92 mtavruli"), QStringLiteral("abc"), QStringLiteral("say \"hi\" there"),
         QStringLiteral("nul") + QChar(0) + QStringLiteral("here"), QStringLiteral("nul here"),
-        QStringLiteral("\uFFFD odd"), QString(),
+        QStringLiteral("\uFFFD odd"),
+        QStringLiteral("the quick brown fox jumps over the lazy dog and runs far away into the deep green forest"),
+        QString(),
     };
     QTemporaryDir dir;
     for (db::StoreKind kind : {db::StoreKind::Bookmarks, db::StoreKind::Captures}) {
