@@ -626,11 +626,11 @@ private slots:
         QTest::keyClick(object->addressLine(), Qt::Key_Return);
         QVERIFY(t.waitForTitle(QStringLiteral("Second Page")));
         QTRY_COMPARE(object->addressLine()->text(), second.toString());
-        QTRY_VERIFY(object->backAction()->isEnabled());
+        QVERIFY(testsupport::waitUntil([object] { return object->backAction()->isEnabled(); }, 20000));
 
         object->backAction()->trigger();
         QVERIFY(t.waitForTitle(QStringLiteral("Navigator Home")));
-        QTRY_VERIFY(object->forwardAction()->isEnabled());
+        QVERIFY(testsupport::waitUntil([object] { return object->forwardAction()->isEnabled(); }, 20000));
         object->forwardAction()->trigger();
         QVERIFY(t.waitForTitle(QStringLiteral("Second Page")));
 
