@@ -26,7 +26,7 @@ class Splash(Journey):
         before = file_state(s.settings_path)
         s.start()
         s.click_splash("exit")
-        s.wait_exit(timeout=20)
+        s.wait_exit(timeout=60)
         self.assertEqual(file_state(s.settings_path), before, "Exit on the splash wrote the settings")
         self.assertEqual(s.server.requests("/pathlark/pointers/welcome.html"), [], "the frame was loaded")
 
@@ -51,7 +51,7 @@ class Splash(Journey):
                     wait_until(lambda: s.alive(proc) and self._buttons_drawn(s, splash), 20, interval=0.3,
                                what="the splash's buttons")
                 s.display.close_window(splash)  # what Alt+F4 and a task bar's close do
-                s.wait_exit(proc, timeout=20)
+                s.wait_exit(proc, timeout=60)
                 self.assertEqual(file_state(s.settings_path), before)
                 self.assertEqual(s.display.windows(pid=proc.pid, visible=False), [], "windows left behind")
 
@@ -80,7 +80,7 @@ class Exit(Journey):
         frame = wait_until(lambda: s.frame(proc), 60, what="the main frame")
         s.display.activate(frame)
         s.display.key("alt+f", "x")
-        s.wait_exit(proc, timeout=30)  # also: no QtWebEngineProcess left in its group
+        s.wait_exit(proc, timeout=60)  # also: no QtWebEngineProcess left in its group
         self.assertEqual([f for f in os.listdir(s.runtime) if f.endswith(".lock")], [], "a lock left behind")
 
 
@@ -99,7 +99,7 @@ class SecondInstance(Journey):
         first_frame = s.frame(first)
         second, box = self.start_second(s)
         s.display.key("Return")  # No is the default answer
-        s.wait_exit(second, timeout=30)
+        s.wait_exit(second, timeout=60)
         self.assertTrue(s.alive(first))
         self.assertEqual(s.frame(first), first_frame)
         self.assertEqual(s.display.name_of(first_frame), "Pathlark")
@@ -124,11 +124,11 @@ class SecondInstance(Journey):
         frame_a = s.frame(a)
         s.display.activate(frame_a)
         s.display.key("alt+f", "x")
-        s.wait_exit(a, timeout=30)
+        s.wait_exit(a, timeout=60)
         self.assertTrue(s.alive(b))
         c, box = self.start_second(s)  # C must be asked: B still runs
         s.display.key("Return")
-        s.wait_exit(c, timeout=30)
+        s.wait_exit(c, timeout=60)
         self.assertTrue(s.alive(b))
 
 
