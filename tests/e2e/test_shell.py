@@ -50,7 +50,17 @@ class Splash(Journey):
                     self.__dict__.pop("_first_level", None)
                     wait_until(lambda: s.alive(proc) and self._buttons_drawn(s, splash), 20, interval=0.3,
                                what="the splash's buttons")
-                s.display.close_window(splash)  # what Alt+F4 and a task bar's close do
+                # What Alt+F4 and a task bar's close do; pressed again, as a
+                # person would, while the splash is still there (a window
+                # just mapped may not have the focus for the first press).
+                def closed():
+                    if not s.alive(proc):
+                        return True
+                    if s.splash(proc):
+                        s.display.close_window(s.splash(proc))
+                    return False
+
+                wait_until(closed, 60, interval=1.0, what="the program to end after its splash was closed")
                 s.wait_exit(proc, timeout=60)
                 self.assertEqual(file_state(s.settings_path), before)
                 self.assertEqual(s.display.windows(pid=proc.pid, visible=False), [], "windows left behind")
