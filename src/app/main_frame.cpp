@@ -538,10 +538,7 @@ void MainFrame::Cascade_Click()
     // Each window a title bar's step down and right of the one behind it, all
     // of one size, the front one staying in front. Qt's own cascade sizes the
     // windows by their contents, which a web view leaves at almost nothing.
-    QList<QMdiSubWindow *> windows;
-    for (QMdiSubWindow *sub : mdiArea_->subWindowList(QMdiArea::StackingOrder))
-        if (sub->isVisible() && !sub->isMinimized())
-            windows.append(sub);
+    const QList<QMdiSubWindow *> windows = arrangeableWindows(QMdiArea::StackingOrder);
     if (windows.isEmpty())
         return;
     const QRect area = mdiArea_->viewport()->rect();
@@ -561,6 +558,16 @@ void MainFrame::Cascade_Click()
     }
 }
 
+QList<QMdiSubWindow *> MainFrame::arrangeableWindows(QMdiArea::WindowOrder order) const
+{
+    // Cascade and tile move the windows in sight; minimised ones keep their place.
+    QList<QMdiSubWindow *> windows;
+    for (QMdiSubWindow *sub : mdiArea_->subWindowList(order))
+        if (sub->isVisible() && !sub->isMinimized())
+            windows.append(sub);
+    return windows;
+}
+
 void MainFrame::tilev_Click()
 {
     tile(Qt::Horizontal);
@@ -575,10 +582,7 @@ void MainFrame::tile(Qt::Orientation orientation)
 {
     // Side by side (Qt::Horizontal) or one above the other (Qt::Vertical); the
     // minimised windows keep their place at the bottom.
-    QList<QMdiSubWindow *> windows;
-    for (QMdiSubWindow *sub : mdiArea_->subWindowList())
-        if (sub->isVisible() && !sub->isMinimized())
-            windows.append(sub);
+    const QList<QMdiSubWindow *> windows = arrangeableWindows(QMdiArea::CreationOrder);
     if (windows.isEmpty())
         return;
     const QRect area = mdiArea_->viewport()->rect();

@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QMdiArea>
 #include <QPointer>
 
 #include <memory>
@@ -18,7 +19,7 @@ class BrowserWindow;
 class QFrame;
 class QGroupBox;
 class QLabel;
-class QMdiArea;
+
 class QMdiSubWindow;
 class QMenu;
 class QToolBar;
@@ -109,6 +110,7 @@ private:
     void followButtons();
     void showPanelPicture(const QLabel *image);
     PagePromptServices pagePrompts();
+    QList<QMdiSubWindow *> arrangeableWindows(QMdiArea::WindowOrder order) const;
     void tile(Qt::Orientation orientation);
     void updateWindowMenu();
     void subWindowActivated(QMdiSubWindow *sub);

@@ -4,7 +4,7 @@ windows and the Window menu's arrangements."""
 import os
 import unittest
 
-from harness import Session, region_of_colour, wait_until
+from harness import Session, dismiss_message, region_of_colour, wait_until
 from journey import Journey
 
 
@@ -69,6 +69,8 @@ class AddressBox(Journey):
         s.display.type(local)
         s.display.key("Return")
         s.gone("Open")
+        # The keyboard back with the frame, as a person waits to see it.
+        wait_until(lambda: s.display.active_window() == s.frame(), what="the frame active again")
         # The name is in the address box; Enter opens it, and it shows.
         s.display.key("ctrl+l", "End", "Return")
         wait_until(lambda: (lambda box: box and box[2] > 200 and box)(region_of_colour(s.shot("local-file"), "#ff00ff")),
@@ -166,10 +168,7 @@ class Environment(Journey):
         s.display.key("Return")
         s.server.wait_shown("/kept.html")
         s.menu("alt+d", "a")  # Database > Add to Database
-        box = wait_until(lambda: [w for w in s.display.windows(name="^Pathlark$", pid=s.program.pid)
-                                  if w != s.frame()], what="the confirmation box")[0]
-        s.display.activate(box)
-        s.display.key("Return")
+        dismiss_message(s)
         rows = wait_until(lambda: s.sqlite(s.store("url.mdb"), "select Title, URL from tURL"), 10,
                           what="the bookmark beside the program")
         self.assertIn(("Kept Page", page), rows)

@@ -3,7 +3,7 @@ and browsers, each checked by its effect outside the program."""
 
 import unittest
 
-from harness import wait_until
+from harness import dismiss_message, wait_until
 from journey import Journey
 
 
@@ -35,10 +35,7 @@ class KeyboardHabits(Journey):
         s.display.key("alt+Right")
         s.server.wait_shown("/page.html", count=3)
         s.display.key("F1")  # Help: first a word that the help page comes
-        box = wait_until(lambda: [w for w in s.display.windows(name="^Pathlark$", pid=s.program.pid)
-                                  if w != s.frame()], what="the help command's box")[0]
-        s.display.activate(box)
-        s.display.key("Return")
+        dismiss_message(s)
         s.server.wait_request("/pathlark/help/index.htm")
 
     def test_ctrl_d_keeps_the_page_and_ctrl_q_exits(self):
@@ -52,10 +49,7 @@ class KeyboardHabits(Journey):
         s.display.key("Return")
         s.server.wait_shown("/kept.html")
         s.display.key("ctrl+d")  # Add to Database, then its confirmation
-        box = wait_until(lambda: [w for w in s.display.windows(name="^Pathlark$", pid=s.program.pid)
-                                  if w != s.frame()], what="the confirmation box")[0]
-        s.display.activate(box)
-        s.display.key("Return")
+        dismiss_message(s)
         wait_until(lambda: ("Kept By Keys", page) in s.sqlite(s.store("url.mdb"), "select Title, URL from tURL"),
                    10, what="the bookmark in the store")
         s.display.activate(s.frame())
