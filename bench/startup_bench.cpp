@@ -2,7 +2,7 @@
 // browser windows opening local pages at start-up beside the small web view
 // Web2: eight web views in all. Reported to the end of the sequence (the
 // pages still loading) and to the moment all eight pages have loaded.
-#include "app/app_context.h"
+#include "shell/app_context.h"
 #include "app/main_frame.h"
 #include "bench_main.h"
 #include "browser/browser_window.h"

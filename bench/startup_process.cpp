@@ -11,7 +11,7 @@
 // The only differences from the program: OK is chosen at once instead of
 // after the splash's four seconds, the application directory is the build's,
 // and the end comes when the pages are in.
-#include "app/app_context.h"
+#include "shell/app_context.h"
 #include "app/application.h"
 #include "app/main_frame.h"
 #include "app/splash_window.h"

@@ -3,7 +3,7 @@
 // iteration builds the window, reads the file, shows and paints the window,
 // and closes it. peak_rss_mb is the process's high-water mark: run one case
 // per process (--benchmark_filter) to read it for that case alone.
-#include "app/app_context.h"
+#include "shell/app_context.h"
 #include "app/tip_window.h"
 #include "bench_main.h"
 

@@ -1,7 +1,7 @@
 #include "about_window.h"
 #include "platform/guarded.h"
 
-#include "app_context.h"
+#include "shell/app_context.h"
 #include "build_config.h"
 
 #include <QIcon>

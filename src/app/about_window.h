@@ -3,7 +3,7 @@
 // it and an OK button. One application-wide instance, modal from the Help menu
 // and modeless from the tray menu (the frame is hidden then, so there is
 // nothing to block).
-#include "form_holder.h"
+#include "shell/form_holder.h"
 
 #include <QDialog>
 

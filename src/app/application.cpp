@@ -15,6 +15,7 @@ Application::Application(std::unique_ptr<AppContext> context) : context_(std::mo
 
 Application::~Application()
 {
+    subsystems_.reset();
     frame_.reset();
     splash_.reset();
 }
@@ -51,6 +52,6 @@ void Application::loadMainFrame()
         return;
     frame_ = std::make_unique<MainFrame>(*context_);
     context_->windows().add(frame_->objectName(), frame_.get());
-    attachSubsystems(*frame_);
+    subsystems_ = std::make_unique<Subsystems>(*frame_);
     frame_->MDIForm_Load();
 }

@@ -1,13 +1,14 @@
 #pragma once
 // The application object: owns the shared context, the splash window and the
 // main frame, and runs the program's life from the splash to the end.
-#include "app_context.h"
+#include "shell/app_context.h"
 #include "window_placement.h"
 
 #include <memory>
 
 class MainFrame;
 class SplashWindow;
+class Subsystems;
 
 class Application {
 public:
@@ -17,6 +18,8 @@ public:
     AppContext &context() { return *context_; }
     SplashWindow *splash() const { return splash_.get(); }
     MainFrame *mainFrame() const { return frame_.get(); }
+    // The subsystems around the main frame, once it is loaded.
+    Subsystems *subsystems() const { return subsystems_.get(); }
 
     // What the program sets on Qt's application object before its first
     // window: its resources, its name (which names its data folders) and that
@@ -33,5 +36,7 @@ private:
     std::unique_ptr<AppContext> context_;
     std::unique_ptr<SplashWindow> splash_;
     std::unique_ptr<MainFrame> frame_;
+    // Declared after the frame so it goes first: the frame outlives them.
+    std::unique_ptr<Subsystems> subsystems_;
     WindowPlacement placement_;
 };

@@ -1,7 +1,7 @@
 #include "help_command.h"
 #include "platform/guarded.h"
 
-#include "app_context.h"
+#include "shell/app_context.h"
 #include "browser/browser_window.h"
 #include "browser/web_view.h"
 #include "main_frame.h"

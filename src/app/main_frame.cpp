@@ -1,16 +1,15 @@
 #include "main_frame.h"
 
-#include "app_context.h"
+#include "shell/app_context.h"
 #include "browser/address_box.h"
 #include "browser/browser_window.h"
 #include "browser/downloads.h"
 #include "browser/page_prompts.h"
 #include "browser/web_view.h"
-#include "flat_toolbar.h"
-#include "main_menus.h"
+#include "shell/flat_toolbar.h"
 #include "platform/guarded.h"
 #include "platform/twips.h"
-#include "rebar.h"
+#include "shell/rebar.h"
 #include "status_panel.h"
 
 #include <QAction>
@@ -76,8 +75,12 @@ MainFrame::MainFrame(AppContext &context) : context_(context), navigation_(*this
     setWindowIcon(QIcon(QStringLiteral(":/icons/pathlark.svg")));
 
     buildBars();
-    buildMainMenus(menuBar());
-    connectMenus();
+    menus_ = buildMainMenus(menuBar());
+    // The Personal menu waits until the user asks for it; the tray's menu is
+    // never part of the frame's bar.
+    menu(QStringLiteral("mnuPDs"))->menuAction()->setVisible(false);
+    menu(QStringLiteral("mnuBar"))->menuAction()->setVisible(false);
+    connect(menu(QStringLiteral("Window")), &QMenu::aboutToShow, this, &MainFrame::updateWindowMenu);
 
     auto *central = new QWidget(this);
     auto *column = new QVBoxLayout(central);
@@ -218,54 +221,36 @@ void MainFrame::buildPictureStrip()
     image3_->hide();
 }
 
-void MainFrame::connectMenus()
+MenuHandlers MainFrame::menuHandlers()
 {
-    const auto on = [this](const char *name, auto handler) {
-        if (QAction *action = menuItem(QString::fromLatin1(name)))
-            connect(action, &QAction::triggered, this, [this, handler] { guarded([&] { (this->*handler)(); }); });
+    const auto nav = [this](void (NavigationCommands::*handler)()) { return [this, handler] { (navigation_.*handler)(); }; };
+    return {
+        {QStringLiteral("exit"), [this] { Exit_Click(); }},
+        {QStringLiteral("MT"), [this] { MT_Click(); }},
+        {QStringLiteral("Cascade"), [this] { Cascade_Click(); }},
+        {QStringLiteral("tilev"), [this] { tilev_Click(); }},
+        {QStringLiteral("TileH"), [this] { TileH_Click(); }},
+        {QStringLiteral("Arrange"), [this] { Arrange_Click(); }},
+        {QStringLiteral("NewWin"), nav(&NavigationCommands::NewWin_Click)},
+        {QStringLiteral("local"), nav(&NavigationCommands::local_Click)},
+        {QStringLiteral("browser"), nav(&NavigationCommands::browser_Click)},
+        {QStringLiteral("GoBack"), nav(&NavigationCommands::GoBack_Click)},
+        {QStringLiteral("GoForward"), nav(&NavigationCommands::GoForward_Click)},
+        {QStringLiteral("GoRefresh"), nav(&NavigationCommands::GoRefresh_Click)},
+        {QStringLiteral("GoHome"), nav(&NavigationCommands::GoHome_Click)},
+        {QStringLiteral("GoSearch"), nav(&NavigationCommands::GoSearch_Click)},
+        {QStringLiteral("GoStop"), nav(&NavigationCommands::GoStop_Click)},
     };
-    const auto nav = [this](const char *name, void (NavigationCommands::*handler)()) {
-        if (QAction *action = menuItem(QString::fromLatin1(name)))
-            connect(action, &QAction::triggered, this, [this, handler] { guarded([&] { (navigation_.*handler)(); }); });
-    };
-    on("exit", &MainFrame::Exit_Click);
-    on("MT", &MainFrame::MT_Click);
-    on("Cascade", &MainFrame::Cascade_Click);
-    on("tilev", &MainFrame::tilev_Click);
-    on("TileH", &MainFrame::TileH_Click);
-    on("Arrange", &MainFrame::Arrange_Click);
-    nav("NewWin", &NavigationCommands::NewWin_Click);
-    nav("local", &NavigationCommands::local_Click);
-    nav("browser", &NavigationCommands::browser_Click);
-    nav("GoBack", &NavigationCommands::GoBack_Click);
-    nav("GoForward", &NavigationCommands::GoForward_Click);
-    nav("GoRefresh", &NavigationCommands::GoRefresh_Click);
-    nav("GoHome", &NavigationCommands::GoHome_Click);
-    nav("GoSearch", &NavigationCommands::GoSearch_Click);
-    nav("GoStop", &NavigationCommands::GoStop_Click);
-
-    // The Personal menu waits until the user asks for it; the tray's menu is
-    // never part of the frame's bar.
-    if (QMenu *personal = menu(QStringLiteral("mnuPDs")))
-        personal->menuAction()->setVisible(false);
-    if (QMenu *popup = menu(QStringLiteral("mnuBar")))
-        popup->menuAction()->setVisible(false);
-    if (QMenu *window = menu(QStringLiteral("Window")))
-        connect(window, &QMenu::aboutToShow, this, &MainFrame::updateWindowMenu);
 }
 
 QMenu *MainFrame::menu(const QString &name) const
 {
-    return menuBar()->findChild<QMenu *>(name);
+    return menus_.menus.value(name);
 }
 
 QAction *MainFrame::menuItem(const QString &name) const
 {
-    for (QMenu *m : menuBar()->findChildren<QMenu *>())
-        for (QAction *a : m->actions())
-            if (a->objectName() == name)
-                return a;
-    return nullptr;
+    return menus_.items.value(name);
 }
 
 bool MainFrame::MDIForm_Load()

@@ -4,7 +4,10 @@
 // It composes the subsystems; each keeps its own handlers.
 #include "browser/browser_host.h"
 #include "browser/navigation_commands.h"
-#include "startup_hooks.h"
+#include "main_menus.h"
+#include "shell/frame_host.h"
+#include "shell/menu_handlers.h"
+#include "shell/startup_hooks.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -28,7 +31,7 @@ class StatusPanel;
 class WebView;
 struct PagePromptServices;
 
-class MainFrame : public QMainWindow, public BrowserHost, public NavigationContext {
+class MainFrame : public QMainWindow, public FrameHost, public BrowserHost, public NavigationContext {
     Q_OBJECT
 public:
     // The named browser window slots: the category windows and the help window.
@@ -37,38 +40,42 @@ public:
     explicit MainFrame(AppContext &context);
     ~MainFrame() override;
 
-    AppContext &context() { return context_; }
+    AppContext &context() override { return context_; }
+    QMainWindow *frameWindow() override { return this; }
     StartupHooks &startupHooks() { return hooks_; }
 
     // The load sequence; false when it ended the program (the second-instance
     // question answered No).
     bool MDIForm_Load();
     bool prevy();
-    void rez();
+    void rez() override;
     void MDIForm_Resize();
     void MDIForm_Unload();
 
     // Parts of the frame, by their names.
-    Rebar *coolBar1() const { return coolBar1_; }
-    Rebar *coolBar2() const { return coolBar2_; }
-    QToolBar *tb2() const { return tb2_; }
-    QToolBar *tb() const { return tb_; }
+    Rebar *coolBar1() const override { return coolBar1_; }
+    Rebar *coolBar2() const override { return coolBar2_; }
+    QToolBar *tb2() const override { return tb2_; }
+    QToolBar *tb() const override { return tb_; }
     WebView *web2() const { return web2_; }
-    QMdiArea *mdiArea() const { return mdiArea_; }
+    QMdiArea *mdiArea() const override { return mdiArea_; }
     StatusPanel *panel1() const { return panel1_; }
     QLabel *image2() const { return image2_; }
     QLabel *image3() const { return image3_; }
-    QWidget *pichook() const { return pichook_; }
-    QGroupBox *frame1() const { return frame1_; }
-    QGroupBox *frame2() const { return frame2_; }
-    QFrame *frame3() const { return frame3_; }
+    QWidget *pichook() const override { return pichook_; }
+    QGroupBox *frame1() const override { return frame1_; }
+    QGroupBox *frame2() const override { return frame2_; }
+    QFrame *frame3() const override { return frame3_; }
     QMenu *menu(const QString &name) const;
     QAction *menuItem(const QString &name) const;
     NavigationCommands &navigation() { return navigation_; }
+    const MainMenus &menus() const { return menus_; }
+    // The menu items the frame answers itself: File, Window and Go.
+    MenuHandlers menuHandlers();
 
     // The window in a named slot, made (loaded, not shown) when the slot is
     // empty or its window was closed.
-    BrowserWindow *slotWindow(const QString &slot);
+    BrowserWindow *slotWindow(const QString &slot) override;
     // The slot's window if it holds a live one, without making one.
     BrowserWindow *slotWindowIfLoaded(const QString &slot) const;
     QList<BrowserWindow *> browserWindows() const;
@@ -104,7 +111,6 @@ protected:
 private:
     void buildBars();
     void buildPictureStrip();
-    void connectMenus();
     void fitWeb2();
     int web2Left() const;
     void followButtons();
@@ -117,6 +123,7 @@ private:
 
     AppContext &context_;
     StartupHooks hooks_;
+    MainMenus menus_;
     NavigationCommands navigation_;
     Rebar *coolBar1_ = nullptr;
     Rebar *coolBar2_ = nullptr;

@@ -1,5 +1,8 @@
 #include "main_menus.h"
 
+#include "app/app_logging.h"
+#include "platform/guarded.h"
+
 #include <QAction>
 #include <QKeySequence>
 #include <QMenu>
@@ -86,18 +89,37 @@ const std::vector<MenuDefinition> &mainMenuDefinitions()
     return definitions;
 }
 
-void buildMainMenus(QMenuBar *bar)
+MainMenus buildMainMenus(QMenuBar *bar)
 {
+    MainMenus built;
     for (const MenuDefinition &entry : mainMenuDefinitions()) {
         QMenu *menu = bar->addMenu(QString::fromUtf8(entry.caption));
         menu->setObjectName(QString::fromLatin1(entry.name));
+        built.menus.insert(menu->objectName(), menu);
         for (const MenuItemDefinition &item : entry.items) {
             QAction *action = menu->addAction(QString::fromUtf8(item.caption));
             action->setObjectName(QString::fromLatin1(item.name));
+            built.items.insert(action->objectName(), action);
             // A caption of a single "-" is a separator bar, as in the menu editors of old.
             action->setSeparator(qstrcmp(item.caption, "-") == 0);
             if (*item.shortcut)
                 action->setShortcut(QKeySequence(QString::fromLatin1(item.shortcut)));
         }
     }
+    return built;
+}
+
+QStringList wireMenuHandlers(const MainMenus &menus, const MenuHandlers &handlers, QObject *context)
+{
+    QStringList unknown;
+    for (const MenuHandler &handler : handlers) {
+        QAction *action = menus.items.value(handler.item);
+        if (!action) {
+            unknown << handler.item;
+            continue;
+        }
+        QObject::connect(action, &QAction::triggered, context,
+                         [run = handler.run, name = handler.item] { guarded(lcMenus, name, run); });
+    }
+    return unknown;
 }

@@ -1,44 +1,64 @@
 #include "subsystems.h"
 
-#include "main_frame.h"
-
-#if __has_include("sites/site_directory.h")
-#include "sites/site_directory.h"
-#define HAVE_SITE_DIRECTORY 1
-#endif
-#if __has_include("navigator/tray_and_help.h")
-#include "navigator/tray_and_help.h"
-#define HAVE_TRAY_AND_HELP 1
-#endif
-#if __has_include("navigator/navigator_subsystem.h")
-#include "navigator/navigator_subsystem.h"
-#define HAVE_NAVIGATOR 1
-#endif
-#if __has_include("db/page_databases.h")
+#include "about_window.h"
+#include "app_logging.h"
 #include "db/page_databases.h"
-#define HAVE_PAGE_DATABASES 1
-#endif
-#if __has_include("personal/personal_and_tools.h")
-#include "personal/personal_and_tools.h"
-#define HAVE_PERSONAL_AND_TOOLS 1
-#endif
+#include "help_command.h"
+#include "main_frame.h"
+#include "navigator/navigator_subsystem.h"
+#include "navigator/tray_mode.h"
+#include "personal/personal_details.h"
+#include "shell/app_context.h"
+#include "sites/category_toolbar.h"
+#include "sites/site_directory.h"
+#include "tip_window.h"
+#include "tools/launchers.h"
+#include "tools/mail_commands.h"
 
-void attachSubsystems(MainFrame &frame)
+#include <QAction>
+
+Subsystems::Subsystems(MainFrame &frame)
+    : databases_(new PageDatabases(frame)),
+      personal_(new PersonalDetails(frame.context(), frame.menu(QStringLiteral("mnuPDs")), &frame, &frame)),
+      launchers_(new ProgramLaunchers(
+          frame.context(), [&frame](const QString &text) { frame.setStatusText(text); }, &frame, &frame)),
+      trayMode_(new TrayMode(frame, frame.menu(QStringLiteral("mnuBar")))),
+      navigator_(new navigator::NavigatorSubsystem(frame, *trayMode_)),
+      sites_(std::make_unique<sites::SiteDirectory>(frame)),
+      mail_(std::make_unique<MailCommands>(*frame.context().services().links)),
+      tips_(std::make_unique<TipOfTheDay>(frame.context())),
+      about_(std::make_unique<AboutCommands>(frame.context())),
+      help_(std::make_unique<HelpCommand>(frame))
 {
-#ifdef HAVE_SITE_DIRECTORY
-    attachSiteDirectory(frame);
-#endif
-#ifdef HAVE_TRAY_AND_HELP
-    attachTrayAndHelp(frame);
-#endif
-#ifdef HAVE_NAVIGATOR
-    attachNavigator(frame);
-#endif
-#ifdef HAVE_PAGE_DATABASES
-    attachPageDatabases(frame);
-#endif
-#ifdef HAVE_PERSONAL_AND_TOOLS
-    attachPersonalAndTools(frame);
-#endif
-    (void)frame;
+    setObjectName(QStringLiteral("subsystems"));
+    personal_->setObjectName(QStringLiteral("PersonalDetails"));
+    launchers_->setObjectName(QStringLiteral("ProgramLaunchers"));
+
+    StartupHooks &hooks = frame.startupHooks();
+    sites_->fillStartupHooks(hooks);
+    hooks.placeInTray = [this] { return trayMode_->placeInTray(); };
+    hooks.showTipOfTheDay = [this] { tips_->showTipOfTheDay(); };
+
+    // The category toolbar's Navigator button runs the Navigator menu
+    // command itself, so that there is one way in.
+    connect(&sites_->toolbar(), &sites::CategoryToolbar::navigatorRequested, frame.menuItem(QStringLiteral("Netscape")),
+            &QAction::trigger);
+
+    MenuHandlers handlers = frame.menuHandlers();
+    for (const MenuHandlers &table :
+         {sites_->menuHandlers(), databases_->menuHandlers(), personal_->menuHandlers(), launchers_->menuHandlers(),
+          mail_->menuHandlers(), trayMode_->menuHandlers(), navigator_->menuHandlers()})
+        handlers.insert(handlers.end(), table.begin(), table.end());
+    handlers.push_back({QStringLiteral("tipday"), [this] { tips_->tipday_Click(); }});
+    handlers.push_back({QStringLiteral("HelpQF"), [this] { help_->helpqf_Click(); }});
+    handlers.push_back({QStringLiteral("About"), [this] { about_->About_Click(); }});
+    handlers.push_back({QStringLiteral("Aboutit"), [this] { about_->Aboutit_Click(); }});
+
+    unknownMenuItems_ = wireMenuHandlers(frame.menus(), handlers, this);
+    if (!unknownMenuItems_.isEmpty()) {
+        qCCritical(lcMenus) << "handlers for menu items the bar does not have:" << unknownMenuItems_;
+        Q_ASSERT_X(false, "Subsystems", "a menu handler names an item the bar does not have");
+    }
 }
+
+Subsystems::~Subsystems() = default;

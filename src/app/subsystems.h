@@ -1,6 +1,63 @@
 #pragma once
-class MainFrame;
+// The subsystems the application composes around its main frame, each held as
+// a typed member. This is the one place that hands them the frame, fills the
+// load sequence's steps and wires every menu item to its handler.
+#include <QObject>
+#include <QStringList>
 
-// Hands each subsystem the main frame before its load sequence runs; each one
-// fills its start-up steps and connects its own menu items and bars.
-void attachSubsystems(MainFrame &frame);
+#include <memory>
+
+class AboutCommands;
+class HelpCommand;
+class MailCommands;
+class MainFrame;
+class PageDatabases;
+class PersonalDetails;
+class ProgramLaunchers;
+class TipOfTheDay;
+class TrayMode;
+namespace navigator {
+class NavigatorSubsystem;
+}
+namespace sites {
+class SiteDirectory;
+}
+
+class Subsystems : public QObject {
+    Q_OBJECT
+public:
+    // Builds every subsystem into the frame. A menu item name that the bar
+    // does not have stops a debug build here, and is logged otherwise.
+    explicit Subsystems(MainFrame &frame);
+    ~Subsystems() override;
+
+    sites::SiteDirectory &sites() { return *sites_; }
+    PageDatabases &databases() { return *databases_; }
+    PersonalDetails &personal() { return *personal_; }
+    ProgramLaunchers &launchers() { return *launchers_; }
+    MailCommands &mail() { return *mail_; }
+    TrayMode &trayMode() { return *trayMode_; }
+    navigator::NavigatorSubsystem &navigator() { return *navigator_; }
+    TipOfTheDay &tips() { return *tips_; }
+    AboutCommands &about() { return *about_; }
+    HelpCommand &help() { return *help_; }
+
+    // Names in the handler tables that no menu item has; empty in a sound build.
+    const QStringList &unknownMenuItems() const { return unknownMenuItems_; }
+
+private:
+    // Children of the frame's window, which owns them (their widgets live in
+    // its bars); these are handles, valid for the frame's life.
+    PageDatabases *databases_;
+    PersonalDetails *personal_;
+    ProgramLaunchers *launchers_;
+    TrayMode *trayMode_;
+    navigator::NavigatorSubsystem *navigator_;
+    // Plain objects of our own.
+    std::unique_ptr<sites::SiteDirectory> sites_;
+    std::unique_ptr<MailCommands> mail_;
+    std::unique_ptr<TipOfTheDay> tips_;
+    std::unique_ptr<AboutCommands> about_;
+    std::unique_ptr<HelpCommand> help_;
+    QStringList unknownMenuItems_;
+};

@@ -2,7 +2,7 @@
 #include "platform/bounded_file.h"
 #include "platform/guarded.h"
 
-#include "app_context.h"
+#include "shell/app_context.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -47,7 +47,7 @@ QString fromWindows1252(const QByteArray &bytes)
     text.reserve(bytes.size());
     for (const char c : bytes) {
         const auto b = static_cast<unsigned char>(c);
-        text.append(b >= 0x80 && b <= 0x9F ? QChar(Windows1252High[b - 0x80]) : QChar(b));
+        text.append(b >= 0x80 && b <= 0x9F ? QChar(Windows1252High[b - 0x80]) : QChar(char16_t(b)));
     }
     return text;
 }

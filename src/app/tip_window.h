@@ -2,7 +2,7 @@
 // The tip of the day window frmTip: one tip at random from TIPOFDAY.TXT beside
 // the program, another on "&Next Tip", and the check box that decides whether
 // the window opens at start-up.
-#include "form_holder.h"
+#include "shell/form_holder.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "db/add_to_database.h"
 
-#include "app/app_context.h"
-#include "app/main_frame.h"
+#include "shell/app_context.h"
+#include "shell/frame_host.h"
 #include "browser/browser_window.h"
 #include "browser/web_view.h"
 #include "db/page_stores.h"
@@ -15,13 +15,13 @@
 
 namespace {
 
-void tell(MainFrame &frame, const QString &text, platform::MessageIcon icon)
+void tell(FrameHost &frame, const QString &text, platform::MessageIcon icon)
 {
     platform::MessageRequest request;
     request.text = text;
     request.buttons = platform::MessageButtons::Ok;
     request.icon = icon;
-    guarded([&] { frame.context().services().messages->show(&frame, request); });
+    guarded([&] { frame.context().services().messages->show(frame.frameWindow(), request); });
 }
 
 struct Page {
@@ -30,7 +30,7 @@ struct Page {
 };
 
 // The page of the frame's active child; nothing when that is no browser window.
-std::optional<Page> activePage(MainFrame &frame)
+std::optional<Page> activePage(FrameHost &frame)
 {
     BrowserWindow *window = frame.activeBrowserWindow();
     if (!window || !window->web())
@@ -45,7 +45,7 @@ db::Result<QString> pageStorePath(AppContext &context, db::StoreKind kind)
     return db::locateStore(context.appDir(), db::storeFileName(kind));
 }
 
-db::StoreProgress storeProgress(MainFrame &frame)
+db::StoreProgress storeProgress(FrameHost &frame)
 {
     struct Shown {
         QElapsedTimer sinceLast;
@@ -71,7 +71,7 @@ db::StoreProgress storeProgress(MainFrame &frame)
     };
 }
 
-void adb_Click(MainFrame &frame)
+void adb_Click(FrameHost &frame)
 {
     // Stops at the first failure; the confirmation is shown only for a row
     // that was really written.
@@ -96,7 +96,7 @@ void adb_Click(MainFrame &frame)
         tell(frame, outcome.message(), platform::MessageIcon::Exclamation);
 }
 
-void Command3_Click(MainFrame &frame)
+void Command3_Click(FrameHost &frame)
 {
     bool stored = false;
     guarded([&] {

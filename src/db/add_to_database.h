@@ -8,7 +8,7 @@
 #include <QString>
 
 class AppContext;
-class MainFrame;
+class FrameHost;
 
 // Where this program keeps a store: beside the program while its folder is
 // writable, otherwise in the user's own data folder (page_stores.h).
@@ -17,12 +17,12 @@ db::Result<QString> pageStorePath(AppContext &context, db::StoreKind kind);
 // Tells the progress of a long step on a store (a store of an earlier build
 // getting its search index on first open) in the frame's status bar, and
 // keeps the window painted meanwhile; user input waits until it is done.
-db::StoreProgress storeProgress(MainFrame &frame);
+db::StoreProgress storeProgress(FrameHost &frame);
 
 // Stores the active browser window's title and address in url.mdb and says
 // so; a failure is told with the reason the store gave, and stores nothing.
-void adb_Click(MainFrame &frame);
+void adb_Click(FrameHost &frame);
 
 // Stores the active browser window's title and address with the clipboard's
 // text in webcapt.mdb; every failure gives the one three-line message.
-void Command3_Click(MainFrame &frame);
+void Command3_Click(FrameHost &frame);

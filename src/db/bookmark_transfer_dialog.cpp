@@ -1,7 +1,7 @@
 #include "db/bookmark_transfer_dialog.h"
 
-#include "app/app_context.h"
-#include "app/main_frame.h"
+#include "shell/app_context.h"
+#include "shell/frame_host.h"
 #include "db/add_to_database.h"
 #include "db/bookmark_export.h"
 #include "platform/guarded.h"
@@ -20,7 +20,7 @@
 
 namespace {
 
-void tell(MainFrame &frame, QWidget *parent, const QString &text, platform::MessageIcon icon)
+void tell(FrameHost &frame, QWidget *parent, const QString &text, platform::MessageIcon icon)
 {
     platform::MessageRequest request;
     request.text = text;
@@ -51,8 +51,8 @@ QString importSummary(const db::ImportCounts &counts)
     return text;
 }
 
-BookmarkImportDialog::BookmarkImportDialog(MainFrame &frame, QString storePath, QString home)
-    : QDialog(&frame),
+BookmarkImportDialog::BookmarkImportDialog(FrameHost &frame, QString storePath, QString home)
+    : QDialog(frame.frameWindow()),
       frame_(frame),
       storePath_(std::move(storePath)),
       sources_(new QListWidget(this)),
@@ -276,11 +276,11 @@ void BookmarkImportDialog::reject()
     QDialog::reject();
 }
 
-void importBookmarks_Click(MainFrame &frame)
+void importBookmarks_Click(FrameHost &frame)
 {
     const db::Result<QString> store = pageStorePath(frame.context(), db::StoreKind::Bookmarks);
     if (!store) {
-        tell(frame, &frame, QStringLiteral("The bookmarks cannot be imported: %1").arg(store.message()),
+        tell(frame, frame.frameWindow(), QStringLiteral("The bookmarks cannot be imported: %1").arg(store.message()),
              platform::MessageIcon::Exclamation);
         return;
     }
@@ -288,16 +288,16 @@ void importBookmarks_Click(MainFrame &frame)
     dialog.exec();
 }
 
-void exportBookmarks_Click(MainFrame &frame)
+void exportBookmarks_Click(FrameHost &frame)
 {
     const db::Result<QString> store = pageStorePath(frame.context(), db::StoreKind::Bookmarks);
     if (!store) {
-        tell(frame, &frame, QStringLiteral("The bookmarks cannot be exported: %1").arg(store.message()),
+        tell(frame, frame.frameWindow(), QStringLiteral("The bookmarks cannot be exported: %1").arg(store.message()),
              platform::MessageIcon::Exclamation);
         return;
     }
     const std::optional<QString> target = frame.context().services().files->saveFile(
-        &frame, QDir(QDir::homePath()).filePath(QStringLiteral("bookmarks.html")));
+        frame.frameWindow(), QDir(QDir::homePath()).filePath(QStringLiteral("bookmarks.html")));
     if (!target)
         return;
     platform::BusyPointer *busy = frame.context().services().busy.get();
@@ -307,11 +307,11 @@ void exportBookmarks_Click(MainFrame &frame)
     if (busy)
         busy->setBusy(false);
     if (!written) {
-        tell(frame, &frame, written.message(), platform::MessageIcon::Exclamation);
+        tell(frame, frame.frameWindow(), written.message(), platform::MessageIcon::Exclamation);
         return;
     }
     const QString shown = QDir::toNativeSeparators(*target);
-    tell(frame, &frame,
+    tell(frame, frame.frameWindow(),
          *written == 1 ? QStringLiteral("1 bookmark was exported to '%1'.").arg(shown)
                        : QStringLiteral("%1 bookmarks were exported to '%2'.").arg(number(*written), shown),
          platform::MessageIcon::None);

@@ -16,7 +16,7 @@
 #include <memory>
 #include <vector>
 
-class MainFrame;
+class FrameHost;
 class QCheckBox;
 class QLabel;
 class QListWidget;
@@ -28,7 +28,7 @@ class BookmarkImportDialog : public QDialog {
     Q_OBJECT
 public:
     // Finds the sources under home and reads them at once (on the worker).
-    BookmarkImportDialog(MainFrame &frame, QString storePath, QString home);
+    BookmarkImportDialog(FrameHost &frame, QString storePath, QString home);
     ~BookmarkImportDialog() override;
 
     QListWidget *sourceList() const { return sources_; }
@@ -62,7 +62,7 @@ private:
     void updateButtons();
     void reportProgress(int done, int total);
 
-    MainFrame &frame_;
+    FrameHost &frame_;
     QString storePath_;
     std::vector<std::shared_ptr<Source>> entries_;
     QListWidget *sources_;
@@ -82,6 +82,6 @@ private:
 QString importSummary(const db::ImportCounts &counts);
 
 // Opens the import dialog for the frame's bookmark store (modal).
-void importBookmarks_Click(MainFrame &frame);
+void importBookmarks_Click(FrameHost &frame);
 // Asks where to save, writes the whole bookmark store there and says so.
-void exportBookmarks_Click(MainFrame &frame);
+void exportBookmarks_Click(FrameHost &frame);

@@ -1,8 +1,8 @@
 #include "db/lookup_panel.h"
 
-#include "app/app_context.h"
-#include "app/main_frame.h"
-#include "app/rebar.h"
+#include "shell/app_context.h"
+#include "shell/frame_host.h"
+#include "shell/rebar.h"
 #include "browser/browser_window.h"
 #include "browser/web_view.h"
 #include "db/add_to_database.h"
@@ -34,8 +34,8 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &captio
 
 } // namespace
 
-LookupPanel::LookupPanel(MainFrame &frame)
-    : QObject(&frame),
+LookupPanel::LookupPanel(FrameHost &frame)
+    : QObject(frame.frameWindow()),
       frame_(frame)
 {
     setObjectName(QStringLiteral("LookupPanel"));
@@ -128,7 +128,7 @@ void LookupPanel::search(bool pageTexts)
                                               "'WEBCAPT.MDB' exists in the Pathlark directory.")
                              : QStringLiteral("There was an error accessing the database. Make sure the file "
                                               "'URL.MDB' exists in the Pathlark directory.");
-    guarded([&] { frame_.context().services().messages->show(&frame_, request); });
+    guarded([&] { frame_.context().services().messages->show(frame_.frameWindow(), request); });
 }
 
 void LookupPanel::image1_Click()

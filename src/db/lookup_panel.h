@@ -6,7 +6,7 @@
 // the capture button.
 #include <QObject>
 
-class MainFrame;
+class FrameHost;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -23,7 +23,7 @@ public:
     static constexpr int kMaxSearchChars = 32767;
 
     // Fills the frame's (empty) Frame1 with the panel's controls.
-    explicit LookupPanel(MainFrame &frame);
+    explicit LookupPanel(FrameHost &frame);
 
     QLineEdit *qry() const { return qry_; }
     QPushButton *image1() const { return image1_; }
@@ -49,7 +49,7 @@ private:
     // that addresses listed before a failure stay listed.
     void search(bool pageTexts);
 
-    MainFrame &frame_;
+    FrameHost &frame_;
     QLineEdit *qry_;
     QPushButton *image1_;
     QPushButton *command5_;

@@ -1,34 +1,22 @@
 #include "db/page_databases.h"
 
-#include "app/app_context.h"
-#include "app/main_frame.h"
+#include "shell/app_context.h"
+#include "shell/frame_host.h"
 #include "db/add_to_database.h"
 #include "db/bookmark_transfer_dialog.h"
 #include "db/lookup_panel.h"
 #include "db/record_editor.h"
 #include "platform/guarded.h"
 
-#include <QAction>
 
-PageDatabases::PageDatabases(MainFrame &frame)
-    : QObject(&frame),
+PageDatabases::PageDatabases(FrameHost &frame)
+    : QObject(frame.frameWindow()),
       frame_(frame),
       panel_(new LookupPanel(frame)),
       dbURL_([this] { return makeEditor(int(db::StoreKind::Bookmarks)); }),
       dbWebCapt_([this] { return makeEditor(int(db::StoreKind::Captures)); })
 {
     setObjectName(QStringLiteral("PageDatabases"));
-    const auto hook = [this, &frame](const char *item, void (PageDatabases::*handler)()) {
-        if (QAction *action = frame.menuItem(QLatin1String(item)))
-            connect(action, &QAction::triggered, this, [this, handler] { guarded([&] { (this->*handler)(); }); });
-    };
-    hook("sdb", &PageDatabases::sdb_Click);
-    hook("adb", &PageDatabases::adb_Click);
-    hook("Capture", &PageDatabases::Capture_Click);
-    hook("eURL", &PageDatabases::eURL_Click);
-    hook("etext", &PageDatabases::etext_Click);
-    hook("impBM", &PageDatabases::impBM_Click);
-    hook("expBM", &PageDatabases::expBM_Click);
 }
 
 PageDatabases::~PageDatabases()
@@ -37,14 +25,9 @@ PageDatabases::~PageDatabases()
     delete dbWebCapt_.loaded();
 }
 
-PageDatabases *PageDatabases::of(MainFrame &frame)
-{
-    return frame.findChild<PageDatabases *>(QStringLiteral("PageDatabases"), Qt::FindDirectChildrenOnly);
-}
-
 RecordEditor *PageDatabases::makeEditor(int kind)
 {
-    auto *editor = new RecordEditor(frame_.context(), db::StoreKind(kind), &frame_);
+    auto *editor = new RecordEditor(frame_.context(), db::StoreKind(kind), frame_.frameWindow());
     editor->setWindowFlag(Qt::Dialog);
     frame_.context().windows().add(editor->objectName(), editor);
     editor->Form_Load();
@@ -97,8 +80,15 @@ void PageDatabases::expBM_Click()
     exportBookmarks_Click(frame_);
 }
 
-void attachPageDatabases(MainFrame &frame)
+MenuHandlers PageDatabases::menuHandlers()
 {
-    if (!PageDatabases::of(frame))
-        new PageDatabases(frame);
+    return {
+        {QStringLiteral("sdb"), [this] { sdb_Click(); }},
+        {QStringLiteral("adb"), [this] { adb_Click(); }},
+        {QStringLiteral("Capture"), [this] { Capture_Click(); }},
+        {QStringLiteral("eURL"), [this] { eURL_Click(); }},
+        {QStringLiteral("etext"), [this] { etext_Click(); }},
+        {QStringLiteral("impBM"), [this] { impBM_Click(); }},
+        {QStringLiteral("expBM"), [this] { expBM_Click(); }},
+    };
 }

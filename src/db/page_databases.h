@@ -2,22 +2,20 @@
 // The page databases in the main frame: the Database menu (sdb, adb, Capture,
 // eURL, etext, impBM, expBM), the Database Lookup panel Frame1 and the record editors dbURL
 // and dbWebCapt.
-#include "app/form_holder.h"
+#include "shell/form_holder.h"
+#include "shell/menu_handlers.h"
 #include "db/record_editor.h"
 
 #include <QObject>
 
 class LookupPanel;
-class MainFrame;
+class FrameHost;
 
 class PageDatabases : public QObject {
     Q_OBJECT
 public:
-    explicit PageDatabases(MainFrame &frame);
+    explicit PageDatabases(FrameHost &frame);
     ~PageDatabases() override;
-
-    // The one attached to a frame, if any.
-    static PageDatabases *of(MainFrame &frame);
 
     LookupPanel *panel() const { return panel_; }
     // The editors while they are loaded (nothing otherwise).
@@ -38,16 +36,14 @@ public:
     void impBM_Click();
     void expBM_Click();
 
+    MenuHandlers menuHandlers();
+
 private:
     RecordEditor *makeEditor(int kind);
     void showModal(FormHolder<RecordEditor> &holder);
 
-    MainFrame &frame_;
+    FrameHost &frame_;
     LookupPanel *panel_;
     FormHolder<RecordEditor> dbURL_;
     FormHolder<RecordEditor> dbWebCapt_;
 };
-
-// Creates the page databases' objects as children of the frame and connects
-// the Database menu's items.
-void attachPageDatabases(MainFrame &frame);

@@ -1,6 +1,6 @@
 #include "db/record_editor.h"
 
-#include "app/app_context.h"
+#include "shell/app_context.h"
 #include "db/add_to_database.h"
 #include "db/page_stores.h"
 #include "platform/guarded.h"

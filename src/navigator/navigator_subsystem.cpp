@@ -1,13 +1,14 @@
 #include "navigator_subsystem.h"
 
-#include "app/app_context.h"
-#include "app/main_frame.h"
-#include "app/rebar.h"
+#include "shell/app_context.h"
+#include "shell/frame_host.h"
+#include "shell/rebar.h"
 #include "browser/browser_profile.h"
 #include "browser/downloads.h"
 #include "browser/page_prompts.h"
 #include "navigator/navigator_markup.h"
 #include "navigator/navigator_window.h"
+#include "navigator/tray_mode.h"
 #include "navigator/window_switcher.h"
 #include "platform/guarded.h"
 
@@ -32,9 +33,10 @@ void giveFirstSize(QMdiSubWindow *sub, const QMdiArea *area)
 
 } // namespace
 
-NavigatorSubsystem::NavigatorSubsystem(MainFrame &frame)
-    : QObject(&frame),
+NavigatorSubsystem::NavigatorSubsystem(FrameHost &frame, TrayMode &trayMode)
+    : QObject(frame.frameWindow()),
       frame_(frame),
+      trayMode_(trayMode),
       context_(frame.context()),
       nsole_([this] { return makeNavigatorWindow(); }),
       form4_([this] { return makeWindowSwitcher(); })
@@ -47,11 +49,9 @@ NavigatorSubsystem::NavigatorSubsystem(MainFrame &frame)
                                       [this, &context](QWebEnginePage *page) {
                                           installPagePrompts(page, PagePromptServices{*context.services().messages,
                                                                                       *context.services().logins,
-                                                                                      [this] { return &frame_; }});
+                                                                                      [this] { return frame_.frameWindow(); }});
                                       }});
 
-    if (QAction *netscape = frame_.menuItem(QStringLiteral("Netscape")))
-        connect(netscape, &QAction::triggered, this, [this] { guarded([&] { Netscape_Click(); }); });
     context.closeNavigatorObject = [this] { closeNavigatorObject(); };
 }
 
@@ -69,14 +69,14 @@ QWebEngineProfile *NavigatorSubsystem::markupProfile()
         new DownloadManager(
             profile_,
             DownloadUi{[this, &context](const QString &suggested) {
-                           return context.services().files->saveFile(&frame_, suggested);
+                           return context.services().files->saveFile(frame_.frameWindow(), suggested);
                        },
                        [this](const QString &text) { frame_.setStatusText(text); },
                        [this, &context](const QString &text) {
                            platform::MessageRequest request;
                            request.text = text;
                            request.icon = platform::MessageIcon::Exclamation;
-                           context.services().messages->show(&frame_, request);
+                           context.services().messages->show(frame_.frameWindow(), request);
                        }},
             profile_);
     }
@@ -120,6 +120,7 @@ NavigatorWindow *NavigatorSubsystem::makeNavigatorWindow()
 {
     auto *window = new NavigatorWindow(frame_, registry_);
     window->showSwitcher = [this] { showSwitcher(); };
+    window->placeInTray = [this] { return trayMode_.NSSysTray_Click(); };
     QMdiSubWindow *sub = frame_.mdiArea()->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowIcon(window->windowIcon());
@@ -157,15 +158,9 @@ void NavigatorSubsystem::closeNavigatorObject()
         guarded([&] { window->OLE1()->setAction(ole::ActionClose); });
 }
 
-NavigatorSubsystem *navigatorOf(MainFrame &frame)
+MenuHandlers NavigatorSubsystem::menuHandlers()
 {
-    return frame.findChild<NavigatorSubsystem *>(QStringLiteral("navigatorSubsystem"), Qt::FindDirectChildrenOnly);
+    return {{QStringLiteral("Netscape"), [this] { Netscape_Click(); }}};
 }
 
 } // namespace navigator
-
-void attachNavigator(MainFrame &frame)
-{
-    if (!navigator::navigatorOf(frame))
-        new navigator::NavigatorSubsystem(frame);
-}

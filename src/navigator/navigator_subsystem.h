@@ -3,14 +3,16 @@
 // the registry of object classes with the program's own Navigator object in
 // it, the single instances of NSOLE and Form4, the menu command that opens
 // the Navigator window and the shutdown's hook that closes its object.
-#include "app/form_holder.h"
+#include "shell/form_holder.h"
+#include "shell/menu_handlers.h"
 #include "navigator/object_container.h"
 
 #include <QObject>
 
 class AppContext;
-class MainFrame;
+class FrameHost;
 class QWebEngineProfile;
+class TrayMode;
 
 namespace navigator {
 
@@ -20,7 +22,7 @@ class WindowSwitcher;
 class NavigatorSubsystem : public QObject {
     Q_OBJECT
 public:
-    explicit NavigatorSubsystem(MainFrame &frame);
+    NavigatorSubsystem(FrameHost &frame, TrayMode &trayMode);
     ~NavigatorSubsystem() override;
 
     // The object classes the Navigator window can embed.
@@ -28,6 +30,7 @@ public:
 
     // "Load &Navigator Window".
     void Netscape_Click();
+    MenuHandlers menuHandlers();
 
     // The loaded instances, or null.
     NavigatorWindow *navigatorWindow() const;
@@ -45,9 +48,10 @@ private:
     void showSwitcher();
     void closeNavigatorObject();
 
-    MainFrame &frame_;
-    // Kept apart from the frame: we are deleted as the frame's child, when
-    // it is a MainFrame no more.
+    FrameHost &frame_;
+    TrayMode &trayMode_;
+    // Kept apart from the frame: we are deleted as the frame's child, while
+    // the frame is being torn down.
     AppContext &context_;
     ole::ObjectClassRegistry registry_;
     QWebEngineProfile *profile_ = nullptr;
@@ -55,9 +59,4 @@ private:
     FormHolder<WindowSwitcher> form4_;
 };
 
-// What attachNavigator made for the frame, or null before that.
-NavigatorSubsystem *navigatorOf(MainFrame &frame);
-
 } // namespace navigator
-
-void attachNavigator(MainFrame &frame);

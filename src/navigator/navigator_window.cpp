@@ -1,8 +1,8 @@
 #include "navigator_window.h"
 
-#include "app/app_context.h"
-#include "app/main_frame.h"
-#include "app/rebar.h"
+#include "shell/app_context.h"
+#include "shell/frame_host.h"
+#include "shell/rebar.h"
 #include "navigator/navigator_markup.h"
 #include "navigator/object_container.h"
 #include "navigator/tray_mode.h"
@@ -33,7 +33,7 @@ QString problemLoadingText()
            QStringLiteral("to using this feature!");
 }
 
-NavigatorWindow::NavigatorWindow(MainFrame &frame, ole::ObjectClassRegistry &registry, QWidget *parent)
+NavigatorWindow::NavigatorWindow(FrameHost &frame, ole::ObjectClassRegistry &registry, QWidget *parent)
     : QWidget(parent), frame_(frame), ole1_(new ole::ObjectContainer(registry, this))
 {
     setObjectName(NavigatorFormName);
@@ -102,7 +102,7 @@ void NavigatorWindow::loadFailed(const QString &description)
         request.text = description;
         request.icon = platform::MessageIcon::Critical;
         request.buttons = platform::MessageButtons::Ok;
-        messages.show(&frame_, request);
+        messages.show(frame_.frameWindow(), request);
     });
     guarded([&] {
         platform::MessageRequest request;
@@ -110,7 +110,7 @@ void NavigatorWindow::loadFailed(const QString &description)
         request.title = problemLoadingTitle();
         request.icon = platform::MessageIcon::Exclamation;
         request.buttons = platform::MessageButtons::Ok;
-        messages.show(&frame_, request);
+        messages.show(frame_.frameWindow(), request);
     });
     guarded([&] { unload(); });
 }
@@ -123,8 +123,8 @@ void NavigatorWindow::showWindow()
         return;
     }
     // A child window shown brings up the frame it lives in.
-    if (!frame_.isVisible())
-        frame_.show();
+    if (!frame_.frameWindow()->isVisible())
+        frame_.frameWindow()->show();
     if (!sub->isVisible())
         sub->show();
     if (QMdiArea *area = sub->mdiArea())
@@ -200,7 +200,8 @@ void NavigatorWindow::IEW_Click()
 
 void NavigatorWindow::NSSysTray_Click()
 {
-    ::NSSysTray_Click(frame_);
+    if (placeInTray)
+        placeInTray();
 }
 
 void NavigatorWindow::updateMenuBar()
@@ -219,7 +220,7 @@ void NavigatorWindow::showOwnMenus()
 {
     if (ownMenusShown_)
         return;
-    menuBar_ = frame_.menuBar();
+    menuBar_ = frame_.frameWindow()->menuBar();
     hiddenFrameMenus_.clear();
     for (QAction *action : menuBar_->actions()) {
         hiddenFrameMenus_.push_back({action, action->isVisible(), action->text()});

@@ -11,7 +11,7 @@
 #include <functional>
 #include <vector>
 
-class MainFrame;
+class FrameHost;
 class QAction;
 class QMenu;
 class QMenuBar;
@@ -29,7 +29,7 @@ inline const QString NavigatorFormName = QStringLiteral("NSOLE");
 class NavigatorWindow : public QWidget {
     Q_OBJECT
 public:
-    NavigatorWindow(MainFrame &frame, ole::ObjectClassRegistry &registry, QWidget *parent = nullptr);
+    NavigatorWindow(FrameHost &frame, ole::ObjectClassRegistry &registry, QWidget *parent = nullptr);
     ~NavigatorWindow() override;
 
     ole::ObjectContainer *OLE1() const { return ole1_; }
@@ -56,6 +56,8 @@ public:
 
     // Step 3 of "&Back to IE Windows": brings up the window switcher.
     std::function<void()> showSwitcher;
+    // Places the program in the tray for "Place in System Tray"; true when it went.
+    std::function<bool()> placeInTray;
 
 signals:
     // The window was unloaded; whoever holds it lets go.
@@ -77,7 +79,7 @@ private:
     void showFrameMenus();
     void refreshObjectMenus();
 
-    MainFrame &frame_;
+    FrameHost &frame_;
     ole::ObjectContainer *ole1_;
     QMenu *mnuNetscape_;
     QAction *newNS_;

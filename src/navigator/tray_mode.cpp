@@ -1,8 +1,8 @@
 #include "tray_mode.h"
 #include "platform/guarded.h"
 
-#include "app/app_context.h"
-#include "app/main_frame.h"
+#include "shell/app_context.h"
+#include "shell/frame_host.h"
 #include "platform/services.h"
 #include "platform/twips.h"
 
@@ -130,8 +130,8 @@ bool TrayShell::Shell_NotifyIcon(quint32 code, const TrayIconRecord &record)
     }
 }
 
-TrayMode::TrayMode(MainFrame &frame)
-    : QObject(&frame), frame_(frame), shell_(*frame.context().services().tray), icon_(tray::IconResource)
+TrayMode::TrayMode(FrameHost &frame, QMenu *popup)
+    : QObject(frame.frameWindow()), frame_(frame), popup_(popup), shell_(*frame.context().services().tray), icon_(tray::IconResource)
 {
     setObjectName(QStringLiteral("TrayMode"));
     showMenu = [](QMenu *menu, const QPoint &at) { menu->popup(at); };
@@ -164,16 +164,17 @@ void TrayMode::hideFrame()
     // desktops it also takes the program off the task list: a hidden
     // top-level window has no task bar entry, so nothing more is needed for
     // "hide the application from the task list".
-    frame_.hide();
+    frame_.frameWindow()->hide();
 }
 
 void TrayMode::showFrame()
 {
-    if (frame_.isMinimized())
-        frame_.setWindowState(frame_.windowState() & ~Qt::WindowMinimized);
-    frame_.show();
-    frame_.raise();
-    frame_.activateWindow();
+    QMainWindow *window = frame_.frameWindow();
+    if (window->isMinimized())
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 bool TrayMode::Down_Click()
@@ -181,7 +182,7 @@ bool TrayMode::Down_Click()
     if (placeInTray())
         return true;
     // Without a notification area no icon could bring the frame back.
-    guarded([&] { frame_.showMinimized(); });
+    guarded([&] { frame_.frameWindow()->showMinimized(); });
     return false;
 }
 
@@ -191,7 +192,7 @@ bool TrayMode::placeInTray()
     guarded([&] { available = shell_.icon().isAvailable(); });
     if (!available)
         return false;
-    guarded([&] { layOutWhileHidden(&frame_); });
+    guarded([&] { layOutWhileHidden(frame_.frameWindow()); });
     guarded([&] { hideFrame(); });
     guarded([&] { setMenuOffered(true); });
     guarded([&] { fillRecord(frameRecord_); });
@@ -211,7 +212,7 @@ bool TrayMode::NSSysTray_Click()
     bool available = true;
     guarded([&] { available = shell_.icon().isAvailable(); });
     if (!available) {
-        guarded([&] { frame_.showMinimized(); });
+        guarded([&] { frame_.frameWindow()->showMinimized(); });
         return false;
     }
     guarded([&] { hideFrame(); });
@@ -247,8 +248,8 @@ void TrayMode::Pichook_MouseMove(int, int, int x, int)
         // Sent to the tray by the Navigator window: no menu until it is back.
         guarded([&] {
             if (frame_.context().navTrayCount < 1)
-                if (QMenu *menu = frame_.menu(QStringLiteral("mnuBar")))
-                    showMenu(menu, QCursor::pos());
+                if (popup_)
+                    showMenu(popup_, QCursor::pos());
         });
         break;
     case tray::LeftButtonDown:
@@ -274,13 +275,11 @@ void TrayMode::mnuMain_Click()
     guarded([&] { ShutdownApp(frame_.context(), QStringLiteral("MDIForm1")); });
 }
 
-TrayMode *trayModeOf(MainFrame &frame)
+MenuHandlers TrayMode::menuHandlers()
 {
-    return frame.findChild<TrayMode *>(QStringLiteral("TrayMode"), Qt::FindDirectChildrenOnly);
-}
-
-bool NSSysTray_Click(MainFrame &frame)
-{
-    TrayMode *mode = trayModeOf(frame);
-    return mode && mode->NSSysTray_Click();
+    return {
+        {QStringLiteral("Down"), [this] { Down_Click(); }},
+        {QStringLiteral("RestoreM"), [this] { RestoreM_Click(); }},
+        {QStringLiteral("mnuMain"), [this] { mnuMain_Click(); }},
+    };
 }

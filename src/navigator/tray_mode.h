@@ -2,6 +2,7 @@
 // Tray mode of the main frame MDIForm1: the notify-icon record, the ways into
 // and out of the notification area, the decoding of the icon's mouse messages
 // and the tray menu mnuBar.
+#include "shell/menu_handlers.h"
 #include <QByteArray>
 #include <QHash>
 #include <QIcon>
@@ -16,7 +17,7 @@
 #include <optional>
 #include <utility>
 
-class MainFrame;
+class FrameHost;
 class QMenu;
 
 namespace platform {
@@ -97,7 +98,8 @@ private:
 class TrayMode : public QObject {
     Q_OBJECT
 public:
-    explicit TrayMode(MainFrame &frame);
+    // popup: the tray menu mnuBar, which the frame's own bar never shows.
+    TrayMode(FrameHost &frame, QMenu *popup);
 
     // The end of start-up: hides the frame into the tray. False, touching
     // nothing, where the desktop has no notification area to come back from.
@@ -112,6 +114,7 @@ public:
     void Pichook_MouseMove(int button, int shift, int x, int y);
     void RestoreM_Click();
     void mnuMain_Click();
+    MenuHandlers menuHandlers();
 
     const TrayIconRecord &frameRecord() const { return frameRecord_; }
     const TrayIconRecord &navigatorRecord() const { return navigatorRecord_; }
@@ -136,7 +139,8 @@ private:
     void showFrame();
     void hideFrame();
 
-    MainFrame &frame_;
+    FrameHost &frame_;
+    QMenu *popup_;
     TrayShell shell_;
     // One icon for every way into the tray, so both records name the same handle.
     QIcon icon_;
@@ -147,7 +151,4 @@ private:
     bool menuOffered_ = false;
 };
 
-// The frame's tray mode, once attached; for the Navigator window's menu item.
-TrayMode *trayModeOf(MainFrame &frame);
-// The routine behind the Navigator window's "Place in System Tray".
-bool NSSysTray_Click(MainFrame &frame);
+

@@ -1,7 +1,7 @@
 #include "window_switcher.h"
 
-#include "app/flat_toolbar.h"
-#include "app/main_frame.h"
+#include "shell/flat_toolbar.h"
+#include "shell/frame_host.h"
 #include "browser/address_box.h"
 #include "browser/browser_window.h"
 #include "platform/guarded.h"
@@ -26,22 +26,22 @@ constexpr std::size_t SwitcherPositions = 7;
 
 } // namespace
 
-std::vector<sites::CategoryButtonInfo> switcherButtons()
+std::vector<shell::CategoryButtonInfo> switcherButtons()
 {
-    const auto &all = sites::categoryButtonInfos();
+    const auto &all = shell::categoryButtonInfos();
     return {all.begin(), all.begin() + std::min(SwitcherPositions, all.size())};
 }
 
 QString switcherSlotForTag(const QString &tag)
 {
     // Only the subject windows: no intranet, ICQ or Navigator button here.
-    for (const sites::CategoryButtonInfo &button : switcherButtons())
+    for (const shell::CategoryButtonInfo &button : switcherButtons())
         if (!button.separator && tag == QLatin1String(button.tag))
-            return sites::categorySlotForTag(tag);
+            return shell::categorySlotForTag(tag);
     return {};
 }
 
-WindowSwitcher::WindowSwitcher(MainFrame &frame, QWidget *parent) : QWidget(parent), frame_(frame)
+WindowSwitcher::WindowSwitcher(FrameHost &frame, QWidget *parent) : QWidget(parent), frame_(frame)
 {
     setObjectName(SwitcherFormName);
     setWindowTitle(QStringLiteral("Pathlark Diagnostics Engine (Click here first)"));
@@ -68,7 +68,7 @@ WindowSwitcher::WindowSwitcher(MainFrame &frame, QWidget *parent) : QWidget(pare
     tb_->setIconSize(QSize(32, 32));
     tb_->setMovable(false);
     tb_->setFloatable(false);
-    for (const sites::CategoryButtonInfo &entry : switcherButtons()) {
+    for (const shell::CategoryButtonInfo &entry : switcherButtons()) {
         QAction *action =
             entry.separator ? tb_->addSeparator() : tb_->addAction(QIcon(QString::fromLatin1(entry.icon)), QString());
         if (entry.tag)
@@ -129,8 +129,8 @@ void WindowSwitcher::showMaximizedInFrame()
         showMaximized();
         return;
     }
-    if (!frame_.isVisible())
-        frame_.show();
+    if (!frame_.frameWindow()->isVisible())
+        frame_.frameWindow()->show();
     sub->show();
     if (QMdiArea *area = sub->mdiArea())
         area->setActiveSubWindow(sub);

@@ -3,13 +3,13 @@
 // when the user leaves the Navigator window, with one button per category
 // window. A button brings its window back maximised with the navigation
 // toolbar and the address box, and the switcher hides itself.
-#include "sites/category_toolbar.h"
+#include "shell/category_buttons.h"
 
 #include <QWidget>
 
 #include <vector>
 
-class MainFrame;
+class FrameHost;
 class QAction;
 class QFrame;
 class QLabel;
@@ -22,14 +22,14 @@ inline const QString SwitcherFormName = QStringLiteral("Form4");
 
 // The switcher's buttons: the category toolbar's first seven positions, the
 // six subject buttons with the separator between them, in toolbar order.
-std::vector<sites::CategoryButtonInfo> switcherButtons();
+std::vector<shell::CategoryButtonInfo> switcherButtons();
 // The category window slot a switcher tag shows; empty for any other tag.
 QString switcherSlotForTag(const QString &tag);
 
 class WindowSwitcher : public QWidget {
     Q_OBJECT
 public:
-    explicit WindowSwitcher(MainFrame &frame, QWidget *parent = nullptr);
+    explicit WindowSwitcher(FrameHost &frame, QWidget *parent = nullptr);
 
     QToolBar *Tb() const { return tb_; }
     QLabel *Label1() const { return label1_; }
@@ -51,7 +51,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    MainFrame &frame_;
+    FrameHost &frame_;
     QLabel *label1_;
     QFrame *line1_;
     QFrame *line2_;

@@ -1,6 +1,6 @@
 #include "personal_details.h"
 
-#include "app/app_context.h"
+#include "shell/app_context.h"
 #include "platform/guarded.h"
 
 #include <QAction>
@@ -88,4 +88,24 @@ void PersonalDetails::typeDetail(const char *boxName)
         if (platform::KeystrokeSender *keys = context_.services().keys.get())
             keys->type(text);
     });
+}
+
+MenuHandlers PersonalDetails::menuHandlers()
+{
+    return {
+        {QStringLiteral("personal"), [this] { personal_Click(); }},
+        {QStringLiteral("Show"), [this] { Show_Click(); }},
+        {QStringLiteral("n1"), [this] { n1_Click(); }},
+        {QStringLiteral("n2"), [this] { n2_Click(); }},
+        {QStringLiteral("n3"), [this] { n3_Click(); }},
+        {QStringLiteral("n4"), [this] { n4_Click(); }},
+        {QStringLiteral("n5"), [this] { n5_Click(); }},
+        {QStringLiteral("n6"), [this] { n6_Click(); }},
+        {QStringLiteral("n12"), [this] { n12_Click(); }},
+        {QStringLiteral("n7"), [this] { n7_Click(); }},
+        {QStringLiteral("n8"), [this] { n8_Click(); }},
+        {QStringLiteral("n9"), [this] { n9_Click(); }},
+        {QStringLiteral("n10"), [this] { n10_Click(); }},
+        {QStringLiteral("n11"), [this] { n11_Click(); }},
+    };
 }

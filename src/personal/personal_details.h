@@ -2,7 +2,8 @@
 // The personal details as the program uses them: the one editor instance Form3
 // that holds them in memory, the Options item that edits them and the Personal
 // menu mnuPDs that types them into whatever has the keyboard focus.
-#include "app/form_holder.h"
+#include "shell/form_holder.h"
+#include "shell/menu_handlers.h"
 #include "personal_details_form.h"
 
 #include <QObject>
@@ -27,6 +28,9 @@ public:
     // "Modify Personal &Details...": shows the editor modally; returns once it
     // was saved or closed.
     void personal_Click();
+
+    // "Modify Personal &Details...", "Show / Hide ...", and the Personal menu.
+    MenuHandlers menuHandlers();
 
     // "Show / Hide Personal Details &Menu".
     void Show_Click();

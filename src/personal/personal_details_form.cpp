@@ -1,6 +1,6 @@
 #include "personal_details_form.h"
 
-#include "app/settings_store.h"
+#include "shell/settings_store.h"
 #include "platform/guarded.h"
 
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #pragma once
 // Form3 "My Personal Details": the eleven details the Personal menu types into
 // web forms, one line each, loaded from and saved to the settings store.
-#include "app/settings_keys.h"
+#include "shell/settings_keys.h"
 
 #include <QDialog>
 

@@ -1,9 +1,9 @@
 #include "sites/additional_sites_panel.h"
 
-#include "app/app_context.h"
-#include "app/main_frame.h"
-#include "app/rebar.h"
-#include "app/settings_keys.h"
+#include "shell/app_context.h"
+#include "shell/frame_host.h"
+#include "shell/rebar.h"
+#include "shell/settings_keys.h"
 #include "browser/browser_window.h"
 #include "browser/web_view.h"
 #include "sites/check_value.h"
@@ -38,7 +38,7 @@ const std::vector<AdditionalSiteEntry> &additionalSiteEntries()
     return entries;
 }
 
-AdditionalSitesPanel::AdditionalSitesPanel(MainFrame &frame) : QObject(&frame), frame_(frame)
+AdditionalSitesPanel::AdditionalSitesPanel(FrameHost &frame) : QObject(frame.frameWindow()), frame_(frame)
 {
     setObjectName(QStringLiteral("additionalSitesPanel"));
     QGroupBox *panel = frame_.frame2();
@@ -54,8 +54,10 @@ AdditionalSitesPanel::AdditionalSitesPanel(MainFrame &frame) : QObject(&frame), 
     for (std::size_t i = 0; i < entries.size(); ++i) {
         auto *box = new QLineEdit(panel);
         box->setObjectName(QString::fromLatin1(entries[i].box));
+        boxes_.insert(box->objectName(), box);
         auto *on = new QCheckBox(panel);
         on->setObjectName(QString::fromLatin1(entries[i].check));
+        checks_.insert(on->objectName(), on);
         const int row = static_cast<int>(i % 3);
         const int column0 = static_cast<int>(i / 3) * 2;
         grid->addWidget(box, row, column0);
@@ -83,12 +85,12 @@ AdditionalSitesPanel::AdditionalSitesPanel(MainFrame &frame) : QObject(&frame), 
 
 QLineEdit *AdditionalSitesPanel::box(const char *name) const
 {
-    return frame_.frame2()->findChild<QLineEdit *>(QString::fromLatin1(name));
+    return boxes_.value(QString::fromLatin1(name));
 }
 
 QCheckBox *AdditionalSitesPanel::check(const char *name) const
 {
-    return frame_.frame2()->findChild<QCheckBox *>(QString::fromLatin1(name));
+    return checks_.value(QString::fromLatin1(name));
 }
 
 void AdditionalSitesPanel::LoadExtras()

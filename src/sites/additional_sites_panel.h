@@ -2,11 +2,12 @@
 // The additional sites panel Frame2: six further addresses that open at
 // start-up, each in a new window of its own, kept in section Startup1. The
 // panel is a band of the lower rebar, hidden until the Options menu asks for it.
+#include <QHash>
 #include <QObject>
 
 #include <vector>
 
-class MainFrame;
+class FrameHost;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -30,7 +31,7 @@ const std::vector<AdditionalSiteEntry> &additionalSiteEntries();
 class AdditionalSitesPanel : public QObject {
     Q_OBJECT
 public:
-    explicit AdditionalSitesPanel(MainFrame &frame);
+    explicit AdditionalSitesPanel(FrameHost &frame);
 
     QLineEdit *box(const char *name) const;
     QCheckBox *check(const char *name) const;
@@ -44,7 +45,10 @@ public:
     void Command6_Click();
 
 private:
-    MainFrame &frame_;
+    // The named controls, as the program and its tests address them.
+    QHash<QString, QLineEdit *> boxes_;
+    QHash<QString, QCheckBox *> checks_;
+    FrameHost &frame_;
     QLabel *warning_;
     QPushButton *command7_;
     QPushButton *command6_;

@@ -1,9 +1,9 @@
 #include "sites/builtin_sites_bar.h"
 
-#include "app/app_context.h"
-#include "app/main_frame.h"
-#include "app/rebar.h"
-#include "app/settings_keys.h"
+#include "shell/app_context.h"
+#include "shell/frame_host.h"
+#include "shell/rebar.h"
+#include "shell/settings_keys.h"
 #include "browser/browser_window.h"
 #include "browser/web_view.h"
 #include "platform/guarded.h"
@@ -30,7 +30,7 @@ std::size_t indexOf(CatalogueList list)
 
 } // namespace
 
-BuiltinSitesBar::BuiltinSitesBar(MainFrame &frame) : QObject(&frame), frame_(frame)
+BuiltinSitesBar::BuiltinSitesBar(FrameHost &frame) : QObject(frame.frameWindow()), frame_(frame)
 {
     setObjectName(QStringLiteral("builtinSitesBar"));
     QFrame *bar = frame_.frame3();

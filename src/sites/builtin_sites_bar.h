@@ -6,7 +6,7 @@
 
 #include <QObject>
 
-class MainFrame;
+class FrameHost;
 class QComboBox;
 class QLabel;
 
@@ -15,7 +15,7 @@ namespace sites {
 class BuiltinSitesBar : public QObject {
     Q_OBJECT
 public:
-    explicit BuiltinSitesBar(MainFrame &frame);
+    explicit BuiltinSitesBar(FrameHost &frame);
 
     QComboBox *list(CatalogueList list) const;
     QLabel *image4() const { return image4_; }
@@ -34,7 +34,7 @@ protected:
 private:
     void choose(CatalogueList list);
 
-    MainFrame &frame_;
+    FrameHost &frame_;
     QComboBox *lists_[3] = {};
     QLabel *image4_ = nullptr;
 };

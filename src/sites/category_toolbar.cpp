@@ -1,7 +1,7 @@
 #include "sites/category_toolbar.h"
 
-#include "app/app_context.h"
-#include "app/main_frame.h"
+#include "shell/app_context.h"
+#include "shell/frame_host.h"
 #include "browser/address_box.h"
 #include "browser/browser_window.h"
 #include "browser/web_view.h"
@@ -16,6 +16,10 @@
 
 namespace sites {
 
+using shell::CategoryButtonInfo;
+using shell::categoryButtonInfos;
+using shell::categorySlotForTag;
+
 namespace {
 
 const QString IcqSlot = QStringLiteral("Ads");
@@ -23,49 +27,9 @@ const QString IcqTag = QStringLiteral("ICQ");
 const QString IcqButtonTag = QStringLiteral("9");
 const QString NavigatorButtonTag = QStringLiteral("10");
 
-struct CategoryTag {
-    const char *tag;
-    const char *slot;
-};
-
-// The tags are what the buttons are known by; their places on the bar may
-// move, the window each tag opens does not.
-constexpr CategoryTag kCategoryTags[] = {
-    {"2", "Business"}, {"1", "News"}, {"3", "Tool"},         {"4", "Search"},
-    {"5", "Sift"},     {"6", "Comic"}, {"11", "BRintranet"},
-};
-
 } // namespace
 
-const std::vector<CategoryButtonInfo> &categoryButtonInfos()
-{
-    static const std::vector<CategoryButtonInfo> buttons{
-        {false, "2", ":/icons/category/business.svg", "Business & Finance"},
-        {false, "1", ":/icons/category/news.svg", "News & Information"},
-        {false, "3", ":/icons/category/tools.svg", "Software & Net Resources"},
-        {true, nullptr, nullptr, nullptr},
-        {false, "4", ":/icons/category/search.svg", "Search the Net"},
-        {false, "5", ":/icons/category/newsgroups.svg", "Internet Newsgroups"},
-        {false, "6", ":/icons/category/itnews.svg", "Techo News"},
-        {false, "11", ":/icons/category/intranet.svg", "Intranet Home Page"},
-        // This separator carries a tag of its own; a separator is never
-        // pressed, so the tag leads nowhere.
-        {true, "7", nullptr, nullptr},
-        {false, "9", ":/icons/category/icq.svg", "ICQ"},
-        {false, "10", ":/icons/category/navigator.svg", "Load Navigator Window"},
-    };
-    return buttons;
-}
-
-QString categorySlotForTag(const QString &tag)
-{
-    for (const CategoryTag &entry : kCategoryTags)
-        if (tag == QLatin1String(entry.tag))
-            return QString::fromLatin1(entry.slot);
-    return {};
-}
-
-CategoryToolbar::CategoryToolbar(MainFrame &frame) : QObject(&frame), frame_(frame)
+CategoryToolbar::CategoryToolbar(FrameHost &frame) : QObject(frame.frameWindow()), frame_(frame)
 {
     setObjectName(QStringLiteral("categoryToolbar"));
     QToolBar *tb = frame_.tb();
@@ -128,7 +92,7 @@ void CategoryToolbar::Tb_ButtonClick(QAction *button)
         else if (tag == IcqButtonTag)
             showIcq();
         else if (tag == NavigatorButtonTag)
-            loadNavigator();
+            emit navigatorRequested();
     });
 }
 
@@ -167,14 +131,6 @@ void CategoryToolbar::showIcq()
     guarded([&] { frame_.rez(); });
     guarded([&] { frame_.slotWindow(IcqSlot)->makeVisible(); });
     guarded([&] { frame_.slotWindow(IcqSlot)->web()->Navigate(icqSiteAddress()); });
-}
-
-void CategoryToolbar::loadNavigator()
-{
-    // The Navigator window is opened by its menu command; the button runs the
-    // very same command so there is one way in.
-    if (QAction *netscape = frame_.menuItem(QStringLiteral("Netscape")))
-        netscape->trigger();
 }
 
 } // namespace sites

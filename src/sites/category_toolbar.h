@@ -3,34 +3,22 @@
 // tag that Tb_ButtonClick dispatches on. The category buttons bring their
 // window slot to the front; the ICQ button loads the ICQ site once per life
 // of the ICQ window; the Navigator button runs the Navigator menu command.
+#include "shell/category_buttons.h"
+
 #include <QObject>
 #include <QString>
 
 #include <vector>
 
-class MainFrame;
+class FrameHost;
 class QAction;
 
 namespace sites {
 
-struct CategoryButtonInfo {
-    bool separator;
-    const char *tag;     // nullptr: none
-    const char *icon;    // resource path, nullptr: none
-    const char *tooltip; // nullptr: none
-};
-
-// The buttons in toolbar order: position 1 is the first entry.
-const std::vector<CategoryButtonInfo> &categoryButtonInfos();
-
-// The window slot a category tag shows, or an empty string for a tag that is
-// not a category's ("9", "10", "7", "8", ...).
-QString categorySlotForTag(const QString &tag);
-
 class CategoryToolbar : public QObject {
     Q_OBJECT
 public:
-    explicit CategoryToolbar(MainFrame &frame);
+    explicit CategoryToolbar(FrameHost &frame);
 
     // The button at a toolbar position, 1 to 11 with the separators counted;
     // nullptr outside.
@@ -44,13 +32,17 @@ public:
 
     void Tb_ButtonClick(QAction *button);
 
+signals:
+    // The Navigator button: the Navigator window is opened by its own menu
+    // command, and the button runs that very command.
+    void navigatorRequested();
+
 private:
     void showCategory(const QString &slot);
     void showIcq();
-    void loadNavigator();
     void nameForScreenReaders(QAction *action) const;
 
-    MainFrame &frame_;
+    FrameHost &frame_;
     std::vector<QAction *> buttons_;
 };
 

@@ -1,6 +1,6 @@
 #include "sites/check_value.h"
 
-#include "app/settings_store.h"
+#include "shell/settings_store.h"
 
 #include <QCheckBox>
 

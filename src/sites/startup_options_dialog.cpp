@@ -1,8 +1,8 @@
 #include "sites/startup_options_dialog.h"
 
-#include "app/common_dialog.h"
-#include "app/settings_keys.h"
-#include "app/settings_store.h"
+#include "shell/common_dialog.h"
+#include "shell/settings_keys.h"
+#include "shell/settings_store.h"
 #include "sites/check_value.h"
 #include "sites/default_pages.h"
 #include "platform/guarded.h"
@@ -86,9 +86,11 @@ StartupOptionsDialog::StartupOptionsDialog(SettingsStore &settings, CommonDialog
         auto *label = new QLabel(QString::fromLatin1(entry.label), frame4_);
         auto *box = new QLineEdit(frame4_);
         box->setObjectName(QString::fromLatin1(entry.box));
+        boxes_.insert(box->objectName(), box);
         box->setMinimumWidth(320);
         auto *on = new QCheckBox(frame4_);
         on->setObjectName(QString::fromLatin1(entry.check));
+        checks_.insert(on->objectName(), on);
         label->setBuddy(box);
         pages->addWidget(label, line, 0);
         pages->addWidget(box, line, 1);
@@ -114,7 +116,9 @@ StartupOptionsDialog::StartupOptionsDialog(SettingsStore &settings, CommonDialog
         auto *label = new QLabel(QString::fromLatin1(row.label), fZip_);
         auto *box = new QLineEdit(fZip_);
         box->setObjectName(QString::fromLatin1(row.box));
+        boxes_.insert(box->objectName(), box);
         QPushButton *browse = makeBrowseButton(row.button, QString::fromLatin1(row.purpose), fZip_);
+        buttons_.insert(browse->objectName(), browse);
         label->setBuddy(box);
         paths->addWidget(label, line, 0);
         paths->addWidget(box, line, 1);
@@ -128,6 +132,8 @@ StartupOptionsDialog::StartupOptionsDialog(SettingsStore &settings, CommonDialog
     save->setObjectName(QStringLiteral("Command2"));
     auto *close = new QPushButton(QStringLiteral("&Close"), this);
     close->setObjectName(QStringLiteral("Command1"));
+    buttons_.insert(save->objectName(), save);
+    buttons_.insert(close->objectName(), close);
     close->setAutoDefault(false);
     buttons->addStretch(1);
     buttons->addWidget(save);
@@ -150,17 +156,17 @@ StartupOptionsDialog::StartupOptionsDialog(SettingsStore &settings, CommonDialog
 
 QLineEdit *StartupOptionsDialog::box(const char *name) const
 {
-    return findChild<QLineEdit *>(QString::fromLatin1(name));
+    return boxes_.value(QString::fromLatin1(name));
 }
 
 QCheckBox *StartupOptionsDialog::check(const char *name) const
 {
-    return findChild<QCheckBox *>(QString::fromLatin1(name));
+    return checks_.value(QString::fromLatin1(name));
 }
 
 QPushButton *StartupOptionsDialog::button(const char *name) const
 {
-    return findChild<QPushButton *>(QString::fromLatin1(name));
+    return buttons_.value(QString::fromLatin1(name));
 }
 
 QString StartupOptionsDialog::hint() const

@@ -4,6 +4,7 @@
 // section Startup. What it saves takes effect at the next start-up.
 #include "sites/default_pages.h"
 
+#include <QHash>
 #include <QDialog>
 
 #include <functional>
@@ -62,6 +63,10 @@ public:
     void reject() override;
 
 private:
+    // The named controls, as the program and its tests address them.
+    QHash<QString, QLineEdit *> boxes_;
+    QHash<QString, QCheckBox *> checks_;
+    QHash<QString, QPushButton *> buttons_;
     void browse(const char *pathBox);
 
     SettingsStore &settings_;

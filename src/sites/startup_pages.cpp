@@ -1,7 +1,7 @@
 #include "sites/startup_pages.h"
 
-#include "app/app_context.h"
-#include "app/main_frame.h"
+#include "shell/app_context.h"
+#include "shell/frame_host.h"
 #include "browser/browser_window.h"
 #include "browser/web_view.h"
 #include "sites/check_value.h"
@@ -22,15 +22,15 @@ constexpr std::size_t kOpeningOrder[] = {6, 2, 3, 5, 4, 0, 1};
 
 } // namespace
 
-StartupPages::StartupPages(MainFrame &frame)
-    : QObject(&frame), frame_(frame), form2_([this] {
+StartupPages::StartupPages(FrameHost &frame)
+    : QObject(frame.frameWindow()), frame_(frame), form2_([this] {
           AppContext &context = frame_.context();
           auto *dialog = new StartupOptionsDialog(
               context.settings(), context.cd1(),
               // The file dialog is the program's one shared dialog: it keeps
               // the name last chosen when this form goes.
               [this] { form2_.discard(); },
-              &frame_);
+              frame_.frameWindow());
           context.windows().add(dialog->objectName(), dialog);
           dialog->Form_Load();
           return dialog;

@@ -2,19 +2,19 @@
 // The start-up pages: LoadSites opens the category windows that are switched
 // on, each on its own address or its category's default page, and the
 // Options menu opens the Startup Options dialog Form2 that edits them.
-#include "app/form_holder.h"
+#include "shell/form_holder.h"
 #include "sites/startup_options_dialog.h"
 
 #include <QObject>
 
-class MainFrame;
+class FrameHost;
 
 namespace sites {
 
 class StartupPages : public QObject {
     Q_OBJECT
 public:
-    explicit StartupPages(MainFrame &frame);
+    explicit StartupPages(FrameHost &frame);
 
     // Loads Form2 if it is not loaded and shows it modally.
     void Options_Click();
@@ -31,7 +31,7 @@ public:
 private:
     void openEntry(const StartupEntry &entry, StartupOptionsDialog *form);
 
-    MainFrame &frame_;
+    FrameHost &frame_;
     FormHolder<StartupOptionsDialog> form2_;
 };
 

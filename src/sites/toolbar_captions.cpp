@@ -1,9 +1,9 @@
 #include "sites/toolbar_captions.h"
 
-#include "app/app_context.h"
-#include "app/main_frame.h"
-#include "app/settings_keys.h"
-#include "app/settings_store.h"
+#include "shell/app_context.h"
+#include "shell/frame_host.h"
+#include "shell/settings_keys.h"
+#include "shell/settings_store.h"
 #include "sites/category_toolbar.h"
 #include "platform/guarded.h"
 #include "sites/status_hints.h"
@@ -63,6 +63,7 @@ ToolbarCaptionsDialog::ToolbarCaptionsDialog(SettingsStore &settings, CategoryTo
         auto *label = new QLabel(QString::fromLatin1(row.label), frame4_);
         auto *box = new QLineEdit(frame4_);
         box->setObjectName(QString::fromLatin1(row.box));
+        boxes_.insert(box->objectName(), box);
         box->setFixedWidth(140);
         label->setBuddy(box);
         grid->addWidget(label, line, 0);
@@ -95,7 +96,7 @@ ToolbarCaptionsDialog::ToolbarCaptionsDialog(SettingsStore &settings, CategoryTo
 
 QLineEdit *ToolbarCaptionsDialog::box(const char *name) const
 {
-    return findChild<QLineEdit *>(QString::fromLatin1(name));
+    return boxes_.value(QString::fromLatin1(name));
 }
 
 QString ToolbarCaptionsDialog::hint() const
@@ -148,10 +149,10 @@ void ToolbarCaptionsDialog::reject()
     QDialog::reject();
 }
 
-ToolbarCaptions::ToolbarCaptions(MainFrame &frame, CategoryToolbar &toolbar)
-    : QObject(&frame), frame_(frame), toolbar_(toolbar), conf_([this] {
+ToolbarCaptions::ToolbarCaptions(FrameHost &frame, CategoryToolbar &toolbar)
+    : QObject(frame.frameWindow()), frame_(frame), toolbar_(toolbar), conf_([this] {
           auto *dialog = new ToolbarCaptionsDialog(frame_.context().settings(), toolbar_,
-                                                   [this] { conf_.discard(); }, &frame_);
+                                                   [this] { conf_.discard(); }, frame_.frameWindow());
           frame_.context().windows().add(dialog->objectName(), dialog);
           dialog->Form_Load();
           return dialog;

@@ -2,15 +2,16 @@
 // The six configurable texts of the category toolbar (section Buts) and the
 // dialog conf "Toolbar Captions" that edits them. Saving applies the texts to
 // the buttons at once and stores them as the buttons then show them.
-#include "app/form_holder.h"
+#include "shell/form_holder.h"
 
+#include <QHash>
 #include <QDialog>
 #include <QObject>
 
 #include <functional>
 #include <vector>
 
-class MainFrame;
+class FrameHost;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
@@ -62,6 +63,8 @@ public:
     void reject() override;
 
 private:
+    // The named controls, as the program and its tests address them.
+    QHash<QString, QLineEdit *> boxes_;
     SettingsStore &settings_;
     CategoryToolbar &toolbar_;
     std::function<void()> discard_;
@@ -75,7 +78,7 @@ private:
 class ToolbarCaptions : public QObject {
     Q_OBJECT
 public:
-    ToolbarCaptions(MainFrame &frame, CategoryToolbar &toolbar);
+    ToolbarCaptions(FrameHost &frame, CategoryToolbar &toolbar);
 
     void applyButtonTexts();
     // Loads conf if needed and shows it modally.
@@ -85,7 +88,7 @@ public:
     ToolbarCaptionsDialog *loadedConf() const { return conf_.loaded(); }
 
 private:
-    MainFrame &frame_;
+    FrameHost &frame_;
     CategoryToolbar &toolbar_;
     FormHolder<ToolbarCaptionsDialog> conf_;
 };

@@ -1,8 +1,8 @@
 #include "intranet_settings_dialog.h"
 #include "platform/guarded.h"
 
-#include "app/common_dialog.h"
-#include "app/settings_store.h"
+#include "shell/common_dialog.h"
+#include "shell/settings_store.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -1,7 +1,7 @@
 #include "launchers.h"
 #include "platform/guarded.h"
 
-#include "app/app_context.h"
+#include "shell/app_context.h"
 
 #include <QDir>
 
@@ -84,4 +84,15 @@ void ProgramLaunchers::startProgramOf(const settings::Key &key)
         if (platform::ProgramStarter *programs = context_.services().programs.get())
             programs->start(commandLine, QDir::homePath());
     });
+}
+
+MenuHandlers ProgramLaunchers::menuHandlers()
+{
+    return {
+        {QStringLiteral("IntraOpt"), [this] { IntraOpt_Click(); }},
+        {QStringLiteral("Word"), [this] { Word_Click(); }},
+        {QStringLiteral("Spread"), [this] { Spread_Click(); }},
+        {QStringLiteral("mnFTP"), [this] { mnFTP_Click(); }},
+        {QStringLiteral("mnZip"), [this] { mnZip_Click(); }},
+    };
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The Intranet menu: its settings dialog Form5 and the four commands that start
 // the user's word processor, spreadsheet, FTP and unzip programs.
-#include "app/form_holder.h"
-#include "app/settings_keys.h"
+#include "shell/form_holder.h"
+#include "shell/menu_handlers.h"
+#include "shell/settings_keys.h"
 #include "intranet_settings_dialog.h"
 
 #include <QObject>
@@ -36,6 +37,7 @@ public:
     void Spread_Click();
     void mnFTP_Click();
     void mnZip_Click();
+    MenuHandlers menuHandlers();
 
 private:
     // Starts the program a key names, if it names one; a program that cannot

@@ -48,3 +48,13 @@ void MailCommands::Feedback_Click()
 {
     openLink(mail::supportMessageLink());
 }
+
+MenuHandlers MailCommands::menuHandlers()
+{
+    return {
+        {QStringLiteral("RunMail"), [this] { RunMail_Click(); }},
+        {QStringLiteral("sendMail"), [this] { sendMail_Click(); }},
+        {QStringLiteral("EmailUs"), [this] { EmailUs_Click(); }},
+        {QStringLiteral("Feedback"), [this] { Feedback_Click(); }},
+    };
+}

@@ -1,6 +1,8 @@
 #pragma once
 // The four mail commands: a link handed to the desktop, which opens the
 // user's mail program on a new message.
+#include "shell/menu_handlers.h"
+
 #include <QString>
 
 namespace platform {
@@ -24,6 +26,7 @@ public:
     void sendMail_Click(); // tray menu "Send &Mail"
     void EmailUs_Click();  // Help menu "&Email Quillfern"
     void Feedback_Click(); // tray menu "&Send us feedback"
+    MenuHandlers menuHandlers();
 
 private:
     void openLink(const QString &link);

@@ -2,7 +2,7 @@
 // the tray menu, and the help command with its message box and its single
 // help window in the HelpQFW slot.
 #include "app/about_window.h"
-#include "app/app_context.h"
+#include "shell/app_context.h"
 #include "app/main_frame.h"
 #include "browser/browser_window.h"
 #include "browser/web_view.h"

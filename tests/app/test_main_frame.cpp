@@ -1,9 +1,9 @@
 // The main frame's named parts, menus, bars and window arrangement.
-#include "app/app_context.h"
-#include "app/flat_toolbar.h"
+#include "shell/app_context.h"
+#include "shell/flat_toolbar.h"
 #include "app/main_frame.h"
 #include "app/main_menus.h"
-#include "app/rebar.h"
+#include "shell/rebar.h"
 #include "app/status_panel.h"
 #include "browser/address_box.h"
 #include "browser/browser_window.h"

@@ -1,6 +1,6 @@
 // The settings store: round trips, defaults, the two start-up sections, odd
 // texts, damaged files, and how stored texts read as numbers.
-#include "app/settings_store.h"
+#include "shell/settings_store.h"
 #include "support/test_registry.h"
 
 #include <QFile>

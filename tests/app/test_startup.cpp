@@ -3,7 +3,7 @@
 // closing the frame.
 #include "app/application.h"
 #include "app/main_frame.h"
-#include "app/rebar.h"
+#include "shell/rebar.h"
 #include "app/splash_window.h"
 #include "app/status_panel.h"
 #include "browser/browser_window.h"

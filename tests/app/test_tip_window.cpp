@@ -1,7 +1,7 @@
 // Tip of the day: reading the tips file (encodings, line ends, empty lines,
 // bad files), the random draw, the start-up check box and its setting, the
 // Help menu item and the start-up step.
-#include "app/app_context.h"
+#include "shell/app_context.h"
 #include "app/application.h"
 #include "app/main_frame.h"
 #include "app/tip_window.h"

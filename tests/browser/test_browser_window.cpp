@@ -1,6 +1,6 @@
 // Browser child windows and the navigation commands, on real web views showing
 // pages the test writes.
-#include "app/app_context.h"
+#include "shell/app_context.h"
 #include "app/main_frame.h"
 #include "app/status_panel.h"
 #include "browser/address_box.h"

@@ -2,7 +2,7 @@
 // searches on real store files, Clear, and opening a result in the active
 // browser window.
 #include "app/main_frame.h"
-#include "app/rebar.h"
+#include "shell/rebar.h"
 #include "app/status_panel.h"
 #include "browser/browser_window.h"
 #include "browser/web_view.h"

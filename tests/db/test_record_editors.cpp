@@ -1,7 +1,7 @@
 // The record editors dbURL and dbWebCapt on real store files: opening,
 // moving, adding, editing, deleting, the keys of each state, the typed
 // limits, failures of the store, and the modal opening from the menu.
-#include "app/app_context.h"
+#include "shell/app_context.h"
 #include "app/main_frame.h"
 #include "db/database.h"
 #include "db/page_databases.h"

@@ -1,6 +1,6 @@
 #include "ui_fixture.h"
 
-#include "app/app_context.h"
+#include "shell/app_context.h"
 #include "app/main_frame.h"
 #include "browser/browser_window.h"
 #include "db/page_databases.h"
@@ -48,7 +48,8 @@ MainFrame *UiFixture::frame()
 
 PageDatabases *UiFixture::databases()
 {
-    return PageDatabases::of(*frame());
+    frame();
+    return &app.subsystems().databases();
 }
 
 LookupPanel *UiFixture::panel()

@@ -1,8 +1,8 @@
 #include "navigator_test_support.h"
 
-#include "app/app_context.h"
+#include "shell/app_context.h"
 #include "app/main_frame.h"
-#include "app/rebar.h"
+#include "shell/rebar.h"
 #include "browser/web_view.h"
 #include "navigator/navigator_markup.h"
 #include "navigator/navigator_subsystem.h"
@@ -26,7 +26,7 @@ NavFixture::NavFixture(bool trayAvailable)
     app.writeSettings(testsupport::quietSettings("[Web]\nHome%20Page=" + homePage.toString().toUtf8() + "\n"));
     app.fakes.tray->available = trayAvailable;
     frame = app.loadFrame();
-    nav = navigator::navigatorOf(*frame);
+    nav = &app.subsystems().navigator();
     if (nav)
         nav->markupProfile()->setUrlRequestInterceptor(&app.interceptor);
 }

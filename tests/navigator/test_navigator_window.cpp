@@ -4,10 +4,10 @@
 // "&Back to IE Windows", the tray from the Navigator window and the shutdown.
 #include "navigator_test_support.h"
 
-#include "app/app_context.h"
-#include "app/flat_toolbar.h"
+#include "shell/app_context.h"
+#include "shell/flat_toolbar.h"
 #include "app/main_frame.h"
-#include "app/rebar.h"
+#include "shell/rebar.h"
 #include "browser/address_box.h"
 #include "browser/browser_window.h"
 #include "browser/web_view.h"
@@ -75,9 +75,7 @@ private slots:
         QVERIFY(!t.nsole());
         QVERIFY(!t.form4());
         if (fromToolbar) {
-            const sites::SiteDirectoryParts parts = sites::siteDirectoryParts(*t.frame);
-            QVERIFY(parts.toolbar);
-            QAction *button = parts.toolbar->button(11);
+            QAction *button = t.app.app().subsystems()->sites().toolbar().button(11);
             QCOMPARE(sites::CategoryToolbar::tagOf(button), QStringLiteral("10"));
             button->trigger();
         } else {
@@ -382,7 +380,7 @@ private slots:
     void trayFromTheNavigatorRefusesTheMenuUntilRestored()
     {
         NavFixture t(true);
-        TrayMode *tray = trayModeOf(*t.frame);
+        TrayMode *tray = &t.app.subsystems().trayMode();
         QVERIFY(tray);
         QList<QMenu *> menusShown;
         tray->showMenu = [&](QMenu *menu, const QPoint &) { menusShown << menu; };

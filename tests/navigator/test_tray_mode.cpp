@@ -2,13 +2,12 @@
 // the Navigator window, the decoding of the icon's mouse messages with its busy
 // flag, the tray menu, "&Restore" and "&Quit", and what a desktop without a
 // notification area gets instead.
-#include "app/app_context.h"
+#include "shell/app_context.h"
 #include "app/main_frame.h"
-#include "app/rebar.h"
+#include "shell/rebar.h"
 #include "app/tip_window.h"
 #include "browser/browser_window.h"
 #include "browser/web_view.h"
-#include "navigator/tray_and_help.h"
 #include "navigator/tray_mode.h"
 #include "support/app_fixture.h"
 #include "support/test_registry.h"
@@ -59,7 +58,7 @@ struct InTray {
         f.writeSettings("[Startup]\nShow%20Tips%20at%20Startup=0\n");
         f.fakes.tray->available = trayAvailable;
         frame = f.loadFrame();
-        tray = trayModeOf(*frame);
+        tray = &f.subsystems().trayMode();
         if (tray)
             tray->showMenu = [this](QMenu *menu, const QPoint &) { menusShown.append(menu); };
     }
@@ -143,11 +142,11 @@ private slots:
         MainFrame *frame = f.loadFrame();
         QVERIFY(!frame->isVisible());
         QVERIFY(f.fakes.tray->isShown());
-        QVERIFY(trayModeOf(*frame)->isMenuOffered());
+        QVERIFY(f.subsystems().trayMode().isMenuOffered());
         // The tray menu never shows on the frame's own bar.
         QVERIFY(!frame->menu(QStringLiteral("mnuBar"))->menuAction()->isVisible());
         // The tip of the day comes up beside the icon.
-        TipWindow *tip = trayAndHelpOf(*frame)->tips().window();
+        TipWindow *tip = f.subsystems().tips().window();
         QVERIFY(tip);
         QVERIFY(tip->isVisible());
 
@@ -337,7 +336,7 @@ private slots:
     {
         InTray t;
         t.tray->RestoreM_Click();
-        QVERIFY(NSSysTray_Click(*t.frame));
+        QVERIFY(t.f.subsystems().trayMode().NSSysTray_Click());
         QCOMPARE(int(t.f.context().navTrayCount), 1);
         QVERIFY(!t.frame->isVisible());
         QVERIFY(t.iconShown());
@@ -362,7 +361,7 @@ private slots:
     {
         InTray t;
         t.f.context().navTrayCount = 32767;
-        QVERIFY(NSSysTray_Click(*t.frame));
+        QVERIFY(t.f.subsystems().trayMode().NSSysTray_Click());
         QCOMPARE(int(t.f.context().navTrayCount), 32767);
         QVERIFY(!t.frame->isVisible());
         QVERIFY(t.iconShown());
@@ -371,7 +370,7 @@ private slots:
     void navigatorWithoutANotificationAreaMinimises()
     {
         InTray t(false);
-        QVERIFY(!NSSysTray_Click(*t.frame));
+        QVERIFY(!t.f.subsystems().trayMode().NSSysTray_Click());
         QVERIFY(t.frame->isVisible());
         QVERIFY(t.frame->isMinimized());
         QVERIFY(!t.iconShown());

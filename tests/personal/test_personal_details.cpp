@@ -1,8 +1,10 @@
 // The personal details editor Form3: its fields, labels and tab order, loading
 // from and saving to a real settings file, and the rules of its one instance.
-#include "app/app_context.h"
+#include "shell/app_context.h"
 #include "app/main_frame.h"
-#include "personal/personal_and_tools.h"
+#include "app/subsystems.h"
+#include "personal/personal_details.h"
+#include "tools/launchers.h"
 #include "personal/personal_details.h"
 #include "support/app_fixture.h"
 #include "support/test_registry.h"
@@ -30,7 +32,7 @@ const QStringList KeyNames = {"pdone", "pdtwo", "pdthree", "pdfour", "pdfive", "
 PersonalDetails *detailsOf(AppFixture &f)
 {
     MainFrame *frame = f.frame() ? f.frame() : f.loadFrame();
-    return frame ? personalDetailsOf(*frame) : nullptr;
+    return frame ? &f.subsystems().personal() : nullptr;
 }
 
 QString stored(AppFixture &f, const QString &key)

@@ -1,12 +1,14 @@
 // The Personal menu: switching it on and off, and typing the stored details as
 // keystrokes into a real field of a real page, or into the address box.
-#include "app/app_context.h"
+#include "shell/app_context.h"
 #include "app/main_frame.h"
 #include "browser/address_box.h"
 #include "browser/browser_window.h"
 #include "browser/web_view.h"
 #include "page_typing_support.h"
-#include "personal/personal_and_tools.h"
+#include "app/subsystems.h"
+#include "personal/personal_details.h"
+#include "tools/launchers.h"
 #include "personal/personal_details.h"
 #include "support/app_fixture.h"
 #include "support/test_registry.h"
@@ -135,7 +137,7 @@ private slots:
     {
         AppFixture f;
         MainFrame *frame = f.loadFrame();
-        PersonalDetails *details = personalDetailsOf(*frame);
+        PersonalDetails *details = (&f.subsystems().personal());
         QVERIFY(details);
 
         // No editor yet: switching on makes one, hidden, filled from the store.
@@ -175,8 +177,8 @@ private slots:
             choose(frame, d.item);
         QCOMPARE(address->text(), QStringLiteral("as it was"));
         // Reading a detail made the editor, hidden; it was never shown.
-        QVERIFY(personalDetailsOf(*frame)->loadedForm3());
-        QVERIFY(!personalDetailsOf(*frame)->loadedForm3()->isVisible());
+        QVERIFY(f.subsystems().personal().loadedForm3());
+        QVERIFY(!f.subsystems().personal().loadedForm3()->isVisible());
     }
 
     void typesIntoTheAddressBoxWhenItHasTheFocus()
@@ -270,7 +272,7 @@ private slots:
     void anEmptyDetailSendsNothing()
     {
         QVERIFY(setFieldValue(window_, QStringLiteral("one"), QStringLiteral("kept")));
-        PersonalDetailsForm *form = personalDetailsOf(*frame_)->Form3();
+        PersonalDetailsForm *form = fixture_->subsystems().personal().Form3();
         const QString stored = form->box(QStringLiteral("Fax"))->text();
         form->box(QStringLiteral("Fax"))->clear();
         choose(frame_, "n10");
@@ -282,7 +284,7 @@ private slots:
 
     void aSavedDetailIsTypedAtOnce()
     {
-        PersonalDetails *details = personalDetailsOf(*frame_);
+        PersonalDetails *details = (&fixture_->subsystems().personal());
         // The editor is shown modally; act inside its loop and save.
         QTimer::singleShot(0, frame_, [details] {
             PersonalDetailsForm *form = details->loadedForm3();
@@ -302,7 +304,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(fieldValue(window_, QStringLiteral("one")), QStringLiteral("Renée+"), 10000);
 
         fixture_->context().settings().save(QStringLiteral("personal"), QStringLiteral("pdone"), storedValue("n1"));
-        personalDetailsOf(*frame_)->Form3()->box(QStringLiteral("first"))->setText(storedValue("n1"));
+        fixture_->subsystems().personal().Form3()->box(QStringLiteral("first"))->setText(storedValue("n1"));
     }
 
 private:

@@ -4,6 +4,7 @@
 #include "browser/browser_window.h"
 #include "browser/web_view.h"
 #include "sites/category_toolbar.h"
+#include "app/subsystems.h"
 #include "sites/site_directory.h"
 
 #include <QApplication>
@@ -56,14 +57,14 @@ MainFrame *SiteFixture::load()
     return app.loadFrame();
 }
 
-sites::SiteDirectoryParts SiteFixture::parts() const
+sites::SiteDirectory &SiteFixture::parts()
 {
-    return sites::siteDirectoryParts(*frame());
+    return app.app().subsystems()->sites();
 }
 
-QAction *SiteFixture::tbButton(int position) const
+QAction *SiteFixture::tbButton(int position)
 {
-    return parts().toolbar->button(position);
+    return parts().toolbar().button(position);
 }
 
 QString SiteFixture::stored(const char *section, const char *key) const

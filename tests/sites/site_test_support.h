@@ -18,7 +18,7 @@ class BrowserWindow;
 class QAction;
 
 namespace sites {
-struct SiteDirectoryParts;
+class SiteDirectory;
 }
 
 namespace sitetest {
@@ -51,8 +51,8 @@ public:
     // Loads the frame and runs its load sequence.
     MainFrame *load();
     MainFrame *frame() const { return app.frame(); }
-    sites::SiteDirectoryParts parts() const;
-    QAction *tbButton(int position) const;
+    sites::SiteDirectory &parts();
+    QAction *tbButton(int position);
     // The settings file as the program left it, read afresh.
     QString stored(const char *section, const char *key) const;
     bool isStored(const char *section, const char *key) const;

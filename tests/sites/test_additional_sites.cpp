@@ -2,7 +2,7 @@
 #include "site_test_support.h"
 
 #include "app/main_frame.h"
-#include "app/rebar.h"
+#include "shell/rebar.h"
 #include "browser/browser_window.h"
 #include "browser/web_view.h"
 #include "sites/additional_sites_panel.h"
@@ -40,7 +40,7 @@ private slots:
         SiteFixture f;
         f.writeSettings(testsupport::quietSettings());
         MainFrame *frame = f.load();
-        AdditionalSitesPanel *panel = f.parts().additionalSites;
+        AdditionalSitesPanel *panel = &f.parts().additionalSites();
         for (int i = 0; i < 6; ++i) {
             QVERIFY(panel->box(kBoxes[i]));
             QCOMPARE(panel->box(kBoxes[i])->text(), QString());
@@ -74,7 +74,7 @@ private slots:
         }
         QTRY_COMPARE(windows[0]->web()->title(), QStringLiteral("Two"));
         QTRY_COMPARE(windows[1]->web()->title(), QStringLiteral("Five"));
-        AdditionalSitesPanel *panel = f.parts().additionalSites;
+        AdditionalSitesPanel *panel = &f.parts().additionalSites();
         QCOMPARE(panel->box("SITE2")->text(), two.toString());
         QCOMPARE(panel->box("SITE1")->text(), news.toString()); // shown, though off
         QVERIFY(panel->check("Check2")->isChecked());
@@ -121,7 +121,7 @@ private slots:
         SiteFixture f;
         f.writeSettings(testsupport::quietSettings());
         MainFrame *frame = f.load();
-        AdditionalSitesPanel *panel = f.parts().additionalSites;
+        AdditionalSitesPanel *panel = &f.parts().additionalSites();
         frame->menuItem(QStringLiteral("ShowAddSites"))->trigger();
         QVERIFY(frame->coolBar1()->isBandVisible(4));
         panel->check("Check4")->setChecked(true);
@@ -150,7 +150,7 @@ private slots:
         SiteFixture f;
         f.writeSettings(testsupport::quietSettings("[Startup1]\nsone=stored\n"));
         MainFrame *frame = f.load();
-        AdditionalSitesPanel *panel = f.parts().additionalSites;
+        AdditionalSitesPanel *panel = &f.parts().additionalSites();
         const QByteArray before = f.settingsFile();
         panel->ShowAddSites_Click();
         panel->box("SITE1")->setText(QStringLiteral("edited"));
@@ -166,8 +166,8 @@ private slots:
         SiteFixture next;
         next.writeSettings(f.settingsFile());
         next.load();
-        QCOMPARE(next.parts().additionalSites->box("SITE1")->text(), QStringLiteral("stored"));
-        QVERIFY(!next.parts().additionalSites->check("Check1")->isChecked());
+        QCOMPARE(next.parts().additionalSites().box("SITE1")->text(), QStringLiteral("stored"));
+        QVERIFY(!next.parts().additionalSites().check("Check1")->isChecked());
         QVERIFY(next.frame()->browserWindows().isEmpty());
     }
 
@@ -214,7 +214,7 @@ private slots:
         f.writeSettings(testsupport::quietSettings());
         MainFrame *frame = f.load();
         frame->show();
-        AdditionalSitesPanel *panel = f.parts().additionalSites;
+        AdditionalSitesPanel *panel = &f.parts().additionalSites();
         panel->ShowAddSites_Click();
         QCOMPARE(frame->frame2()->title(), QStringLiteral("Additional Sites"));
         QLabel *warning = panel->warning();

@@ -4,7 +4,7 @@
 #include "site_test_support.h"
 
 #include "app/main_frame.h"
-#include "app/rebar.h"
+#include "shell/rebar.h"
 #include "browser/address_box.h"
 #include "browser/browser_window.h"
 #include "browser/web_view.h"
@@ -52,7 +52,7 @@ private slots:
         SiteFixture f;
         f.writeSettings(testsupport::quietSettings());
         MainFrame *frame = f.load();
-        sites::BuiltinSitesBar *bar = f.parts().builtinSites;
+        sites::BuiltinSitesBar *bar = &f.parts().builtinSites();
         int total = 0;
         for (CatalogueList l : sites::AllCatalogueLists) {
             QComboBox *list = bar->list(l);
@@ -81,7 +81,7 @@ private slots:
         f.writeSettings(testsupport::quietSettings());
         MainFrame *frame = f.load();
         frame->show();
-        sites::BuiltinSitesBar *bar = f.parts().builtinSites;
+        sites::BuiltinSitesBar *bar = &f.parts().builtinSites();
         QLabel *image4 = bar->image4();
         QCOMPARE(image4->objectName(), QStringLiteral("Image4"));
         QCOMPARE(image4->size(), QSize(16, 16));
@@ -122,7 +122,7 @@ private slots:
         MainFrame *frame = f.load();
         frame->tb2()->setVisible(false);
         frame->addressBox()->setVisible(false);
-        QVERIFY(pick(f.parts().builtinSites->list(list), name));
+        QVERIFY(pick(f.parts().builtinSites().list(list), name));
         BrowserWindow *window = frame->slotWindowIfLoaded(slot);
         QVERIFY(window);
         const QUrl expected(*sites::catalogueAddress(list, name));
@@ -165,7 +165,7 @@ private slots:
         const QUrl page = f.app.writePage(QStringLiteral("kept.html"), QStringLiteral("Kept"));
         QVERIFY(testsupport::loadAndWait(window->web(), page));
         QSignalSpy navigations(window->web(), &WebView::BeforeNavigate);
-        QComboBox *combo = f.parts().builtinSites->list(list);
+        QComboBox *combo = f.parts().builtinSites().list(list);
         combo->addItem(text); // the list holds whatever else was put in it
         QVERIFY(pick(combo, text));
         QCOMPARE(frame->slotWindowIfLoaded(slot), window);
@@ -181,7 +181,7 @@ private slots:
         SiteFixture f;
         f.writeSettings(testsupport::quietSettings());
         MainFrame *frame = f.load();
-        QComboBox *tools = f.parts().builtinSites->list(CatalogueList::Tools);
+        QComboBox *tools = f.parts().builtinSites().list(CatalogueList::Tools);
         tools->addItem(QStringLiteral("Nowhere"));
         QVERIFY(pick(tools, QStringLiteral("Nowhere")));
         BrowserWindow *window = frame->slotWindowIfLoaded(QStringLiteral("Tool"));
@@ -197,7 +197,7 @@ private slots:
         MainFrame *frame = f.load();
         BrowserWindow *business = frame->slotWindow(QStringLiteral("Business"));
         QSignalSpy navigations(business->web(), &WebView::BeforeNavigate);
-        QComboBox *finance = f.parts().builtinSites->list(CatalogueList::Finance);
+        QComboBox *finance = f.parts().builtinSites().list(CatalogueList::Finance);
         QVERIFY(pick(finance, QStringLiteral("Bloomberg")));
         QTRY_COMPARE(navigations.count(), 1);
         QVERIFY(pick(finance, QStringLiteral("Bloomberg")));
@@ -250,13 +250,13 @@ private slots:
         QCOMPARE(f.stored("Startup", "Show Builtins"), QStringLiteral("0"));
         bis->trigger();
         frame->show();
-        QLabel *image4 = f.parts().builtinSites->image4();
+        QLabel *image4 = f.parts().builtinSites().image4();
         QTRY_VERIFY(image4->isVisible());
         QTest::mouseClick(image4, Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
         QVERIFY(!frame->coolBar2()->isBandVisible(2));
         QCOMPARE(f.stored("Startup", "Show Builtins"), QStringLiteral("0"));
         // Hiding a hidden bar keeps it hidden and stores "0" again.
-        f.parts().builtinSites->Image4_Click();
+        f.parts().builtinSites().Image4_Click();
         QVERIFY(!frame->coolBar2()->isBandVisible(2));
         QCOMPARE(f.stored("Startup", "Show Builtins"), QStringLiteral("0"));
     }

@@ -2,7 +2,7 @@
 // windows in their slots, the ICQ window and its press counter.
 #include "site_test_support.h"
 
-#include "app/app_context.h"
+#include "shell/app_context.h"
 #include "app/main_frame.h"
 #include "browser/address_box.h"
 #include "browser/browser_window.h"
@@ -44,7 +44,7 @@ private slots:
         SiteFixture f;
         f.writeSettings(testsupport::quietSettings());
         MainFrame *frame = f.load();
-        const auto *toolbar = f.parts().toolbar;
+        const auto *toolbar = &f.parts().toolbar();
         QVERIFY(toolbar);
         QCOMPARE(toolbar->buttonCount(), 11);
         QCOMPARE(frame->tb()->actions().mid(0, 11).size(), 11);
@@ -108,7 +108,7 @@ private slots:
         // A button that is on no bar at all: only its tag can tell where it leads.
         QAction loose(QStringLiteral("anywhere"));
         loose.setData(tag);
-        f.parts().toolbar->Tb_ButtonClick(&loose);
+        f.parts().toolbar().Tb_ButtonClick(&loose);
         for (const QString &name : MainFrame::SlotNames)
             QCOMPARE(frame->slotWindowIfLoaded(name) != nullptr, name == slot);
         if (slot.isEmpty()) {

@@ -2,9 +2,10 @@
 // steps in the frame's load sequence.
 #include "site_test_support.h"
 
-#include "app/app_context.h"
+#include "shell/app_context.h"
 #include "app/main_frame.h"
-#include "app/rebar.h"
+#include "app/main_menus.h"
+#include "shell/rebar.h"
 #include "app/status_panel.h"
 #include "sites/additional_sites_panel.h"
 #include "sites/builtin_sites_bar.h"
@@ -25,16 +26,14 @@ class SiteDirectoryTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void attachingBuildsEveryPartOnce()
+    void buildsEveryPartIntoTheFrame()
     {
         AppFixture f;
         f.writeSettings(testsupport::quietSettings());
         MainFrame frame(f.context());
-        QVERIFY(!sites::siteDirectoryParts(frame).toolbar);
-        attachSiteDirectory(frame);
-        attachSiteDirectory(frame); // a second attach changes nothing
-        const sites::SiteDirectoryParts parts = sites::siteDirectoryParts(frame);
-        QVERIFY(parts.toolbar && parts.captions && parts.builtinSites && parts.startupPages && parts.additionalSites);
+        sites::SiteDirectory parts(frame);
+        parts.fillStartupHooks(frame.startupHooks());
+        QVERIFY(wireMenuHandlers(frame.menus(), parts.menuHandlers(), &frame).isEmpty());
         QCOMPARE(frame.findChildren<sites::CategoryToolbar *>().size(), 1);
         QCOMPARE(frame.tb()->actions().size(), 11);
         QCOMPARE(frame.frame3()->findChildren<QComboBox *>().size(), 3);
@@ -43,7 +42,7 @@ private slots:
         // The hooks of other subsystems are not this one's to fill.
         QVERIFY(!hooks.placeInTray && !hooks.showTipOfTheDay);
         // The lists stay empty until the load sequence fills them.
-        QCOMPARE(parts.builtinSites->list(sites::CatalogueList::Finance)->count(), 0);
+        QCOMPARE(parts.builtinSites().list(sites::CatalogueList::Finance)->count(), 0);
 
         // Its menu items answer.
         frame.menuItem(QStringLiteral("ShowAddSites"))->trigger();
@@ -58,8 +57,9 @@ private slots:
         AppFixture f;
         f.writeSettings(testsupport::quietSettings("[Startup1]\nc1=1\n"));
         MainFrame frame(f.context());
-        attachSiteDirectory(frame);
+        sites::SiteDirectory parts(frame);
         StartupHooks &hooks = frame.startupHooks();
+        parts.fillStartupHooks(hooks);
         QStringList steps;
         const auto around = [&](const QString &name, std::function<void()> step) {
             return [&, name, step] {
@@ -79,11 +79,10 @@ private slots:
         QCOMPARE(steps[1], QStringLiteral("lists:") + loading);
         QVERIFY(steps[2].startsWith(QLatin1String("extras:")));
         QVERIFY(steps[3].startsWith(QLatin1String("sites:")));
-        const sites::SiteDirectoryParts parts = sites::siteDirectoryParts(frame);
-        QCOMPARE(parts.toolbar->buttonText(1), QStringLiteral("Business"));
-        QCOMPARE(parts.builtinSites->list(sites::CatalogueList::Sites)->count(), 50);
+        QCOMPARE(parts.toolbar().buttonText(1), QStringLiteral("Business"));
+        QCOMPARE(parts.builtinSites().list(sites::CatalogueList::Sites)->count(), 50);
         QCOMPARE(frame.browserWindows().size(), 1); // the one additional site
-        QVERIFY(parts.startupPages->loadedForm2());
+        QVERIFY(parts.startupPages().loadedForm2());
         QVERIFY(!frame.coolBar1()->isBandVisible(4)); // hidden again after the pages
     }
 };

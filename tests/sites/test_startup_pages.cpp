@@ -1,9 +1,9 @@
 // The start-up pages opened by LoadSites and the Startup Options dialog Form2.
 #include "site_test_support.h"
 
-#include "app/app_context.h"
+#include "shell/app_context.h"
 #include "app/main_frame.h"
-#include "app/window_list.h"
+#include "shell/window_list.h"
 #include "browser/address_box.h"
 #include "browser/browser_window.h"
 #include "browser/web_view.h"
@@ -66,7 +66,7 @@ QStringList captions(const SiteFixture &f)
 
 void withOpenForm2(SiteFixture &f, const std::function<void(StartupOptionsDialog *)> &inside)
 {
-    sitetest::withOpenDialog<StartupOptionsDialog>(f, "Options", [&f] { return f.parts().startupPages->loadedForm2(); }, inside);
+    sitetest::withOpenDialog<StartupOptionsDialog>(f, "Options", [&f] { return f.parts().startupPages().loadedForm2(); }, inside);
 }
 
 // Only one start-up entry on, with the given address.
@@ -119,7 +119,7 @@ private slots:
         QVERIFY(intranetWindow);
         QTRY_COMPARE(intranetWindow->web()->url(), QUrl(intranet));
         // Form2 was loaded hidden to read the entries, and stays loaded.
-        StartupOptionsDialog *form2 = f.parts().startupPages->loadedForm2();
+        StartupOptionsDialog *form2 = f.parts().startupPages().loadedForm2();
         QVERIFY(form2);
         QVERIFY(!form2->isVisible());
     }
@@ -173,7 +173,7 @@ private slots:
         QCOMPARE(sitetest::requestedUrl(window), page);
         QTRY_COMPARE(window->web()->title(), QStringLiteral("Own page"));
         // The first row's address has nothing to do with the first button's text key.
-        QCOMPARE(f.parts().toolbar ? f.tbButton(1)->text() : QString(), QStringLiteral("Business"));
+        QCOMPARE(f.tbButton(1)->text(), QStringLiteral("Business"));
     }
 
     void anAddressIsUsedAsTyped()
@@ -242,7 +242,7 @@ private slots:
         f.writeSettings(ini);
         MainFrame *frame = f.load();
         QCOMPARE(frame->slotWindowIfLoaded(QStringLiteral("News")) != nullptr, opens);
-        QCheckBox *check1 = f.parts().startupPages->form2()->check("Check1");
+        QCheckBox *check1 = f.parts().startupPages().form2()->check("Check1");
         const Qt::CheckState states[] = {Qt::Unchecked, Qt::Checked, Qt::PartiallyChecked};
         QCOMPARE(check1->checkState(), states[check]);
     }
@@ -256,7 +256,7 @@ private slots:
         MainFrame *frame = f.load();
         QVERIFY(frame->slotWindowIfLoaded(QStringLiteral("Business")));
         // The instance LoadSites loaded hidden is the one the menu shows.
-        StartupOptionsDialog *loaded = f.parts().startupPages->loadedForm2();
+        StartupOptionsDialog *loaded = f.parts().startupPages().loadedForm2();
         QVERIFY(loaded);
         QStringList boxes;
         QList<bool> checks;
@@ -304,7 +304,7 @@ private slots:
         QCOMPARE(f.stored("Startup", "sthree"), page.toString());
         // Nothing opens now, and the instance is gone.
         QVERIFY(!frame->slotWindowIfLoaded(QStringLiteral("Business")));
-        QTRY_VERIFY(!f.parts().startupPages->loadedForm2());
+        QTRY_VERIFY(!f.parts().startupPages().loadedForm2());
 
         SiteFixture next;
         next.writeSettings(f.settingsFile());
@@ -344,7 +344,7 @@ private slots:
             QVERIFY(!dialog->isVisible());
         });
         QCOMPARE(f.settingsFile(), before);
-        QTRY_VERIFY(!f.parts().startupPages->loadedForm2());
+        QTRY_VERIFY(!f.parts().startupPages().loadedForm2());
         QString reopened;
         bool checked = true;
         withOpenForm2(f, [&](StartupOptionsDialog *dialog) {
@@ -368,7 +368,7 @@ private slots:
         const QString unzip = f.app.tempPath("bin/unzip");
         const QString ftp = f.app.tempPath("bin/ftp");
         QVERIFY(QDir().mkpath(QFileInfo(unzip).absolutePath()));
-        StartupOptionsDialog *form2 = f.parts().startupPages->form2();
+        StartupOptionsDialog *form2 = f.parts().startupPages().form2();
         // Cancelled before anything was chosen: the box is emptied.
         form2->Command3_Click();
         QCOMPARE(form2->box("TZip")->text(), QString());
@@ -391,8 +391,8 @@ private slots:
         // last chosen; but nothing was chosen through this instance yet, so a
         // cancel empties the box rather than reach back into the last one.
         form2->Command1_Click();
-        QTRY_VERIFY(!f.parts().startupPages->loadedForm2());
-        StartupOptionsDialog *fresh = f.parts().startupPages->form2();
+        QTRY_VERIFY(!f.parts().startupPages().loadedForm2());
+        StartupOptionsDialog *fresh = f.parts().startupPages().form2();
         QCOMPARE(fresh->box("TFtp")->text(), QStringLiteral("/old/ftp"));
         fresh->Command4_Click();
         QCOMPARE(fresh->box("TFtp")->text(), QString());
@@ -414,7 +414,7 @@ private slots:
         frame->menuItem(QStringLiteral("local"))->trigger();
         QCOMPARE(frame->addressBox()->currentText(), page);
 
-        StartupOptionsDialog *form2 = f.parts().startupPages->form2();
+        StartupOptionsDialog *form2 = f.parts().startupPages().form2();
         QCOMPARE(form2->box("TZip")->text(), QStringLiteral("/old/unzip"));
         QTest::mouseClick(form2->button("Command3"), Qt::LeftButton); // cancelled
         QCOMPARE(files->startFiles.last(), page);
@@ -432,7 +432,7 @@ private slots:
         SiteFixture f;
         f.writeSettings(testsupport::quietSettings());
         f.load();
-        StartupOptionsDialog *form2 = f.parts().startupPages->form2();
+        StartupOptionsDialog *form2 = f.parts().startupPages().form2();
         QCOMPARE(testsupport::unnamedIconButtons(form2), QStringList());
         QCOMPARE(form2->button("Command3")->toolTip(), QStringLiteral("Choose the UnZip program"));
         QCOMPARE(form2->button("Command3")->accessibleName(), QStringLiteral("Choose the UnZip program"));

@@ -2,7 +2,7 @@
 #include "site_test_support.h"
 
 #include "app/main_frame.h"
-#include "app/window_list.h"
+#include "shell/window_list.h"
 #include "sites/category_toolbar.h"
 #include "sites/site_directory.h"
 #include "sites/toolbar_captions.h"
@@ -25,17 +25,17 @@ namespace {
 
 const int kTextPositions[] = {1, 2, 3, 5, 6, 7};
 
-QStringList buttonTexts(const SiteFixture &f)
+QStringList buttonTexts(SiteFixture &f)
 {
     QStringList texts;
     for (int position : kTextPositions)
-        texts << f.parts().toolbar->buttonText(position);
+        texts << f.parts().toolbar().buttonText(position);
     return texts;
 }
 
 void withOpenConf(SiteFixture &f, const std::function<void(ToolbarCaptionsDialog *)> &inside)
 {
-    sitetest::withOpenDialog<ToolbarCaptionsDialog>(f, "ttips", [&f] { return f.parts().captions->loadedConf(); }, inside);
+    sitetest::withOpenDialog<ToolbarCaptionsDialog>(f, "ttips", [&f] { return f.parts().captions().loadedConf(); }, inside);
 }
 
 } // namespace
@@ -103,7 +103,7 @@ private slots:
         QCOMPARE(f.stored("Buts", "tscool"), QStringLiteral(" spaced  "));
         QCOMPARE(f.stored("Buts", "tstwo"), QStringLiteral("News"));
         // The instance is gone; the next opening makes a fresh one.
-        QTRY_VERIFY(!f.parts().captions->loadedConf());
+        QTRY_VERIFY(!f.parts().captions().loadedConf());
 
         // The next start-up applies the stored texts again, the empty one included.
         SiteFixture next;
@@ -126,7 +126,7 @@ private slots:
         });
         QCOMPARE(buttonTexts(f), (QStringList{"Money", "News", "Tools", "Search", "Newsgroups", "IT News"}));
         QCOMPARE(f.settingsFile(), before);
-        QTRY_VERIFY(!f.parts().captions->loadedConf());
+        QTRY_VERIFY(!f.parts().captions().loadedConf());
         QString reopened;
         withOpenConf(f, [&](ToolbarCaptionsDialog *dialog) { reopened = dialog->box("SITE1")->text(); });
         QCOMPARE(reopened, QStringLiteral("Money"));
@@ -142,9 +142,9 @@ private slots:
             dialog->box("SITE1")->setText(QStringLiteral("Edited"));
             QTest::keyClick(dialog, Qt::Key_Escape);
         });
-        QCOMPARE(f.parts().toolbar->buttonText(1), QStringLiteral("Business"));
+        QCOMPARE(f.parts().toolbar().buttonText(1), QStringLiteral("Business"));
         QCOMPARE(f.settingsFile(), before);
-        QTRY_VERIFY(!f.parts().captions->loadedConf());
+        QTRY_VERIFY(!f.parts().captions().loadedConf());
     }
 
     void dialogLayout()

@@ -6,6 +6,7 @@
 #include "loopback_only.h"
 
 #include "app/application.h"
+#include "app/subsystems.h"
 
 #include <QTemporaryDir>
 #include <QUrl>
@@ -43,6 +44,8 @@ public:
     // Loads the main frame and runs its load sequence, as the splash's OK does.
     MainFrame *loadFrame();
     MainFrame *frame() const;
+    // The subsystems around the loaded frame.
+    Subsystems &subsystems() { return *app().subsystems(); }
 
     // Writes a small page into the temporary directory and returns its address.
     QUrl writePage(const QString &fileName, const QString &title, const QString &body = QString());

@@ -1,9 +1,11 @@
 // The Intranet menu: Form5 and the four launchers, which start a real small
 // program (a shell script the test writes) through the desktop's own starter.
-#include "app/app_context.h"
+#include "shell/app_context.h"
 #include "app/main_frame.h"
 #include "app/status_panel.h"
-#include "personal/personal_and_tools.h"
+#include "app/subsystems.h"
+#include "personal/personal_details.h"
+#include "tools/launchers.h"
 #include "support/app_fixture.h"
 #include "support/control_names.h"
 #include "support/test_registry.h"
@@ -69,7 +71,7 @@ struct LauncherFixture {
     {
         f.context().services().programs = std::move(platform::makeDesktopServices().programs);
         frame = f.loadFrame();
-        launchers = frame ? programLaunchersOf(*frame) : nullptr;
+        launchers = frame ? &f.subsystems().launchers() : nullptr;
     }
     void choose(const char *item) { frame->menuItem(QString::fromLatin1(item))->trigger(); }
     QString status() const { return frame->panel1()->text(); }
@@ -297,7 +299,7 @@ private slots:
     {
         AppFixture f;
         MainFrame *frame = f.loadFrame();
-        IntranetSettingsDialog *form = programLaunchersOf(*frame)->Form5();
+        IntranetSettingsDialog *form = f.subsystems().launchers().Form5();
         QCOMPARE(form->objectName(), QStringLiteral("Form5"));
         QCOMPARE(form->windowTitle(), QStringLiteral("Intranet applications settings."));
         QCOMPARE(form->findChild<QLabel *>(QStringLiteral("Label8"))->text(), QStringLiteral("Intranet Applications"));
@@ -335,7 +337,7 @@ private slots:
     {
         AppFixture f;
         MainFrame *frame = f.loadFrame();
-        IntranetSettingsDialog *form = programLaunchersOf(*frame)->Form5();
+        IntranetSettingsDialog *form = f.subsystems().launchers().Form5();
         QCOMPARE(testsupport::unnamedIconButtons(form), QStringList());
         QCOMPARE(button(form, "Command3")->toolTip(), QStringLiteral("Choose the word processor program"));
         QCOMPARE(button(form, "Command3")->accessibleName(), QStringLiteral("Choose the word processor program"));
@@ -374,7 +376,7 @@ private slots:
         AppFixture f;
         f.writeSettings("[Startup]\nWord=old-writer\nExcel=old-sheets\nZip=keep-zip\nftp=keep-ftp\n");
         MainFrame *frame = f.loadFrame();
-        ProgramLaunchers *launchers = programLaunchersOf(*frame);
+        ProgramLaunchers *launchers = (&f.subsystems().launchers());
         withForm5Shown(frame, [&](IntranetSettingsDialog *form) {
             QCOMPARE(form->tZip()->text(), QStringLiteral("old-writer"));
             QCOMPARE(form->tFtp()->text(), QStringLiteral("old-sheets"));
@@ -420,7 +422,7 @@ private slots:
                 button(form, "Command1")->click();
             QVERIFY(!form->isVisible());
         });
-        QVERIFY(!programLaunchersOf(*frame)->loadedForm5());
+        QVERIFY(!f.subsystems().launchers().loadedForm5());
         QCOMPARE(f.context().settings().get(QStringLiteral("Startup"), QStringLiteral("Word"), QString()),
                  QStringLiteral("/usr/bin/old"));
     }
@@ -482,7 +484,7 @@ private slots:
             button(form, "Command2")->click();
             QVERIFY(!form->isVisible());
         });
-        QVERIFY(!programLaunchersOf(*frame)->loadedForm5());
+        QVERIFY(!f.subsystems().launchers().loadedForm5());
         QVERIFY(f.fakes.messages->shown.isEmpty());
     }
 

@@ -1,0 +1,4 @@
+#include "app/app_logging.h"
+
+Q_LOGGING_CATEGORY(lcApp, "pathlark.app")
+Q_LOGGING_CATEGORY(lcMenus, "pathlark.menus")
