@@ -54,11 +54,7 @@ AboutCommands::AboutCommands(AppContext &context)
 {
 }
 
-AboutCommands::~AboutCommands()
-{
-    // A top-level window of its own: it goes with the commands that made it.
-    delete holder_.loaded();
-}
+AboutCommands::~AboutCommands() = default;
 
 void AboutCommands::About_Click()
 {

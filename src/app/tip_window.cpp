@@ -303,11 +303,7 @@ TipOfTheDay::TipOfTheDay(AppContext &context)
 {
 }
 
-TipOfTheDay::~TipOfTheDay()
-{
-    // The window holds the context; it must not outlive it.
-    delete holder_.loaded();
-}
+TipOfTheDay::~TipOfTheDay() = default;
 
 void TipOfTheDay::showWindow()
 {

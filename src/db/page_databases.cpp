@@ -19,11 +19,7 @@ PageDatabases::PageDatabases(FrameHost &frame)
     setObjectName(QStringLiteral("PageDatabases"));
 }
 
-PageDatabases::~PageDatabases()
-{
-    delete dbURL_.loaded();
-    delete dbWebCapt_.loaded();
-}
+PageDatabases::~PageDatabases() = default;
 
 RecordEditor *PageDatabases::makeEditor(int kind)
 {

@@ -298,7 +298,7 @@ private slots:
     void layoutAndNames()
     {
         AppFixture f;
-        MainFrame *frame = f.loadFrame();
+        QVERIFY(f.loadFrame());
         IntranetSettingsDialog *form = f.subsystems().launchers().Form5();
         QCOMPARE(form->objectName(), QStringLiteral("Form5"));
         QCOMPARE(form->windowTitle(), QStringLiteral("Intranet applications settings."));
@@ -336,7 +336,7 @@ private slots:
     void browseButtonsAreNamed()
     {
         AppFixture f;
-        MainFrame *frame = f.loadFrame();
+        QVERIFY(f.loadFrame());
         IntranetSettingsDialog *form = f.subsystems().launchers().Form5();
         QCOMPARE(testsupport::unnamedIconButtons(form), QStringList());
         QCOMPARE(button(form, "Command3")->toolTip(), QStringLiteral("Choose the word processor program"));
