@@ -18,6 +18,7 @@ import shutil
 import signal
 import socket
 import subprocess
+import sys
 import tempfile
 import threading
 import time
@@ -334,6 +335,29 @@ class Display:
         self.activate(window)
         self.key("alt+F4")
 
+    # --- the clipboard, as another program on the desktop sees it ---------------------
+    _TK = "import sys, tkinter\nroot = tkinter.Tk()\nroot.withdraw()\n"
+
+    def selection(self, which="CLIPBOARD"):
+        """The text another program gets when it pastes: from the clipboard, or
+        from the primary selection (what a mouse selection offers), "" if none."""
+        script = self._TK + ("try:\n    sys.stdout.write(root.selection_get(selection=sys.argv[1], type='UTF8_STRING'))\n"
+                             "except tkinter.TclError:\n    pass\n")
+        return run([sys.executable, "-c", script, which], env=self.env)
+
+    def offer_clipboard(self, text):
+        """Puts text on the clipboard from a program of its own, which keeps
+        offering it until the display closes (X has no clipboard store)."""
+        script = self._TK + ("root.clipboard_clear()\nroot.clipboard_append(sys.stdin.read())\nroot.update()\n"
+                             "print('offered', flush=True)\nroot.mainloop()\n")
+        proc = subprocess.Popen([sys.executable, "-c", script], env=self.env, stdin=subprocess.PIPE,
+                                stdout=subprocess.PIPE, text=True)
+        self.procs.append(proc)
+        proc.stdin.write(text)
+        proc.stdin.close()
+        if proc.stdout.readline().strip() != "offered":
+            raise JourneyError("the clipboard's owner did not start")
+
     def screenshot(self, path):
         run(["import", "-display", self.name, "-window", "root", path], env=self.env, timeout=60)
         return path
@@ -477,8 +501,10 @@ class Session:
         env = self.program_env()
         env.update(env_extra or {})
         log = open(os.path.join(self.root, f"program-{len(self.procs)}.log"), "w")
+        # In its own folder, as a desktop launcher starts it: a dialog that
+        # falls back on the working directory shows the program's files.
         proc = subprocess.Popen([os.path.join(self.app_dir, "pathlark")], env=env, stdout=log, stderr=log,
-                                start_new_session=True)
+                                cwd=self.app_dir, start_new_session=True)
         self.procs.append(proc)
         self.program = proc
         return proc

@@ -2,9 +2,10 @@
 windows and the Window menu's arrangements."""
 
 import os
+import time
 import unittest
 
-from harness import Session, dismiss_message, region_of_colour, wait_until
+from harness import Session, browse, dismiss_message, region_of_colour, run, wait_until
 from journey import Journey
 
 
@@ -75,6 +76,70 @@ class AddressBox(Journey):
         s.display.key("ctrl+l", "End", "Return")
         wait_until(lambda: (lambda box: box and box[2] > 200 and box)(region_of_colour(s.shot("local-file"), "#ff00ff")),
                    what="the local file's page on the screen")
+
+
+# The address box in a frame of 1200 x 900, from the frame's inner corner; measured on a screenshot.
+ADDRESS_BOX = (340, 134, 800, 26)
+
+
+def address_picture(s, name):
+    """The address box as drawn, once two pictures running agree."""
+    fx, fy, _, _ = s.display.geometry(s.frame())
+    x, y, w, h = ADDRESS_BOX
+    seen = []
+
+    def steady():
+        out = run(["convert", s.shot(name), "-crop", f"{w}x{h}+{fx + x}+{fy + y}", "+repage", "-depth", "8", "txt:-"],
+                  timeout=60)
+        seen.append(out)
+        return len(seen) >= 2 and seen[-1] == seen[-2] and out
+
+    return wait_until(steady, 20, interval=0.3, what=f"the address box to settle ({name})")
+
+
+class LongAddress(Journey):
+    def test_the_address_box_shows_the_start_of_a_long_address(self):
+        s = self.session()
+        start = "/the-start-of-a-long-address/"
+        middle = "x" * 300
+        second = s.server.page(f"{start}{middle}/two-another-ending.html", "Second Long",
+                               "<style>html,body{margin:0;height:100%;background:#00c000}</style>")
+        # A red page with a link to the second over its left half; its right
+        # half takes a click without following the link.
+        first = s.server.page(f"{start}{middle}/one-end-of-it.html", "First Long",
+                              "<style>html,body{margin:0;height:100%;background:#ff0000}"
+                              "a{position:fixed;left:0;top:0;width:50%;height:100%;background:#0000ff}</style>"
+                              f"<a href='{second}'></a>")
+        short = s.server.page("/short.html", "Short",
+                              "<style>html,body{margin:0;height:100%;background:#c0c000}</style>")
+        frame = s.start_to_frame()
+        s.display.xdotool("windowsize", str(frame), "1200", "900")
+        s.display.xdotool("windowmove", str(frame), "40", "30")
+        wait_until(lambda: s.display.geometry(frame)[2:] == (1200, 900), what="the frame at its size")
+        s.menu("alt+f", "n")
+        s.server.wait_shown("/home.html")
+
+        def click_colour(colour, name):
+            box = wait_until(lambda: (lambda b: b and b[2] > 100 and b)(region_of_colour(s.shot(name), colour)), 20,
+                             interval=0.3, what=f"{colour} on the screen ({name})")
+            s.display.click(box[0] + box[2] // 2, box[1] + box[3] // 2)
+            time.sleep(0.5)
+
+        # Typed, sent, then the focus into the page: no text cursor in the box.
+        browse(s, first)
+        s.server.wait_shown(f"{start}{middle}/one-end-of-it.html")
+        click_colour("#ff0000", "long-first")
+        typed = address_picture(s, "address-typed")
+        # Reached by a link: the same start, another end.
+        click_colour("#0000ff", "long-link")
+        s.server.wait_shown(f"{start}{middle}/two-another-ending.html")
+        click_colour("#00c000", "long-second")
+        self.assertEqual(address_picture(s, "address-linked"), typed,
+                         "the box shows the ends of the addresses, not their shared start")
+        browse(s, short)
+        s.server.wait_shown("/short.html")
+        click_colour("#c0c000", "short")
+        self.assertNotEqual(address_picture(s, "address-short"), typed, "the picture is not of the address box")
 
 
 class Arrangement(Journey):
