@@ -75,7 +75,10 @@ private:
     // can be looked for among the bytes of any UTF-8 text as they are.
     bool m_needleBytes = false;
     std::string m_needleFolded;         // the needle as lower-case bytes
-    unsigned char m_skip[256] = {};     // Horspool shift for each folded byte
+    // Otherwise the needle's longest run of such characters, which every
+    // match holds as bytes: a text without it is passed over without
+    // decoding it. Empty when the needle has no such run.
+    std::string m_anchorFolded;
 };
 
 // The UTF-8 form of a pattern for SQL's like(): as QString::toUtf8, but a lone
