@@ -556,6 +556,44 @@ int compareCaseless(QStringView a, QStringView b)
     return compareFolded(Utf16Reader(a), Utf16Reader(b));
 }
 
+bool appendCaselessKey(const char *data, std::size_t size, std::string &key)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(data);
+    std::size_t i = 0;
+    bool asNocase = true;
+    // ASCII is folded in place; the first byte beyond it goes to the reader.
+    for (; i < size && p[i] < 0x80; ++i) {
+        asNocase = asNocase && p[i] != 0;
+        key.push_back(char(kAsciiFold[p[i]]));
+    }
+    Utf8Reader reader(data + i, size - i, kNoCharacter);
+    while (!reader.atEnd()) {
+        char32_t c = reader.next();
+        if (c == kNoCharacter) {
+            asNocase = false;
+            c = kReplacement;
+        }
+        const char32_t f = foldCase(c);
+        asNocase = asNocase && c != 0 && (f == c || c < 0x80);
+        if (f < 0x80) {
+            key.push_back(char(f));
+        } else if (f < 0x800) {
+            key.push_back(char(0xC0 | (f >> 6)));
+            key.push_back(char(0x80 | (f & 0x3F)));
+        } else if (f < 0x10000) {
+            key.push_back(char(0xE0 | (f >> 12)));
+            key.push_back(char(0x80 | ((f >> 6) & 0x3F)));
+            key.push_back(char(0x80 | (f & 0x3F)));
+        } else {
+            key.push_back(char(0xF0 | (f >> 18)));
+            key.push_back(char(0x80 | ((f >> 12) & 0x3F)));
+            key.push_back(char(0x80 | ((f >> 6) & 0x3F)));
+            key.push_back(char(0x80 | (f & 0x3F)));
+        }
+    }
+    return asNocase;
+}
+
 int compareCaselessUtf8(const char *a, std::size_t aSize, const char *b, std::size_t bSize)
 {
     // Sorting calls this for every pair it looks at: ASCII letters are

@@ -105,4 +105,13 @@ char32_t foldCase(char32_t c);
 int compareCaseless(QStringView a, QStringView b);
 int compareCaselessUtf8(const char *a, std::size_t aSize, const char *b, std::size_t bSize);
 
+// Appends the sort key of a UTF-8 text for that order: the text folded and
+// written as UTF-8 (a malformed unit as U+FFFD), so that comparing keys byte
+// by byte (shorter first on a tie) gives compareCaselessUtf8's order. Returns
+// whether the text is valid UTF-8 without NUL whose only characters changed
+// by folding are ASCII capitals: the key is then the text with ASCII letters
+// folded, and SQLite's built-in NOCASE collation already orders such texts
+// exactly as compareCaselessUtf8 does.
+bool appendCaselessKey(const char *data, std::size_t size, std::string &key);
+
 } // namespace db
