@@ -125,14 +125,18 @@ void searchBench(benchmark::State &state, bool text, const QString &word, QListW
         found = 0;
         if (list)
             list->clear();
+        // As the lookup panel fills its list: every address in one insert.
+        QStringList urls;
         const auto onUrl = [&](const QString &url) {
             ++found;
             if (list)
-                list->addItem(url);
+                urls.append(url);
         };
         const db::Status s = text ? db::searchTexts(path, word, onUrl) : db::searchTitles(path, word, onUrl);
         if (!s)
             state.SkipWithError(qPrintable(s.message()));
+        if (list)
+            list->addItems(urls);
     }
     state.counters["found"] = double(found);
 }

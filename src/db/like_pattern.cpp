@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <memory>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace db {
 namespace {
@@ -87,6 +92,63 @@ constexpr std::array<unsigned char, 256> makeAsciiFold()
 }
 constexpr std::array<unsigned char, 256> kAsciiFold = makeAsciiFold();
 
+bool equalAsciiFolded(const unsigned char *text, const unsigned char *needle, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i) {
+        if (kAsciiFold[text[i]] != needle[i])
+            return false;
+    }
+    return true;
+}
+
+// Whether the UTF-8 text holds needle (ASCII, folded) in either case of each
+// letter. Every needle byte is ASCII and no byte of a character beyond ASCII
+// is, so a match can neither start nor end inside one. Sixteen places at a
+// time are tested for the needle's first and last byte, and only where both
+// agree is the rest compared: a common word's first occurrence in a page of
+// text is then found at a small part of a byte-by-byte search's cost.
+bool containsAsciiFolded(const unsigned char *text, std::size_t size, const std::string &needleText)
+{
+    const std::size_t m = needleText.size();
+    if (m == 0)
+        return true;
+    if (size < m)
+        return false;
+    const auto *needle = reinterpret_cast<const unsigned char *>(needleText.data());
+    const unsigned char first = needle[0];
+    const unsigned char last = needle[m - 1];
+    const std::size_t middle = m > 2 ? m - 2 : 0;
+    std::size_t pos = 0;
+#if defined(__SSE2__)
+    // A letter's two cases differ in bit 0x20 alone, and no other byte sets
+    // to the same value with it: OR-ing 0x20 in folds a letter exactly.
+    auto caseBit = [](unsigned char c) { return char(c >= 'a' && c <= 'z' ? 0x20 : 0); };
+    const __m128i firstByte = _mm_set1_epi8(char(first));
+    const __m128i lastByte = _mm_set1_epi8(char(last));
+    const __m128i firstBit = _mm_set1_epi8(caseBit(first));
+    const __m128i lastBit = _mm_set1_epi8(caseBit(last));
+    for (; pos + (m - 1) + 16 <= size; pos += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + pos));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + pos + m - 1));
+        const __m128i both = _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(a, firstBit), firstByte),
+                                           _mm_cmpeq_epi8(_mm_or_si128(b, lastBit), lastByte));
+        unsigned bits = unsigned(_mm_movemask_epi8(both));
+        while (bits) {
+            const std::size_t at = pos + std::size_t(__builtin_ctz(bits));
+            if (equalAsciiFolded(text + at + 1, needle + 1, middle))
+                return true;
+            bits &= bits - 1;
+        }
+    }
+#endif
+    for (; pos + m <= size; ++pos) {
+        if (kAsciiFold[text[pos]] == first && kAsciiFold[text[pos + m - 1]] == last
+            && equalAsciiFolded(text + pos + 1, needle + 1, middle))
+            return true;
+    }
+    return false;
+}
+
 // ASCII characters that a character beyond ASCII folds to as well (k: the
 // Kelvin sign, s: the long s). Found from the fold itself, so a newer Unicode
 // table cannot make the byte search below miss a match.
@@ -152,10 +214,36 @@ std::vector<char32_t> decodePattern(QStringView pattern)
 
 } // namespace
 
+namespace {
+
+// Every comparison folds each character it reads: looked up in a table for
+// the Basic Multilingual Plane (where nearly all text is), built once from
+// Qt's own folding, rather than asked of Qt character by character.
+const std::array<char16_t, 0x10000> &bmpFold()
+{
+    static const auto table = [] {
+        auto t = std::make_unique<std::array<char16_t, 0x10000>>();
+        // 0 where the folded value would not fit (no such character is
+        // known, but a later Unicode table may bring one): asked of Qt then.
+        for (char32_t c = 0; c < 0x10000; ++c) {
+            const char32_t f = QChar::toCaseFolded(c);
+            (*t)[c] = f < 0x10000 ? char16_t(f) : char16_t(0);
+        }
+        return t;
+    }();
+    return *table;
+}
+
+} // namespace
+
 char32_t foldCase(char32_t c)
 {
     if (c < 0x80)
         return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
+    if (c < 0x10000) {
+        if (const char16_t f = bmpFold()[c])
+            return f;
+    }
     if (c > 0x10FFFF)
         return c;
     return QChar::toCaseFolded(c);
@@ -268,16 +356,20 @@ void LikePattern::compile(const std::vector<char32_t> &p)
         m_needleBytes = std::all_of(m_needle.begin(), m_needle.end(),
                                     [&wide](char32_t c) { return c < 0x80 && !wide[c]; });
         if (m_needleBytes) {
-            const std::size_t m = m_needle.size();
             m_needleFolded.assign(m_needle.begin(), m_needle.end());
-            std::fill(std::begin(m_skip), std::end(m_skip), (unsigned char)std::min<std::size_t>(m, 255));
-            for (std::size_t i = 0; i + 1 < m; ++i) {
-                const std::size_t shift = std::min<std::size_t>(m - 1 - i, 255);
-                const auto b = (unsigned char)m_needle[i];
-                m_skip[b] = (unsigned char)shift;
-                if (b >= 'a' && b <= 'z')
-                    m_skip[b - ('a' - 'A')] = (unsigned char)shift;
+        } else {
+            std::string run;
+            for (char32_t c : m_needle) {
+                if (c < 0x80 && !wide[c]) {
+                    run.push_back(char(c));
+                    continue;
+                }
+                if (run.size() > m_anchorFolded.size())
+                    m_anchorFolded = run;
+                run.clear();
             }
+            if (run.size() > m_anchorFolded.size())
+                m_anchorFolded = run;
         }
     }
 }
@@ -342,29 +434,11 @@ bool LikePattern::matchFolded(const char32_t *text, std::size_t size) const
 // the whole text first.
 bool LikePattern::containsNeedleUtf8(const unsigned char *text, std::size_t size) const
 {
-    const std::size_t m = m_needle.size();
-    if (m_needleBytes) {
-        // Horspool over the raw bytes: every needle byte is ASCII, and no
-        // byte of a character beyond ASCII is, so a match cannot start or
-        // end inside one.
-        if (size < m)
-            return false;
-        const auto *needle = reinterpret_cast<const unsigned char *>(m_needleFolded.data());
-        const unsigned char last = needle[m - 1];
-        std::size_t pos = 0;
-        while (pos + m <= size) {
-            const unsigned char c = text[pos + m - 1];
-            if (kAsciiFold[c] == last) {
-                std::size_t k = 0;
-                while (k + 1 < m && kAsciiFold[text[pos + k]] == needle[k])
-                    ++k;
-                if (k + 1 == m)
-                    return true;
-            }
-            pos += m_skip[c];
-        }
+    if (m_needleBytes)
+        return containsAsciiFolded(text, size, m_needleFolded);
+    if (!m_anchorFolded.empty() && !containsAsciiFolded(text, size, m_anchorFolded))
         return false;
-    }
+    const std::size_t m = m_needle.size();
     // Knuth-Morris-Pratt over folded code points, decoded one at a time.
     Utf8Reader reader(reinterpret_cast<const char *>(text), size);
     std::size_t k = 0;
@@ -480,6 +554,44 @@ bool likeValueMatches(const QVariant &pattern, const QVariant &value)
 int compareCaseless(QStringView a, QStringView b)
 {
     return compareFolded(Utf16Reader(a), Utf16Reader(b));
+}
+
+bool appendCaselessKey(const char *data, std::size_t size, std::string &key)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(data);
+    std::size_t i = 0;
+    bool asNocase = true;
+    // ASCII is folded in place; the first byte beyond it goes to the reader.
+    for (; i < size && p[i] < 0x80; ++i) {
+        asNocase = asNocase && p[i] != 0;
+        key.push_back(char(kAsciiFold[p[i]]));
+    }
+    Utf8Reader reader(data + i, size - i, kNoCharacter);
+    while (!reader.atEnd()) {
+        char32_t c = reader.next();
+        if (c == kNoCharacter) {
+            asNocase = false;
+            c = kReplacement;
+        }
+        const char32_t f = foldCase(c);
+        asNocase = asNocase && c != 0 && (f == c || c < 0x80);
+        if (f < 0x80) {
+            key.push_back(char(f));
+        } else if (f < 0x800) {
+            key.push_back(char(0xC0 | (f >> 6)));
+            key.push_back(char(0x80 | (f & 0x3F)));
+        } else if (f < 0x10000) {
+            key.push_back(char(0xE0 | (f >> 12)));
+            key.push_back(char(0x80 | ((f >> 6) & 0x3F)));
+            key.push_back(char(0x80 | (f & 0x3F)));
+        } else {
+            key.push_back(char(0xF0 | (f >> 18)));
+            key.push_back(char(0x80 | ((f >> 12) & 0x3F)));
+            key.push_back(char(0x80 | ((f >> 6) & 0x3F)));
+            key.push_back(char(0x80 | (f & 0x3F)));
+        }
+    }
+    return asNocase;
 }
 
 int compareCaselessUtf8(const char *a, std::size_t aSize, const char *b, std::size_t bSize)

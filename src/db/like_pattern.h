@@ -75,7 +75,10 @@ private:
     // can be looked for among the bytes of any UTF-8 text as they are.
     bool m_needleBytes = false;
     std::string m_needleFolded;         // the needle as lower-case bytes
-    unsigned char m_skip[256] = {};     // Horspool shift for each folded byte
+    // Otherwise the needle's longest run of such characters, which every
+    // match holds as bytes: a text without it is passed over without
+    // decoding it. Empty when the needle has no such run.
+    std::string m_anchorFolded;
 };
 
 // The UTF-8 form of a pattern for SQL's like(): as QString::toUtf8, but a lone
@@ -101,5 +104,14 @@ char32_t foldCase(char32_t c);
 // whatever the locale of the next session.
 int compareCaseless(QStringView a, QStringView b);
 int compareCaselessUtf8(const char *a, std::size_t aSize, const char *b, std::size_t bSize);
+
+// Appends the sort key of a UTF-8 text for that order: the text folded and
+// written as UTF-8 (a malformed unit as U+FFFD), so that comparing keys byte
+// by byte (shorter first on a tie) gives compareCaselessUtf8's order. Returns
+// whether the text is valid UTF-8 without NUL whose only characters changed
+// by folding are ASCII capitals: the key is then the text with ASCII letters
+// folded, and SQLite's built-in NOCASE collation already orders such texts
+// exactly as compareCaselessUtf8 does.
+bool appendCaselessKey(const char *data, std::size_t size, std::string &key);
 
 } // namespace db

@@ -108,6 +108,9 @@ void LookupPanel::search(bool pageTexts)
 {
     list1_->clear();
     db::Status outcome;
+    // Listed in one insert at the end: a list widget told of each of tens of
+    // thousands of rows one by one spends more time than the search.
+    QStringList found;
     guarded([&] {
         const db::Result<QString> store =
             pageStorePath(frame_.context(), pageTexts ? db::StoreKind::Captures : db::StoreKind::Bookmarks);
@@ -116,11 +119,13 @@ void LookupPanel::search(bool pageTexts)
             return;
         }
         // The search text is bound to the statement as data, never part of it.
-        const auto list = [this](const QString &url) { list1_->addItem(url); };
+        const auto list = [&found](const QString &url) { found.append(url); };
         const db::StoreProgress progress = storeProgress(frame_);
         outcome = pageTexts ? db::searchTexts(*store, qry_->text(), list, progress)
                             : db::searchTitles(*store, qry_->text(), list, progress);
     });
+    // What was found before a failure is listed before the message shows.
+    guarded([&] { list1_->addItems(found); });
     if (outcome.ok())
         return;
     platform::MessageRequest request;

@@ -45,8 +45,8 @@ public:
 
 private:
     void limitSearchText();
-    // Searches one store for the search text, listing each match as found, so
-    // that addresses listed before a failure stay listed.
+    // Searches one store for the search text and lists the matches; the
+    // addresses found before a failure are listed too.
     void search(bool pageTexts);
 
     FrameHost &frame_;

@@ -1,5 +1,7 @@
 #include "db/record_set.h"
 
+#include "db/like_pattern.h"
+#include "db/sql_functions.h"
 #include "db/sqlite_support.h"
 
 #include <QDir>
@@ -9,6 +11,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace db {
@@ -87,6 +91,104 @@ bool decodeBookmark(const QByteArray &b, qint64 *key)
     return true;
 }
 
+// Rows read as (row id, sort column) in SQLite's NOCASE order, ties by row
+// id, put into the program's caseless order (compareCaselessUtf8), ties by
+// row id as well. The two orders agree on every text that NOCASE reads as we
+// do (appendCaselessKey), so those rows arrive in their final order; only
+// the others (letters beyond ASCII that fold, malformed bytes, NUL, and
+// values that are not text) are sorted, and the two lists merged.
+class CaselessOrder {
+public:
+    void add(sqlite3_stmt *stmt)
+    {
+        Entry e;
+        e.rowid = sqlite3_column_int64(stmt, 0);
+        const int type = sqlite3_column_type(stmt, 1);
+        e.offset = m_bytes.size();
+        bool inOrder = true;
+        switch (type) {
+        case SQLITE_NULL:
+            e.rank = 0;
+            break;
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT:
+            e.rank = 1;
+            e.number = sqlite3_column_double(stmt, 1);
+            inOrder = false;
+            break;
+        case SQLITE_BLOB: {
+            e.rank = 3;
+            const auto *data = static_cast<const char *>(sqlite3_column_blob(stmt, 1));
+            m_bytes.append(data ? data : "", std::size_t(sqlite3_column_bytes(stmt, 1)));
+            inOrder = false;
+            break;
+        }
+        default: {
+            e.rank = 2;
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 1));
+            inOrder = appendCaselessKey(text ? text : "", std::size_t(sqlite3_column_bytes(stmt, 1)), m_bytes);
+            break;
+        }
+        }
+        e.length = m_bytes.size() - e.offset;
+        (inOrder ? m_inOrder : m_others).push_back(e);
+    }
+
+    std::vector<qint64> keys()
+    {
+        const auto before = [this](const Entry &a, const Entry &b) { return less(a, b); };
+        std::sort(m_others.begin(), m_others.end(), before);
+        std::vector<Entry> all(m_inOrder.size() + m_others.size());
+        std::merge(m_inOrder.begin(), m_inOrder.end(), m_others.begin(), m_others.end(), all.begin(), before);
+        std::vector<qint64> out;
+        out.reserve(all.size());
+        for (const Entry &e : all)
+            out.push_back(e.rowid);
+        return out;
+    }
+
+private:
+    struct Entry {
+        qint64 rowid = 0;
+        std::size_t offset = 0; // the text's key or the blob's bytes in m_bytes
+        std::size_t length = 0;
+        double number = 0;
+        int rank = 0; // SQLite's order of kinds: Null, number, text, blob
+    };
+
+    bool less(const Entry &a, const Entry &b) const
+    {
+        if (a.rank != b.rank)
+            return a.rank < b.rank;
+        int c = 0;
+        if (a.rank == 1) {
+            c = a.number < b.number ? -1 : (b.number < a.number ? 1 : 0);
+        } else if (a.rank >= 2) {
+            c = std::memcmp(m_bytes.data() + a.offset, m_bytes.data() + b.offset, std::min(a.length, b.length));
+            if (c == 0 && a.length != b.length)
+                c = a.length < b.length ? -1 : 1;
+        }
+        return c != 0 ? c < 0 : a.rowid < b.rowid;
+    }
+
+    std::string m_bytes;
+    std::vector<Entry> m_inOrder;
+    std::vector<Entry> m_others;
+};
+
+// "ORDER BY <column> COLLATE PATHLARK_NOCASE [ASC]" as all that follows FROM:
+// the column as written, or nothing.
+QString caselessOrderColumn(const QString &rest)
+{
+    static const QRegularExpression order(
+        QStringLiteral("^\\s*ORDER\\s+BY\\s+(\\[[^\\]]+\\]|\"[^\"]+\"|[A-Za-z_][A-Za-z0-9_]*)\\s+COLLATE\\s+%1"
+                       "(\\s+ASC)?\\s*;?\\s*$")
+            .arg(QLatin1String(kCaselessCollation)),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = order.match(rest);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
 } // namespace
 
 class RecordSetData {
@@ -104,6 +206,11 @@ public:
     Statement keyStatement;
     int keyColumn = 0;
     Statement rowStatement;
+
+    // The statement orders by one column in the program's caseless order:
+    // the key statement reads it in SQLite's NOCASE order, which the stores
+    // keep an index for, and loadKeys puts right what that order has wrong.
+    bool caselessOrder = false;
 
     std::vector<qint64> keys;
     qsizetype position = 0; // -1: before the first row; keys.size(): after the last
@@ -152,6 +259,7 @@ public:
         if (Status s = bindAll(*connection, keyStatement.get(), parameters); !s)
             return s;
         std::vector<qint64> fresh;
+        CaselessOrder caseless;
         for (;;) {
             const int rc = sqlite3_step(keyStatement.get());
             if (rc == SQLITE_DONE)
@@ -161,9 +269,14 @@ public:
                 keyStatement.reset();
                 return failure;
             }
-            fresh.push_back(sqlite3_column_int64(keyStatement.get(), keyColumn));
+            if (caselessOrder)
+                caseless.add(keyStatement.get());
+            else
+                fresh.push_back(sqlite3_column_int64(keyStatement.get(), keyColumn));
         }
         keyStatement.reset();
+        if (caselessOrder)
+            fresh = caseless.keys();
         keys = std::move(fresh);
         position = 0;
         onDeletedRow = false;
@@ -277,7 +390,15 @@ Result<RecordSet> openRecordSet(const std::shared_ptr<Connection> &connection, c
     // row id, so that no row's text is read to find the rows. An ORDER BY that
     // names a select-list alias needs the list, so that form is tried next.
     const QString from = QStringLiteral(" FROM %1 %2").arg(parts->fromClause, parts->rest);
-    Result<Statement> keys = prepare(*connection, QStringLiteral("SELECT _rowid_") + from);
+    Result<Statement> keys = Status::failure(QString());
+    const QString caselessColumn = caselessOrderColumn(parts->rest);
+    if (!caselessColumn.isEmpty()) {
+        keys = prepare(*connection, QStringLiteral("SELECT _rowid_, %2 FROM %1 ORDER BY %2 COLLATE NOCASE, _rowid_")
+                                        .arg(parts->fromClause, caselessColumn));
+        data->caselessOrder = keys.ok();
+    }
+    if (!keys)
+        keys = prepare(*connection, QStringLiteral("SELECT _rowid_") + from);
     data->keyColumn = 0;
     if (!keys) {
         keys = prepare(*connection, QStringLiteral("SELECT %1, _rowid_").arg(parts->selectList) + from);

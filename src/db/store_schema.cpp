@@ -42,8 +42,16 @@ QString searchedColumn(StoreKind kind)
 namespace {
 
 // The layout version a store of this build has (PRAGMA user_version); the
-// earlier build wrote 1.
-constexpr int kSchemaVersion = 2;
+// earlier builds wrote 1 (Title with the program's collation) and 2 (without
+// the index for the editors' order).
+constexpr int kSchemaVersion = 3;
+
+// The editors read Title in the program's caseless order, which no other
+// tool knows and so cannot be the order of a stored index. SQLite's own
+// NOCASE can, and on nearly every title it is the same order: the record
+// set reads the rows along this index and sorts only the few that differ.
+const char *const kTitleOrderIndexName = "tURL_Title_nocase";
+const char *const kTitleOrderIndex = "CREATE INDEX tURL_Title_nocase ON tURL (Title COLLATE NOCASE)";
 
 // The search index and its triggers, one statement each, as this build makes
 // them. The 'delete' rows are FTS5's way of taking a row's old text out of an
@@ -93,8 +101,8 @@ QString storeSchemaSql(StoreKind kind)
     if (kind == StoreKind::Captures)
         columns += QStringLiteral(",\n    Text LONGTEXT");
     return QStringLiteral("CREATE TABLE tURL (\n%1\n);\n"
-                          "CREATE INDEX tURL_Title ON tURL (Title);\n%2;\n")
-        .arg(columns, searchIndexStatements(kind).join(QStringLiteral(";\n")));
+                          "CREATE INDEX tURL_Title ON tURL (Title);\n%3;\n%2;\n")
+        .arg(columns, searchIndexStatements(kind).join(QStringLiteral(";\n")), QLatin1String(kTitleOrderIndex));
 }
 
 namespace {
@@ -347,6 +355,18 @@ bool hasSearchIndex(Database &database, StoreKind kind)
     return same == names.size();
 }
 
+namespace {
+
+bool hasTitleOrderIndex(Database &database)
+{
+    const QString sql = scalar(database, QStringLiteral("SELECT sql FROM sqlite_schema WHERE type = 'index' AND name = ?"),
+                               {QLatin1String(kTitleOrderIndexName)})
+                            .toString();
+    return sql.simplified() == QLatin1String(kTitleOrderIndex);
+}
+
+} // namespace
+
 Status openStore(Database &database, const QString &path, const StoreProgress &progress)
 {
     if (Status s = database.open(path); !s)
@@ -361,7 +381,9 @@ Status openStore(Database &database, const QString &path, const StoreProgress &p
                                         "COLLATE NOCASE"))
             .toString();
     const bool collation = tableSql.contains(collationClause());
-    if (!collation && hasSearchIndex(database, *kind))
+    const bool searchIndex = hasSearchIndex(database, *kind);
+    const bool titleOrder = hasTitleOrderIndex(database);
+    if (!collation && searchIndex && titleOrder)
         return Status::success();
 
     if (!database.execute(QStringLiteral("BEGIN IMMEDIATE")))
@@ -369,8 +391,14 @@ Status openStore(Database &database, const QString &path, const StoreProgress &p
     Status s;
     if (collation)
         s = rebuildWithoutCollation(database);
-    if (s)
+    // The rebuilt table has none of the old triggers.
+    if (s && (collation || !searchIndex))
         s = buildSearchIndex(database, *kind, progress);
+    // One of another form under the same name (a user's own) is replaced.
+    if (s && !titleOrder)
+        s = database.execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(QLatin1String(kTitleOrderIndexName)));
+    if (s && !titleOrder)
+        s = database.execute(QLatin1String(kTitleOrderIndex));
     if (s)
         s = database.execute(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
     if (s)

@@ -2,7 +2,8 @@
 // The layout of the two page stores, and making an empty store file.
 //
 // Both stores are one table tURL: Title and URL for bookmarks, Title, URL and
-// Text for captures, and an index on Title for the title-ordered readers.
+// Text for captures, an index on Title, and one on Title in SQLite's NOCASE
+// order, along which the editors' record sets read their caseless order.
 // SQLite ignores declared widths, so each limit is a CHECK as well:
 //   Title  at most 65,536 characters  (the web engine cuts titles at 4,096)
 //   URL    at most 2,097,152 characters (the web engine's own limit for an
@@ -50,8 +51,8 @@ using StoreProgress = std::function<bool(qint64 done, qint64 total)>;
 
 // Opens a store, and brings one made by an earlier build up to date on the
 // way: the table is rebuilt without the collation that build declared in it
-// (every row, with its row id, kept) and the search index is made when it is
-// missing or not as this build makes it. The change is one transaction: a
+// (every row, with its row id, kept), and the search index and the NOCASE
+// index are made when missing or not as this build makes them. The change is one transaction: a
 // failure, a stop asked for by progress or a crash leaves the store as it
 // was, and the store still opens (it is then searched without the index).
 // A read-only store is opened as it is.

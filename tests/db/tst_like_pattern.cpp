@@ -61,6 +61,28 @@ void LikePatternTest::matches_data()
     QTest::newRow("substring longer than text") << "*abcdef*" << "abc" << false;
     QTest::newRow("substring, non-ASCII text folds to ASCII") << "*kelvin*" << QStringLiteral("\u212Aelvin") << true;
     QTest::newRow("substring, non-ASCII needle, ASCII text") << QStringLiteral("*\u00DF*") << "strasse" << false;
+    // Long texts: the byte search tests sixteen places at a time, then the
+    // last few one by one; a needle beyond ASCII is first looked for by its
+    // longest ASCII run.
+    const QString filler = QString(QStringLiteral("xy \u00E9")).repeated(20);
+    QTest::newRow("long text, match in the first block") << "*WORD*" << QStringLiteral("a word") + filler << true;
+    QTest::newRow("long text, match across blocks") << "*WORD*" << filler.left(14) + QStringLiteral("wOrD") + filler
+                                                    << true;
+    QTest::newRow("long text, match at the very end") << "*WORD*" << filler + QStringLiteral("WORD") << true;
+    QTest::newRow("long text, first and last agree only") << "*WORD*" << filler + QStringLiteral("wxyd wad") + filler
+                                                          << false;
+    QTest::newRow("long text, one-letter needle") << "*Q*" << filler + QStringLiteral("q") << true;
+    QTest::newRow("long text, letter bit on a non-letter") << "*@x*" << filler + QStringLiteral("`x") << false;
+    QTest::newRow("long text, needle cut by a wide character")
+        << "*word*" << filler + QStringLiteral("wo\u00E9rd") << false;
+    QTest::newRow("non-ASCII needle, run present, match absent")
+        << QStringLiteral("*stra\u00DFe*") << filler + QStringLiteral("strasse stra") << false;
+    QTest::newRow("non-ASCII needle found by its run")
+        << QStringLiteral("*STRA\u1E9EE*") << filler + QStringLiteral("Stra\u00DFe") << true;
+    QTest::newRow("non-ASCII needle, Kelvin sign where k is")
+        << QStringLiteral("*\u00E9ka*") << filler + QStringLiteral("\u00C9\u212AA") << true;
+    QTest::newRow("non-ASCII needle without a run") << QStringLiteral("*\u03A3\u03A3*")
+                                                    << filler + QStringLiteral("\u03C3\u03C2") << true;
 
     // ?
     QTest::newRow("? one character") << "a?c" << "abc" << true;

@@ -59,6 +59,8 @@ class RecordSetTest : public QObject {
 private slots:
     void emptyStoreHasNoCurrentRow();
     void opensOnFirstRowInTitleOrder();
+    void caselessOrderOfEveryKindOfTitle_data();
+    void caselessOrderOfEveryKindOfTitle();
     void movesStopAtBothEnds();
     void addedRowStaysAtEndUntilRequery();
     void addToEmptyStore();
@@ -123,6 +125,62 @@ void RecordSetTest::opensOnFirstRowInTitleOrder()
     QCOMPARE(f.title(), QStringLiteral("bravo"));
     QVERIFY(f.records.moveNext());
     QCOMPARE(f.title(), QStringLiteral("charlie"));
+}
+
+void RecordSetTest::caselessOrderOfEveryKindOfTitle_data()
+{
+    QTest::addColumn<bool>("withIndex");
+    QTest::newRow("along the NOCASE index") << true;
+    QTest::newRow("index dropped by another tool") << false;
+}
+
+// The editors' set reads titles in SQLite's NOCASE order and sorts only the
+// titles that order gets wrong: the result must be the program's caseless
+// order exactly, ties by row id, as SQLite gives it with the collation.
+void RecordSetTest::caselessOrderOfEveryKindOfTitle()
+{
+    QFETCH(bool, withIndex);
+    const QStringList titles = {
+        QStringLiteral("eclair"), QStringLiteral("\u00C9clair"), QStringLiteral("\u00E9clair"),
+        QStringLiteral("Ezra"), QStringLiteral("ezra"), QStringLiteral("EZRA"), QStringLiteral("\u03A3\u03BF\u03C6"),
+        QStringLiteral("\u03C3\u03BF\u03C6"), QStringLiteral("\u03C2\u03BF\u03C6"), QStringLiteral("\u03C3a"),
+        QStringLiteral("\u212Aelvin"), QStringLiteral("kelvin"), QStringLiteral("Kz"), QStringLiteral("stra\u00DFe"),
+        QStringLiteral("STRA\u1E9EE"), QStringLiteral("strasse"), QStringLiteral("Zebra"), QStringLiteral("\u00E0 la"),
+        QStringLiteral("_under"), QStringLiteral("[bracket"), QStringLiteral("a"), QStringLiteral("A"),
+        QStringLiteral("\U0001F600 face"), QStringLiteral("\U00010400 Deseret"), QStringLiteral("\U00010428 deseret"),
+        QString(),
+    };
+    QList<dbtest::Row> rows;
+    for (int i = 0; i < titles.size(); ++i) {
+        rows.append({titles.at(i).isNull() ? QVariant() : QVariant(titles.at(i)), QStringLiteral("u%1").arg(i),
+                     QVariant()});
+    }
+    StoreFixture f;
+    f.path = f.dir.filePath(QStringLiteral("webcapt.mdb"));
+    dbtest::makeStore(f.path, db::StoreKind::Captures, rows);
+    QVERIFY(f.database.open(f.path));
+    // What other tools can write: malformed UTF-8, NUL inside, a blob, text
+    // that looks like a number.
+    QVERIFY(f.database.execute(QStringLiteral(
+        "INSERT INTO tURL (Title, URL) VALUES (CAST(x'61ff62' AS TEXT), 'bad1'), (CAST(x'61fe62' AS TEXT), 'bad2'), "
+        "(CAST(x'c3' AS TEXT), 'bad3'), (CAST(x'610078' AS TEXT), 'nul1'), (CAST(x'610079' AS TEXT), 'nul2'), "
+        "(x'0041', 'blob1'), (x'00', 'blob2'), ('10', 'number'), ('9', 'number2')")));
+    if (!withIndex)
+        QVERIFY(f.database.execute(QStringLiteral("DROP INDEX tURL_Title_nocase")));
+    QStringList expected;
+    QVERIFY(f.database.forEachRow(QStringLiteral("select URL from tURL order by Title collate PATHLARK_NOCASE, rowid"),
+                                  {}, [&expected](const QVariantList &row) {
+                                      expected.append(row.at(0).toString());
+                                      return true;
+                                  }));
+    db::Result<db::RecordSet> opened = f.database.openRecordset(QString::fromLatin1(db::kCaptureStatement));
+    QVERIFY2(opened.ok(), qPrintable(opened.message()));
+    QStringList seen;
+    while (!opened->eof()) {
+        seen.append(opened->value(1)->toString());
+        QVERIFY(opened->moveNext());
+    }
+    QCOMPARE(seen, expected);
 }
 
 void RecordSetTest::movesStopAtBothEnds()

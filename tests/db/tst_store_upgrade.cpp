@@ -180,17 +180,28 @@ void StoreUpgradeTest::stockShellReadsChecksAndChanges()
 void StoreUpgradeTest::oldStoreUpgradedLosingNothing_data()
 {
     QTest::addColumn<int>("kind");
-    QTest::newRow("url.mdb") << int(db::StoreKind::Bookmarks);
-    QTest::newRow("webcapt.mdb") << int(db::StoreKind::Captures);
+    QTest::addColumn<int>("version"); // of the build that made the store
+    QTest::newRow("url.mdb, version 1") << int(db::StoreKind::Bookmarks) << 1;
+    QTest::newRow("webcapt.mdb, version 1") << int(db::StoreKind::Captures) << 1;
+    QTest::newRow("url.mdb, version 2") << int(db::StoreKind::Bookmarks) << 2;
+    QTest::newRow("webcapt.mdb, version 2") << int(db::StoreKind::Captures) << 2;
 }
 
 void StoreUpgradeTest::oldStoreUpgradedLosingNothing()
 {
     QFETCH(int, kind);
+    QFETCH(int, version);
     const auto k = db::StoreKind(kind);
     QTemporaryDir dir;
     const QString path = dir.filePath(db::storeFileName(k));
-    dbtest::makeSqliteFile(path, oldSchema(k) + oldRows(k, 40));
+    if (version == 1) {
+        dbtest::makeSqliteFile(path, oldSchema(k) + oldRows(k, 40));
+    } else {
+        // Version 2 had the search index but not the NOCASE index.
+        dbtest::makeStore(path, k);
+        dbtest::makeSqliteFile(path, QStringLiteral("DROP INDEX tURL_Title_nocase;\nPRAGMA user_version=2;\n")
+                                         + oldRows(k, 40));
+    }
     const QList<QVariantList> before = rowsWithIds(path);
     const QStringList orderBefore = dbtest::titlesInOrder(path);
     QCOMPARE(before.size(), 40);
@@ -208,7 +219,9 @@ void StoreUpgradeTest::oldStoreUpgradedLosingNothing()
     QCOMPARE(orderAfter, orderBefore); // still caseless title order
     const QString schema = schemaText(path);
     QVERIFY2(!schema.contains(QLatin1String("PATHLARK"), Qt::CaseInsensitive), qPrintable(schema));
-    QVERIFY2(schema.contains(QLatin1String("CREATE INDEX tURL_Title")), qPrintable(schema));
+    QVERIFY2(schema.contains(QLatin1String("CREATE INDEX tURL_Title ON")), qPrintable(schema));
+    QVERIFY2(schema.contains(QLatin1String("CREATE INDEX tURL_Title_nocase ON tURL (Title COLLATE NOCASE)")),
+             qPrintable(schema));
     db::Database database;
     QVERIFY(database.open(path));
     QVERIFY(db::hasSearchIndex(database, k));
@@ -216,7 +229,7 @@ void StoreUpgradeTest::oldStoreUpgradedLosingNothing()
     QCOMPARE(dbtest::integrityCheck(path), QStringLiteral("ok"));
     const ShellResult r = shell(path, QStringLiteral("PRAGMA integrity_check;\nPRAGMA user_version;\n"));
     QVERIFY2(r.exitCode == 0, qPrintable(r.err));
-    QCOMPARE(r.out, QStringLiteral("ok\n2"));
+    QCOMPARE(r.out, QStringLiteral("ok\n3"));
     // A second open changes nothing more.
     const QString upgraded = schemaText(path);
     QVERIFY(db::openStore(database, path));
