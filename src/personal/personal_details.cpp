@@ -1,7 +1,6 @@
 #include "personal_details.h"
 
 #include "shell/app_context.h"
-#include "platform/guarded.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -32,11 +31,7 @@ PersonalDetailsForm *PersonalDetails::Form3()
 
 void PersonalDetails::personal_Click()
 {
-    QPointer<PersonalDetailsForm> form;
-    guarded([&] { form = Form3(); });
-    if (!form)
-        return;
-    guarded([&] { form->exec(); });
+    Form3()->exec();
 }
 
 bool PersonalDetails::menuShown() const
@@ -49,10 +44,10 @@ void PersonalDetails::Show_Click()
     if (!menu_)
         return;
     if (menu_->menuAction()->isVisible()) {
-        guarded([this] { menu_->menuAction()->setVisible(false); });
+        menu_->menuAction()->setVisible(false);
         return;
     }
-    guarded([this] { menu_->menuAction()->setVisible(true); });
+    menu_->menuAction()->setVisible(true);
 
     // Switching the menu on brings the in-memory copy up to date with the store,
     // without showing the editor. The first assignment makes the instance if
@@ -60,34 +55,28 @@ void PersonalDetails::Show_Click()
     const auto &details = PersonalDetailsForm::details();
     std::array<QString, 11> values;
     for (size_t i = 0; i < values.size(); ++i)
-        guarded([&] { values[i] = context_.settings().get(details[i].key); });
+        values[i] = context_.settings().get(details[i].key);
     for (size_t i = 0; i < values.size(); ++i)
-        guarded([&] {
-            if (QLineEdit *box = Form3()->box(QString::fromLatin1(details[i].box)))
-                box->setText(values[i]);
-        });
+        if (QLineEdit *box = Form3()->box(QString::fromLatin1(details[i].box)))
+            box->setText(values[i]);
 }
 
 void PersonalDetails::n11_Click()
 {
     if (menu_)
-        guarded([this] { menu_->menuAction()->setVisible(false); });
+        menu_->menuAction()->setVisible(false);
 }
 
 void PersonalDetails::typeDetail(const char *boxName)
 {
     QString text;
-    guarded([&] {
-        if (QLineEdit *box = Form3()->box(QString::fromLatin1(boxName)))
-            text = box->text();
-    });
+    if (QLineEdit *box = Form3()->box(QString::fromLatin1(boxName)))
+        text = box->text();
     // An empty detail leaves the field as it was.
     if (text.isEmpty())
         return;
-    guarded([&] {
-        if (platform::KeystrokeSender *keys = context_.services().keys.get())
-            keys->type(text);
-    });
+    if (platform::KeystrokeSender *keys = context_.services().keys.get())
+        keys->type(text);
 }
 
 MenuHandlers PersonalDetails::menuHandlers()

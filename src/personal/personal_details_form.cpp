@@ -1,7 +1,6 @@
 #include "personal_details_form.h"
 
 #include "shell/settings_store.h"
-#include "platform/guarded.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -96,8 +95,8 @@ PersonalDetailsForm::PersonalDetailsForm(SettingsStore &settings, QWidget *paren
     setTabOrder(command10_, command11_);
     boxes_.front()->setFocus();
 
-    connect(command10_, &QPushButton::clicked, this, [this] { guarded([this] { Command10_Click(); }); });
-    connect(command11_, &QPushButton::clicked, this, [this] { guarded([this] { Command11_Click(); }); });
+    connect(command10_, &QPushButton::clicked, this, &PersonalDetailsForm::Command10_Click);
+    connect(command11_, &QPushButton::clicked, this, &PersonalDetailsForm::Command11_Click);
 
     resize(480, sizeHint().height());
 }
@@ -115,9 +114,9 @@ void PersonalDetailsForm::Form_Load()
     // Read them all first, then fill the boxes, each read and each box on its own.
     std::array<QString, 11> values;
     for (size_t i = 0; i < values.size(); ++i)
-        guarded([&] { values[i] = settings_.get(details()[i].key); });
+        values[i] = settings_.get(details()[i].key);
     for (size_t i = 0; i < values.size(); ++i)
-        guarded([&] { boxes_[i]->setText(values[i]); });
+        boxes_[i]->setText(values[i]);
 }
 
 void PersonalDetailsForm::Command10_Click()
@@ -125,13 +124,13 @@ void PersonalDetailsForm::Command10_Click()
     // Exactly as typed: blanks, signs and empty fields are kept; a failed
     // write does not keep the dialog open.
     for (size_t i = 0; i < boxes_.size(); ++i)
-        guarded([&] { settings_.save(details()[i].key, boxes_[i]->text()); });
-    guarded([this] { release(); });
+        settings_.save(details()[i].key, boxes_[i]->text());
+    release();
 }
 
 void PersonalDetailsForm::Command11_Click()
 {
-    guarded([this] { release(); });
+    release();
 }
 
 void PersonalDetailsForm::reject()

@@ -7,7 +7,6 @@
 #include "browser/browser_window.h"
 #include "browser/web_view.h"
 #include "sites/check_value.h"
-#include "platform/guarded.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -79,8 +78,8 @@ AdditionalSitesPanel::AdditionalSitesPanel(FrameHost &frame) : QObject(frame.fra
     buttons->addWidget(command6_);
     column->addLayout(buttons);
 
-    connect(command7_, &QPushButton::clicked, this, [this] { guarded([&] { Command7_Click(); }); });
-    connect(command6_, &QPushButton::clicked, this, [this] { guarded([&] { Command6_Click(); }); });
+    connect(command7_, &QPushButton::clicked, this, &AdditionalSitesPanel::Command7_Click);
+    connect(command6_, &QPushButton::clicked, this, &AdditionalSitesPanel::Command6_Click);
 }
 
 QLineEdit *AdditionalSitesPanel::box(const char *name) const
@@ -98,28 +97,22 @@ void AdditionalSitesPanel::LoadExtras()
     SettingsStore &store = frame_.context().settings();
     const auto &entries = additionalSiteEntries();
     for (const AdditionalSiteEntry &entry : entries)
-        guarded([&] { loadCheckValue(check(entry.check), store.get(*entry.onOff)); });
+        loadCheckValue(check(entry.check), store.get(*entry.onOff));
     QStringList addresses;
-    for (const AdditionalSiteEntry &entry : entries) {
-        QString address;
-        guarded([&] { address = store.get(*entry.address); });
-        addresses.append(address);
-    }
+    for (const AdditionalSiteEntry &entry : entries)
+        addresses.append(store.get(*entry.address));
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const AdditionalSiteEntry &entry = entries[i];
-        guarded([&] { box(entry.box)->setText(addresses[static_cast<qsizetype>(i)]); });
-        int on = 0;
-        guarded([&] { on = checkValue(check(entry.check)); });
-        if (on != 1)
+        box(entry.box)->setText(addresses[static_cast<qsizetype>(i)]);
+        if (checkValue(check(entry.check)) != 1)
             continue;
         // A window of its own that no slot refers to: closing it is final.
-        BrowserWindow *window = nullptr;
-        guarded([&] { window = frame_.createBrowserWindow(); });
+        BrowserWindow *window = frame_.createBrowserWindow();
         if (!window)
             continue;
-        guarded([&] { window->showWindow(); });
-        guarded([&] { window->web()->Navigate(box(entry.box)->text()); });
-        guarded([&] { window->maximize(); });
+        window->showWindow();
+        window->web()->Navigate(box(entry.box)->text());
+        window->maximize();
     }
 }
 
@@ -127,7 +120,7 @@ void AdditionalSitesPanel::ShowAddSites_Click()
 {
     frame_.coolBar1()->setBandVisible(PanelBand, true);
     // Ready to type, as the menu item's "Edit" promises.
-    guarded([&] { box(additionalSiteEntries().front().box)->setFocus(Qt::OtherFocusReason); });
+    box(additionalSiteEntries().front().box)->setFocus(Qt::OtherFocusReason);
 }
 
 void AdditionalSitesPanel::Command7_Click()
@@ -135,10 +128,10 @@ void AdditionalSitesPanel::Command7_Click()
     SettingsStore &store = frame_.context().settings();
     const auto &entries = additionalSiteEntries();
     for (const AdditionalSiteEntry &entry : entries)
-        guarded([&] { store.save(*entry.onOff, QString::number(checkValue(check(entry.check)))); });
+        store.save(*entry.onOff, QString::number(checkValue(check(entry.check))));
     for (const AdditionalSiteEntry &entry : entries)
-        guarded([&] { store.save(*entry.address, box(entry.box)->text()); });
-    guarded([&] { frame_.coolBar1()->setBandVisible(PanelBand, false); });
+        store.save(*entry.address, box(entry.box)->text());
+    frame_.coolBar1()->setBandVisible(PanelBand, false);
 }
 
 void AdditionalSitesPanel::Command6_Click()

@@ -6,7 +6,6 @@
 #include "shell/settings_keys.h"
 #include "browser/browser_window.h"
 #include "browser/web_view.h"
-#include "platform/guarded.h"
 
 #include <QComboBox>
 #include <QFont>
@@ -76,12 +75,10 @@ void BuiltinSitesBar::additems()
 {
     for (CatalogueList l : AllCatalogueLists) {
         QComboBox *combo = list(l);
-        guarded([&] {
-            QStringList names;
-            for (const CatalogueRow &row : catalogueRows(l))
-                names.append(row.name.toString());
-            combo->addItems(names);
-        });
+        QStringList names;
+        for (const CatalogueRow &row : catalogueRows(l))
+            names.append(row.name.toString());
+        combo->addItems(names);
     }
 }
 
@@ -103,34 +100,31 @@ void BuiltinSitesBar::Tools_Click()
 void BuiltinSitesBar::choose(CatalogueList l)
 {
     const QString slot = QString::fromLatin1(catalogueListInfo(l).windowSlot);
-    QString text;
-    guarded([&] { text = list(l)->currentText(); });
-    std::optional<QString> address;
-    guarded([&] { address = catalogueAddress(l, text); });
-    if (address)
-        guarded([&] { frame_.slotWindow(slot)->web()->Navigate(*address); });
+    const QString text = list(l)->currentText();
+    if (const std::optional<QString> address = catalogueAddress(l, text))
+        frame_.slotWindow(slot)->web()->Navigate(*address);
     // Shown whether the name matched or not: the window is where the user
     // looks next either way.
-    guarded([&] { frame_.slotWindow(slot)->showWindow(); });
-    guarded([&] { frame_.slotWindow(slot)->maximize(); });
+    frame_.slotWindow(slot)->showWindow();
+    frame_.slotWindow(slot)->maximize();
 }
 
 void BuiltinSitesBar::bis_Click()
 {
     Rebar *rebar = frame_.coolBar2();
     if (!rebar->isBandVisible(BarBand)) {
-        guarded([&] { rebar->setBandVisible(BarBand, true); });
-        guarded([&] { frame_.context().settings().save(settings::startup::showBuiltins, QStringLiteral("1")); });
+        rebar->setBandVisible(BarBand, true);
+        frame_.context().settings().save(settings::startup::showBuiltins, QStringLiteral("1"));
     } else {
-        guarded([&] { rebar->setBandVisible(BarBand, false); });
-        guarded([&] { frame_.context().settings().save(settings::startup::showBuiltins, QStringLiteral("0")); });
+        rebar->setBandVisible(BarBand, false);
+        frame_.context().settings().save(settings::startup::showBuiltins, QStringLiteral("0"));
     }
 }
 
 void BuiltinSitesBar::Image4_Click()
 {
-    guarded([&] { frame_.coolBar2()->setBandVisible(BarBand, false); });
-    guarded([&] { frame_.context().settings().save(settings::startup::showBuiltins, QStringLiteral("0")); });
+    frame_.coolBar2()->setBandVisible(BarBand, false);
+    frame_.context().settings().save(settings::startup::showBuiltins, QStringLiteral("0"));
 }
 
 bool BuiltinSitesBar::eventFilter(QObject *watched, QEvent *event)
@@ -138,7 +132,7 @@ bool BuiltinSitesBar::eventFilter(QObject *watched, QEvent *event)
     if (watched == image4_ && event->type() == QEvent::MouseButtonRelease) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() == Qt::LeftButton && image4_->rect().contains(mouse->position().toPoint())) {
-            guarded([&] { Image4_Click(); });
+            Image4_Click();
             return true;
         }
     }

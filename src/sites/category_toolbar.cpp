@@ -6,7 +6,6 @@
 #include "browser/browser_window.h"
 #include "browser/web_view.h"
 #include "sites/default_pages.h"
-#include "platform/guarded.h"
 
 #include <QAction>
 #include <QIcon>
@@ -85,52 +84,48 @@ QString CategoryToolbar::buttonText(int position) const
 
 void CategoryToolbar::Tb_ButtonClick(QAction *button)
 {
-    guarded([&] {
-        const QString tag = tagOf(button);
-        if (const QString slot = categorySlotForTag(tag); !slot.isEmpty())
-            showCategory(slot);
-        else if (tag == IcqButtonTag)
-            showIcq();
-        else if (tag == NavigatorButtonTag)
-            emit navigatorRequested();
-    });
+    const QString tag = tagOf(button);
+    if (const QString slot = categorySlotForTag(tag); !slot.isEmpty())
+        showCategory(slot);
+    else if (tag == IcqButtonTag)
+        showIcq();
+    else if (tag == NavigatorButtonTag)
+        emit navigatorRequested();
 }
 
 void CategoryToolbar::showCategory(const QString &slot)
 {
     // Every step asks the slot again: a step that found no window leaves the
     // next one to make it.
-    guarded([&] { frame_.slotWindow(slot)->showWindow(); });
-    guarded([&] { frame_.slotWindow(slot)->maximize(); });
-    guarded([&] { frame_.tb2()->setVisible(true); });
-    guarded([&] { frame_.addressBox()->setVisible(true); });
-    guarded([&] { frame_.rez(); });
+    frame_.slotWindow(slot)->showWindow();
+    frame_.slotWindow(slot)->maximize();
+    frame_.tb2()->setVisible(true);
+    frame_.addressBox()->setVisible(true);
+    frame_.rez();
 }
 
 void CategoryToolbar::showIcq()
 {
     qint16 &presses = frame_.context().icqPresses;
     // The counter is 16 bits: at its top the addition fails and it stays there.
-    guarded([&] {
-        if (presses < std::numeric_limits<qint16>::max())
-            ++presses;
-    });
+    if (presses < std::numeric_limits<qint16>::max())
+        ++presses;
     if (presses >= 2) {
-        guarded([&] { frame_.slotWindow(IcqSlot)->showWindow(); });
-        guarded([&] { frame_.slotWindow(IcqSlot)->maximize(); });
-        guarded([&] { frame_.slotWindow(IcqSlot)->makeVisible(); });
-        guarded([&] { frame_.rez(); });
+        frame_.slotWindow(IcqSlot)->showWindow();
+        frame_.slotWindow(IcqSlot)->maximize();
+        frame_.slotWindow(IcqSlot)->makeVisible();
+        frame_.rez();
         return;
     }
     // The first press since the window was last closed: the tag lets the
     // window's close reset the counter, so the next life loads the site again.
-    guarded([&] { frame_.slotWindow(IcqSlot)->showWindow(); });
-    guarded([&] { frame_.slotWindow(IcqSlot)->setTag(IcqTag); });
-    guarded([&] { frame_.slotWindow(IcqSlot)->maximize(); });
-    guarded([&] { frame_.slotWindow(IcqSlot)->makeVisible(); });
-    guarded([&] { frame_.rez(); });
-    guarded([&] { frame_.slotWindow(IcqSlot)->makeVisible(); });
-    guarded([&] { frame_.slotWindow(IcqSlot)->web()->Navigate(icqSiteAddress()); });
+    frame_.slotWindow(IcqSlot)->showWindow();
+    frame_.slotWindow(IcqSlot)->setTag(IcqTag);
+    frame_.slotWindow(IcqSlot)->maximize();
+    frame_.slotWindow(IcqSlot)->makeVisible();
+    frame_.rez();
+    frame_.slotWindow(IcqSlot)->makeVisible();
+    frame_.slotWindow(IcqSlot)->web()->Navigate(icqSiteAddress());
 }
 
 } // namespace sites

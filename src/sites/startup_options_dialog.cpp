@@ -5,8 +5,9 @@
 #include "shell/settings_store.h"
 #include "sites/check_value.h"
 #include "sites/default_pages.h"
-#include "platform/guarded.h"
+#include "sites/sites_logging.h"
 #include "sites/status_hints.h"
+#include "platform/guarded.h"
 
 #include <QCheckBox>
 #include <QFont>
@@ -144,10 +145,10 @@ StartupOptionsDialog::StartupOptionsDialog(SettingsStore &settings, CommonDialog
     column->addWidget(hints_->statusBar());
     column->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(save, &QPushButton::clicked, this, [this] { guarded([&] { command2_Click(); }); });
-    connect(close, &QPushButton::clicked, this, [this] { guarded([&] { Command1_Click(); }); });
-    connect(button("Command3"), &QPushButton::clicked, this, [this] { guarded([&] { Command3_Click(); }); });
-    connect(button("Command4"), &QPushButton::clicked, this, [this] { guarded([&] { Command4_Click(); }); });
+    connect(save, &QPushButton::clicked, this, &StartupOptionsDialog::command2_Click);
+    connect(close, &QPushButton::clicked, this, &StartupOptionsDialog::Command1_Click);
+    connect(button("Command3"), &QPushButton::clicked, this, &StartupOptionsDialog::Command3_Click);
+    connect(button("Command4"), &QPushButton::clicked, this, &StartupOptionsDialog::Command4_Click);
     hints_->watch(close, [this] { Command1_MouseMove(); });
     hints_->watch(save, [this] { Command2_MouseMove(); });
     hints_->watch(frame4_, [this] { Frame4_MouseMove(); });
@@ -177,25 +178,27 @@ QString StartupOptionsDialog::hint() const
 void StartupOptionsDialog::Form_Load()
 {
     for (const Field &field : kChecksToLoad)
-        guarded([&] { loadCheckValue(check(field.control), settings_.get(*field.key)); });
+        loadCheckValue(check(field.control), settings_.get(*field.key));
     for (const Field &field : kTextsToLoad)
-        guarded([&] { box(field.control)->setText(settings_.get(*field.key)); });
+        box(field.control)->setText(settings_.get(*field.key));
 }
 
 void StartupOptionsDialog::command2_Click()
 {
     for (const Field &field : kChecksToLoad)
-        guarded([&] { settings_.save(*field.key, QString::number(checkValue(check(field.control)))); });
+        settings_.save(*field.key, QString::number(checkValue(check(field.control))));
     for (const Field &field : kTextsToSave)
-        guarded([&] { settings_.save(*field.key, box(field.control)->text()); });
-    guarded([&] { discard_(); });
-    guarded([&] { hide(); });
+        settings_.save(*field.key, box(field.control)->text());
+    // Saved, it leaves as Close does.
+    Command1_Click();
 }
 
 void StartupOptionsDialog::Command1_Click()
 {
-    guarded([&] { discard_(); });
-    guarded([&] { hide(); });
+    // The owner's way of letting this instance go: whatever it does, the
+    // dialog still leaves the screen.
+    guarded(lcSites, "discard the Startup Options dialog", discard_);
+    hide();
 }
 
 void StartupOptionsDialog::Command3_Click()
@@ -214,11 +217,9 @@ void StartupOptionsDialog::browse(const char *pathBox)
     // dialog puts in the name chosen before through this form, or nothing. A
     // file chosen for another purpose (a local page, a word processor) starts
     // the dialog in its folder but never lands in a program path.
-    bool chosen = false;
-    guarded([&] { chosen = cd1_.ShowOpen(this); });
-    if (chosen)
-        guarded([&] { chosenHere_ = cd1_.FileName(); });
-    guarded([&] { box(pathBox)->setText(chosenHere_); });
+    if (cd1_.ShowOpen(this))
+        chosenHere_ = cd1_.FileName();
+    box(pathBox)->setText(chosenHere_);
 }
 
 void StartupOptionsDialog::Command1_MouseMove()
@@ -244,7 +245,7 @@ void StartupOptionsDialog::FZip_MouseMove()
 
 void StartupOptionsDialog::reject()
 {
-    guarded([&] { Command1_Click(); });
+    Command1_Click();
     QDialog::reject();
 }
 

@@ -6,7 +6,6 @@
 #include "browser/web_view.h"
 #include "sites/check_value.h"
 #include "sites/default_pages.h"
-#include "platform/guarded.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -41,10 +40,7 @@ StartupPages::StartupPages(FrameHost &frame)
 
 void StartupPages::Options_Click()
 {
-    QPointer<StartupOptionsDialog> dialog;
-    guarded([&] { dialog = form2_.get(); });
-    if (dialog)
-        dialog->exec();
+    form2_.get()->exec();
 }
 
 QString StartupPages::defaultAddress(const StartupEntry &entry) const
@@ -56,11 +52,10 @@ QString StartupPages::defaultAddress(const StartupEntry &entry) const
 
 void StartupPages::LoadSites()
 {
-    QPointer<StartupOptionsDialog> form;
-    guarded([&] { form = form2_.get(); });
+    const QPointer<StartupOptionsDialog> form = form2_.get();
     const std::span<const StartupEntry> entries = startupEntries();
     for (std::size_t index : kOpeningOrder)
-        guarded([&] { openEntry(entries[index], form); });
+        openEntry(entries[index], form);
 }
 
 void StartupPages::openEntry(const StartupEntry &entry, StartupOptionsDialog *form)
@@ -70,23 +65,23 @@ void StartupPages::openEntry(const StartupEntry &entry, StartupOptionsDialog *fo
     // read lets the page open.
     int on = 1;
     if (form)
-        guarded([&] { on = checkValue(form->check(entry.check)); });
+        on = checkValue(form->check(entry.check));
     if (on != 1)
         return;
     // Shown the way a child window is shown: with the frame, and in front, so
     // the last one opened is the active one.
-    guarded([&] { frame_.slotWindow(slot)->showWindow(); });
+    frame_.slotWindow(slot)->showWindow();
     QString address;
     if (form)
-        guarded([&] { address = form->box(entry.box)->text(); });
+        address = form->box(entry.box)->text();
     const bool useDefault = address.isEmpty();
     if (useDefault)
-        guarded([&] { frame_.slotWindow(slot)->web()->Navigate(defaultAddress(entry)); });
+        frame_.slotWindow(slot)->web()->Navigate(defaultAddress(entry));
     else
-        guarded([&] { frame_.slotWindow(slot)->web()->Navigate(address); });
-    guarded([&] { frame_.slotWindow(slot)->setCaption(QString::fromLatin1(entry.caption)); });
+        frame_.slotWindow(slot)->web()->Navigate(address);
+    frame_.slotWindow(slot)->setCaption(QString::fromLatin1(entry.caption));
     if (useDefault && slot == QLatin1String("News"))
-        guarded([&] { frame_.rez(); });
+        frame_.rez();
 }
 
 } // namespace sites

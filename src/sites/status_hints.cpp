@@ -1,5 +1,6 @@
 #include "sites/status_hints.h"
 
+#include "sites/sites_logging.h"
 #include "platform/guarded.h"
 
 #include <QEvent>
@@ -79,7 +80,7 @@ bool StatusHints::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::MouseMove) {
         const auto handler = handlers_.constFind(watched);
         if (handler != handlers_.constEnd())
-            guarded([&] { (*handler)(); });
+            guarded(lcSites, "show a status hint", *handler);
     }
     return QObject::eventFilter(watched, event);
 }

@@ -5,8 +5,9 @@
 #include "shell/settings_keys.h"
 #include "shell/settings_store.h"
 #include "sites/category_toolbar.h"
-#include "platform/guarded.h"
+#include "sites/sites_logging.h"
 #include "sites/status_hints.h"
+#include "platform/guarded.h"
 
 #include <QFont>
 #include <QGridLayout>
@@ -14,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -37,7 +37,7 @@ const std::vector<ButtonTextRow> &buttonTextRows()
 void applyButtonTexts(CategoryToolbar &toolbar, SettingsStore &settings)
 {
     for (const ButtonTextRow &row : buttonTextRows())
-        guarded([&] { toolbar.setButtonText(row.position, settings.get(*row.key)); });
+        toolbar.setButtonText(row.position, settings.get(*row.key));
 }
 
 ToolbarCaptionsDialog::ToolbarCaptionsDialog(SettingsStore &settings, CategoryToolbar &toolbar,
@@ -87,8 +87,8 @@ ToolbarCaptionsDialog::ToolbarCaptionsDialog(SettingsStore &settings, CategoryTo
     column->addWidget(hints_->statusBar());
     column->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(command2_, &QPushButton::clicked, this, [this] { guarded([&] { command2_Click(); }); });
-    connect(command1_, &QPushButton::clicked, this, [this] { guarded([&] { Command1_Click(); }); });
+    connect(command2_, &QPushButton::clicked, this, &ToolbarCaptionsDialog::command2_Click);
+    connect(command1_, &QPushButton::clicked, this, &ToolbarCaptionsDialog::Command1_Click);
     hints_->watch(command1_, [this] { Command1_MouseMove(); });
     hints_->watch(command2_, [this] { Command2_MouseMove(); });
     hints_->watch(frame4_, [this] { Frame4_MouseMove(); });
@@ -107,24 +107,26 @@ QString ToolbarCaptionsDialog::hint() const
 void ToolbarCaptionsDialog::Form_Load()
 {
     for (const ButtonTextRow &row : buttonTextRows())
-        guarded([&] { box(row.box)->setText(settings_.get(*row.key)); });
+        box(row.box)->setText(settings_.get(*row.key));
 }
 
 void ToolbarCaptionsDialog::command2_Click()
 {
     for (const ButtonTextRow &row : buttonTextRows())
-        guarded([&] { toolbar_.setButtonText(row.position, box(row.box)->text()); });
+        toolbar_.setButtonText(row.position, box(row.box)->text());
     // What is stored is what the button took, so the two never disagree.
     for (const ButtonTextRow &row : buttonTextRows())
-        guarded([&] { settings_.save(*row.key, toolbar_.buttonText(row.position)); });
-    guarded([&] { discard_(); });
-    guarded([&] { hide(); });
+        settings_.save(*row.key, toolbar_.buttonText(row.position));
+    // Saved, it leaves as Close does.
+    Command1_Click();
 }
 
 void ToolbarCaptionsDialog::Command1_Click()
 {
-    guarded([&] { discard_(); });
-    guarded([&] { hide(); });
+    // The owner's way of letting this instance go: whatever it does, the
+    // dialog still leaves the screen.
+    guarded(lcSites, "discard the Toolbar Captions dialog", discard_);
+    hide();
 }
 
 void ToolbarCaptionsDialog::Command1_MouseMove()
@@ -145,7 +147,7 @@ void ToolbarCaptionsDialog::Frame4_MouseMove()
 
 void ToolbarCaptionsDialog::reject()
 {
-    guarded([&] { Command1_Click(); });
+    Command1_Click();
     QDialog::reject();
 }
 
@@ -168,10 +170,7 @@ void ToolbarCaptions::applyButtonTexts()
 
 void ToolbarCaptions::ttips_Click()
 {
-    QPointer<ToolbarCaptionsDialog> dialog;
-    guarded([&] { dialog = conf_.get(); });
-    if (dialog)
-        dialog->exec();
+    conf_.get()->exec();
 }
 
 } // namespace sites

@@ -1,5 +1,4 @@
 #include "intranet_settings_dialog.h"
-#include "platform/guarded.h"
 
 #include "shell/common_dialog.h"
 #include "shell/settings_store.h"
@@ -11,8 +10,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include <exception>
 
 IntranetSettingsDialog::IntranetSettingsDialog(SettingsStore &settings, CommonDialog &cd1, QWidget *parent)
     : QDialog(parent), settings_(settings), cd1_(cd1)
@@ -72,38 +69,34 @@ IntranetSettingsDialog::IntranetSettingsDialog(SettingsStore &settings, CommonDi
     setTabOrder(command4, command2);
     setTabOrder(command2, command1);
 
-    connect(command2, &QPushButton::clicked, this, [this] { guarded([this] { command2_Click(); }); });
-    connect(command1, &QPushButton::clicked, this, [this] { guarded([this] { Command1_Click(); }); });
-    connect(command3, &QPushButton::clicked, this, [this] { guarded([this] { Command3_Click(); }); });
-    connect(command4, &QPushButton::clicked, this, [this] { guarded([this] { Command4_Click(); }); });
+    connect(command2, &QPushButton::clicked, this, &IntranetSettingsDialog::command2_Click);
+    connect(command1, &QPushButton::clicked, this, &IntranetSettingsDialog::Command1_Click);
+    connect(command3, &QPushButton::clicked, this, &IntranetSettingsDialog::Command3_Click);
+    connect(command4, &QPushButton::clicked, this, &IntranetSettingsDialog::Command4_Click);
 
     resize(460, sizeHint().height());
 }
 
 void IntranetSettingsDialog::Form_Load()
 {
-    QString word;
-    QString excel;
-    guarded([&] { word = settings_.get(settings::startup::word); });
-    guarded([&] { excel = settings_.get(settings::startup::excel); });
-    guarded([&] { tZip_->setText(word); });
-    guarded([&] { tFtp_->setText(excel); });
+    const QString word = settings_.get(settings::startup::word);
+    const QString excel = settings_.get(settings::startup::excel);
+    tZip_->setText(word);
+    tFtp_->setText(excel);
 }
 
 void IntranetSettingsDialog::command2_Click()
 {
-    QString word;
-    QString excel;
-    guarded([&] { word = tZip_->text(); });
-    guarded([&] { excel = tFtp_->text(); });
-    guarded([&] { settings_.save(settings::startup::word, word); });
-    guarded([&] { settings_.save(settings::startup::excel, excel); });
-    guarded([this] { release(); });
+    const QString word = tZip_->text();
+    const QString excel = tFtp_->text();
+    settings_.save(settings::startup::word, word);
+    settings_.save(settings::startup::excel, excel);
+    release();
 }
 
 void IntranetSettingsDialog::Command1_Click()
 {
-    guarded([this] { release(); });
+    release();
 }
 
 void IntranetSettingsDialog::Command3_Click()
@@ -120,10 +113,8 @@ void IntranetSettingsDialog::browseInto(QLineEdit *box)
 {
     // Cancel leaves the box as it was: a user who backs out of the dialog does
     // not expect the path typed there to change.
-    bool chosen = false;
-    guarded([&] { chosen = cd1_.ShowOpen(this); });
-    if (chosen)
-        guarded([&] { box->setText(cd1_.FileName()); });
+    if (cd1_.ShowOpen(this))
+        box->setText(cd1_.FileName());
 }
 
 void IntranetSettingsDialog::reject()

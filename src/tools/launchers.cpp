@@ -1,11 +1,10 @@
 #include "launchers.h"
-#include "platform/guarded.h"
 
+#include "platform/guarded.h"
 #include "shell/app_context.h"
+#include "tools/tools_logging.h"
 
 #include <QDir>
-
-#include <exception>
 
 const char *const ProgramLaunchers::FtpHint = "From the Surfing/Options menu, specify the path for your FTP program...";
 const char *const ProgramLaunchers::ZipHint =
@@ -36,11 +35,7 @@ void ProgramLaunchers::IntraOpt_Click()
 {
     // Save and Close unload the dialog, so every opening makes a fresh one
     // that reads the two paths again.
-    QPointer<IntranetSettingsDialog> form;
-    guarded([&] { form = Form5(); });
-    if (!form)
-        return;
-    guarded([&] { form->exec(); });
+    Form5()->exec();
 }
 
 void ProgramLaunchers::Word_Click()
@@ -56,34 +51,33 @@ void ProgramLaunchers::Spread_Click()
 void ProgramLaunchers::mnFTP_Click()
 {
     // The hint goes up whether or not a path is set, and stays.
-    guarded([this] {
-        if (statusText_)
-            statusText_(QString::fromUtf8(FtpHint));
-    });
+    showHint(FtpHint);
     startProgramOf(settings::startup::ftp);
 }
 
 void ProgramLaunchers::mnZip_Click()
 {
-    guarded([this] {
-        if (statusText_)
-            statusText_(QString::fromUtf8(ZipHint));
-    });
+    showHint(ZipHint);
     startProgramOf(settings::startup::zip);
+}
+
+void ProgramLaunchers::showHint(const char *hint)
+{
+    // The status bar's writer is the frame's: guarded, so a failure there
+    // still lets the program start.
+    if (statusText_)
+        guarded(lcTools, "show the launcher's hint", [&] { statusText_(QString::fromUtf8(hint)); });
 }
 
 void ProgramLaunchers::startProgramOf(const settings::Key &key)
 {
-    QString commandLine;
-    guarded([&] { commandLine = context_.settings().get(key); });
+    const QString commandLine = context_.settings().get(key);
     if (commandLine.isEmpty())
         return;
     // The programs open documents relative to the user's home, as a program
     // started from the desktop does; the result is not reported to the user.
-    guarded([&] {
-        if (platform::ProgramStarter *programs = context_.services().programs.get())
-            programs->start(commandLine, QDir::homePath());
-    });
+    if (platform::ProgramStarter *programs = context_.services().programs.get())
+        programs->start(commandLine, QDir::homePath());
 }
 
 MenuHandlers ProgramLaunchers::menuHandlers()

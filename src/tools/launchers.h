@@ -43,6 +43,8 @@ private:
     // Starts the program a key names, if it names one; a program that cannot
     // start is passed over without a word.
     void startProgramOf(const settings::Key &key);
+    // Puts a hint in the frame's status bar, where the frame gave a way to.
+    void showHint(const char *hint);
 
     AppContext &context_;
     StatusText statusText_;

@@ -5,8 +5,6 @@
 
 #include <QUrl>
 
-#include <exception>
-
 namespace mail {
 
 QString supportMessageLink()
@@ -22,11 +20,7 @@ void MailCommands::openLink(const QString &link)
 {
     // The result is not examined: with no mail program registered nothing
     // visible happens, and no message is shown either.
-    try {
-        links_.open(QUrl(link, QUrl::TolerantMode));
-    } catch (const std::exception &) {
-    } catch (...) {
-    }
+    links_.open(QUrl(link, QUrl::TolerantMode));
 }
 
 void MailCommands::RunMail_Click()

@@ -1,0 +1,3 @@
+#include "sites/sites_logging.h"
+
+Q_LOGGING_CATEGORY(lcSites, "pathlark.sites")

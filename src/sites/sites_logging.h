@@ -1,0 +1,6 @@
+#pragma once
+// The logging category of the sites layer: what a guarded step there swallows is
+// reported under it.
+#include <QLoggingCategory>
+
+Q_DECLARE_LOGGING_CATEGORY(lcSites)
