@@ -352,4 +352,4 @@ void StoreUpgradeTest::indexAgreesWithScan()
 }
 
 PATHLARK_TEST(StoreUpgradeTest)
-#include "tst_store_upgrade.moc"
+#include "test_store_upgrade.moc"

@@ -556,4 +556,4 @@ void RecordSetTest::setOutlivesItsDatabaseObject()
 }
 
 PATHLARK_TEST(RecordSetTest)
-#include "tst_record_set.moc"
+#include "test_record_set.moc"
