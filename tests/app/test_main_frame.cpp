@@ -2,7 +2,6 @@
 #include "shell/app_context.h"
 #include "shell/flat_toolbar.h"
 #include "app/main_frame.h"
-#include "app/main_menus.h"
 #include "shell/rebar.h"
 #include "app/status_panel.h"
 #include "browser/address_box.h"
@@ -25,10 +24,51 @@
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTest>
 #include <QToolBar>
 
 using testsupport::AppFixture;
+
+namespace {
+
+// A menu's entries as the user sees them, top to bottom: "----" for a line,
+// "[x] " or "[ ] " before an item that shows a check box, "(greyed) " before
+// one that cannot be chosen. Hidden entries are left out.
+QStringList shownEntries(const QMenu *menu)
+{
+    QStringList entries;
+    for (const QAction *a : menu->actions()) {
+        if (!a->isVisible())
+            continue;
+        if (a->isSeparator()) {
+            entries << QStringLiteral("----");
+            continue;
+        }
+        QString entry = a->text();
+        if (a->isCheckable())
+            entry.prepend(a->isChecked() ? QStringLiteral("[x] ") : QStringLiteral("[ ] "));
+        if (!a->isEnabled())
+            entry.prepend(QStringLiteral("(greyed) "));
+        entries << entry;
+    }
+    return entries;
+}
+
+QString describe(const QMdiSubWindow *sub, const QRect &area)
+{
+    const QRect g = sub->geometry();
+    return QStringLiteral("%1 at %2,%3 %4x%5 in %6x%7")
+        .arg(sub->windowTitle())
+        .arg(g.x())
+        .arg(g.y())
+        .arg(g.width())
+        .arg(g.height())
+        .arg(area.width())
+        .arg(area.height());
+}
+
+} // namespace
 
 class MainFrameTest : public QObject {
     Q_OBJECT
@@ -113,35 +153,98 @@ private slots:
         FlatToolbar(nullptr, style); // no toolbar: nothing happens
     }
 
-    void menuBarHoldsEveryMenuAndItem()
+    void menuBarShowsTheMenusInOrder()
     {
         AppFixture f;
         f.writeSettings(testsupport::quietSettings());
         MainFrame *frame = f.loadFrame();
-        QStringList menuOrder;
-        for (QAction *top : frame->menuBar()->actions())
-            if (top->menu())
-                menuOrder << top->menu()->objectName();
-        QCOMPARE(menuOrder, (QStringList{"mnuPDs", "File", "bdb", "surfing", "MyOptions", "Go", "Intranet", "mnmail",
-                                         "Toolbars", "Window", "Help", "mnuBar"}));
-        for (const MenuDefinition &entry : mainMenuDefinitions()) {
-            QMenu *menu = frame->menu(QString::fromLatin1(entry.name));
-            QVERIFY2(menu, entry.name);
-            QCOMPARE(menu->title(), QString::fromUtf8(entry.caption));
-            const QList<QAction *> items = menu->actions();
-            QVERIFY(items.size() >= static_cast<int>(entry.items.size()));
-            for (size_t i = 0; i < entry.items.size(); ++i) {
-                QCOMPARE(items[int(i)]->objectName(), QString::fromLatin1(entry.items[i].name));
-                QCOMPARE(items[int(i)]->text(), QString::fromUtf8(entry.items[i].caption));
-            }
+        QStringList shown;
+        QStringList all;
+        for (QAction *top : frame->menuBar()->actions()) {
+            all << top->menu()->objectName();
+            if (top->isVisible())
+                shown << top->text();
         }
-        QVERIFY(!frame->menu(QStringLiteral("mnuPDs"))->menuAction()->isVisible());
-        QVERIFY(!frame->menu(QStringLiteral("mnuBar"))->menuAction()->isVisible());
-        QVERIFY(frame->menu(QStringLiteral("File"))->menuAction()->isVisible());
+        // The Personal menu waits for "Show / Hide Personal Details &Menu"; the
+        // tray's menu never shows on the bar while the frame is in use.
+        QCOMPARE(shown, (QStringList{"&File", "&Database", "&Surfing", "&Options", "&Go", "&Intranet", "&Mail",
+                                     "&Toolbars", "&Window", "&Help"}));
+        QCOMPARE(all, (QStringList{"mnuPDs", "File", "bdb", "surfing", "MyOptions", "Go", "Intranet", "mnmail",
+                                   "Toolbars", "Window", "Help", "mnuBar"}));
+        QCOMPARE(frame->menu(QStringLiteral("mnuPDs"))->title(), QStringLiteral("&Personal"));
+        QCOMPARE(frame->menu(QStringLiteral("mnuBar"))->title(), QStringLiteral("PopupMenu"));
+    }
+
+    void menusHoldTheirItems_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("Personal") << "mnuPDs"
+                                  << QStringList{"n1", "n2", "n3", "n4", "n5", "n6", "n12", "n7", "n8", "n9", "n10", "n11"}
+                                  << QStringList{"&First Name", "&Surname", "&Email Address", "&URL", "Street &Address",
+                                                 "&City", "S&tate", "&Zip / Postcode", "Countr&y", "&Phone", "&Fax",
+                                                 "Hide &Menu"};
+        QTest::newRow("File") << "File" << QStringList{"NewWin", "local", "browser", "exit"}
+                              << QStringList{"&New Window", "Open &Local File...", "Launch &Browser", "E&xit"};
+        // The bookmark transfer follows the described items, behind a line.
+        QTest::newRow("Database") << "bdb"
+                                  << QStringList{"sdb", "adb", "Capture", "eURL", "etext", "sepBM", "impBM", "expBM"}
+                                  << QStringList{"&Search Database", "&Add to Database", "&Capture Page Text To Database",
+                                                 "Edit &URL DB", "Edit &Text DB", "----", "&Import Bookmarks...",
+                                                 "E&xport Bookmarks..."};
+        QTest::newRow("Surfing") << "surfing" << QStringList{"Down", "Netscape", "Show"}
+                                 << QStringList{"&Place in tray", "Load &Navigator Window",
+                                                "Show / Hide Personal Details &Menu"};
+        QTest::newRow("Options") << "MyOptions" << QStringList{"Options", "ttips", "ShowAddSites", "personal"}
+                                 << QStringList{"&Startup Options...", "Configure &Tooltips", "Edit &Additional Sites...",
+                                                "Modify Personal &Details..."};
+        QTest::newRow("Go") << "Go" << QStringList{"GoBack", "GoForward", "GoRefresh", "GoHome", "GoSearch", "GoStop"}
+                            << QStringList{"&Back", "&Forward", "&Refresh", "&Home", "&Search", "S&top"};
+        QTest::newRow("Intranet") << "Intranet" << QStringList{"IntraOpt", "Word", "Spread", "mnFTP", "mnZip"}
+                                  << QStringList{"&Options", "Load &Word Processor", "Load &Spreadsheet", "&FTP...",
+                                                 "&Zip Files..."};
+        QTest::newRow("Mail") << "mnmail" << QStringList{"RunMail"} << QStringList{"Send &Mail"};
+        // "&Main Toolbar" shows and hides the bar but never shows a check mark.
+        QTest::newRow("Toolbars") << "Toolbars" << QStringList{"MT", "bis"}
+                                  << QStringList{"&Main Toolbar", "&Built-in Sites"};
+        QTest::newRow("Window") << "Window" << QStringList{"Cascade", "tilev", "TileH", "Arrange"}
+                                << QStringList{"&Cascade Windows", "Tile &Vertically", "Tile &Horizontally",
+                                               "&Arrange Icons"};
+        QTest::newRow("Help") << "Help" << QStringList{"tipday", "HelpQF", "EmailUs", "About"}
+                              << QStringList{"&Tip of the Day", "&Help", "&Email Quillfern", "A&bout Pathlark"};
+        QTest::newRow("tray") << "mnuBar" << QStringList{"sendMail", "RestoreM", "Feedback", "Aboutit", "mnuMain"}
+                              << QStringList{"Send &Mail", "&Restore", "&Send us feedback", "&About", "&Quit"};
+    }
+
+    // Each menu as the user opens it right after start-up: its captions with
+    // their underlined letters, in order, lines where they are, nothing
+    // greyed and no check boxes; and each item found by its name.
+    void menusHoldTheirItems()
+    {
+        QFETCH(QString, menu);
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, entries);
+        AppFixture f;
+        f.writeSettings(testsupport::quietSettings());
+        MainFrame *frame = f.loadFrame();
+        QMenu *m = frame->menu(menu);
+        QVERIFY(m);
+        emit m->aboutToShow();
+        QCOMPARE(shownEntries(m), entries);
+        QStringList found;
+        for (QAction *a : m->actions())
+            found << a->objectName();
+        QCOMPARE(found, names);
+    }
+
+    void describedItemsCarryKeys()
+    {
+        AppFixture f;
+        f.writeSettings(testsupport::quietSettings());
+        MainFrame *frame = f.loadFrame();
         for (const char *name : {"NewWin", "Down", "Show", "Options", "ShowAddSites", "personal", "RunMail"})
             QVERIFY2(!frame->menuItem(QString::fromLatin1(name))->shortcut().isEmpty(), name);
-        QCOMPARE(frame->menuItem(QStringLiteral("n12"))->text(), QStringLiteral("S&tate"));
-        QCOMPARE(frame->menuItem(QStringLiteral("Capture"))->text(), QStringLiteral("&Capture Page Text To Database"));
     }
 
     // Buttons that show a picture only (the toolbars', the find bar's) tell
@@ -285,79 +388,186 @@ private slots:
         QCOMPARE(window->web()->pos(), QPoint(0, 0)); // one twip is less than a pixel
     }
 
-    void windowMenuArrangesAndListsChildren()
+    void windowMenuArrangesTheWindowsInSight_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("frontMaximised");
+        QTest::addColumn<bool>("bystanders");
+        for (const char *item : {"tilev", "TileH", "Cascade"}) {
+            for (int count : {1, 2, 3, 5})
+                QTest::addRow("%s, %d windows", item, count) << QString::fromLatin1(item) << count << false << false;
+            QTest::addRow("%s, front one maximised", item) << QString::fromLatin1(item) << 3 << true << false;
+            QTest::addRow("%s, beside a minimised and a hidden one", item)
+                << QString::fromLatin1(item) << 3 << false << true;
+        }
+    }
+
+    // What the user sees after the Window menu's Tile and Cascade: tiled
+    // windows side by side (Vertically) or one above the other (Horizontally),
+    // not overlapping and together covering the inner area; cascaded ones each
+    // a step down and right of the one behind, so that every title bar shows,
+    // and each large enough to work in. Every window starts stacked at the
+    // origin, as a run of New Window leaves them.
+    void windowMenuArrangesTheWindowsInSight()
+    {
+        QFETCH(QString, item);
+        QFETCH(int, count);
+        QFETCH(bool, frontMaximised);
+        QFETCH(bool, bystanders);
+        AppFixture f;
+        f.writeSettings(testsupport::quietSettings());
+        MainFrame *frame = f.loadFrame();
+        frame->show();
+        frame->resize(1000, 800);
+        QVERIFY(QTest::qWaitForWindowExposed(frame));
+        QList<QMdiSubWindow *> arranged;
+        for (int i = 0; i < count; ++i) {
+            BrowserWindow *w = testsupport::openBrowserWindow(frame);
+            w->setCaption(QStringLiteral("Window %1").arg(i + 1));
+            w->subWindow()->setGeometry(0, 0, 200, 150);
+            arranged << w->subWindow();
+        }
+        // Left alone: a minimised window, and one hidden on purpose as the
+        // window switcher is between its uses.
+        QMdiSubWindow *minimised = nullptr;
+        QMdiSubWindow *hidden = nullptr;
+        QRect minimisedPlace;
+        if (bystanders) {
+            minimised = testsupport::openBrowserWindow(frame)->subWindow();
+            minimised->showMinimized();
+            minimisedPlace = minimised->geometry();
+            hidden = testsupport::openBrowserWindow(frame)->subWindow();
+            hidden->hide();
+            frame->mdiArea()->setActiveSubWindow(arranged.last());
+        }
+        if (frontMaximised)
+            arranged.last()->showMaximized();
+        QMdiSubWindow *front = frame->mdiArea()->activeSubWindow();
+        QCOMPARE(front, arranged.last());
+
+        frame->menuItem(item)->trigger();
+
+        const QRect area = frame->mdiArea()->viewport()->rect();
+        for (QMdiSubWindow *sub : arranged) {
+            QVERIFY2(sub->isVisible() && !sub->isMinimized() && !sub->isMaximized(), qPrintable(sub->windowTitle()));
+            QVERIFY2(area.contains(sub->geometry()), qPrintable(describe(sub, area)));
+        }
+        if (bystanders) {
+            QVERIFY(minimised->isMinimized());
+            QCOMPARE(minimised->geometry(), minimisedPlace);
+            QVERIFY(hidden->isHidden());
+        }
+        // A window's frame may lose a pixel or two to rounding at an edge.
+        const int slack = 3;
+        if (item == u"Cascade") {
+            for (QMdiSubWindow *sub : arranged)
+                QVERIFY2(sub->width() * 10 >= area.width() * 4 && sub->height() * 10 >= area.height() * 3,
+                         qPrintable(describe(sub, area)));
+            QList<QMdiSubWindow *> backToFront;
+            for (QMdiSubWindow *sub : frame->mdiArea()->subWindowList(QMdiArea::StackingOrder))
+                if (arranged.contains(sub))
+                    backToFront << sub;
+            const int titleBar = arranged.first()->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, arranged.first());
+            for (qsizetype i = 1; i < backToFront.size(); ++i) {
+                const QPoint step = backToFront[i]->pos() - backToFront[i - 1]->pos();
+                QVERIFY2(step.x() > 0 && step.y() >= titleBar,
+                         qPrintable(QStringLiteral("%1 is %2,%3 from the one behind it")
+                                        .arg(backToFront[i]->windowTitle())
+                                        .arg(step.x())
+                                        .arg(step.y())));
+            }
+            // The window the user was in stays in front.
+            QCOMPARE(backToFront.last(), front);
+            QCOMPARE(frame->mdiArea()->activeSubWindow(), front);
+            return;
+        }
+        const bool sideBySide = item == u"tilev";
+        qint64 covered = 0;
+        for (qsizetype i = 0; i < arranged.size(); ++i) {
+            const QRect g = arranged[i]->geometry();
+            covered += qint64(g.width()) * g.height();
+            for (qsizetype j = i + 1; j < arranged.size(); ++j)
+                QVERIFY2(!g.intersects(arranged[j]->geometry()),
+                         qPrintable(describe(arranged[i], area) + QStringLiteral(" overlaps ") +
+                                    describe(arranged[j], area)));
+            // Across the split a window spans the area; along it, no sliver.
+            if (sideBySide) {
+                QVERIFY2(g.top() <= area.top() + slack && g.bottom() >= area.bottom() - slack, qPrintable(describe(arranged[i], area)));
+                QVERIFY2(g.width() >= area.width() / (2 * count), qPrintable(describe(arranged[i], area)));
+            } else {
+                QVERIFY2(g.left() <= area.left() + slack && g.right() >= area.right() - slack, qPrintable(describe(arranged[i], area)));
+                QVERIFY2(g.height() >= area.height() / (2 * count), qPrintable(describe(arranged[i], area)));
+            }
+        }
+        // Disjoint and inside, so the areas add up to what they cover.
+        const qint64 whole = qint64(area.width()) * area.height();
+        QVERIFY2(covered >= whole - qint64(slack) * count * (area.width() + area.height()),
+                 qPrintable(QStringLiteral("%1 of %2 pixels covered").arg(covered).arg(whole)));
+    }
+
+    void arrangeIconsLinesUpTheMinimisedWindows()
     {
         AppFixture f;
         f.writeSettings(testsupport::quietSettings());
         MainFrame *frame = f.loadFrame();
         frame->show();
         frame->resize(900, 760);
-        QList<BrowserWindow *> windows;
-        for (const char *title : {"One", "Two", "Three"}) {
-            BrowserWindow *w = frame->createBrowserWindow();
-            w->setCaption(QString::fromLatin1(title));
-            w->showWindow();
-            windows << w;
-        }
-        const QRect area = frame->mdiArea()->viewport()->rect();
-
-        frame->menuItem(QStringLiteral("tilev"))->trigger();
-        for (BrowserWindow *w : windows) {
-            QCOMPARE(w->subWindow()->height(), area.height());
-            QVERIFY(w->subWindow()->width() <= area.width() / 3 + 2);
-        }
-        frame->menuItem(QStringLiteral("TileH"))->trigger();
-        for (BrowserWindow *w : windows) {
-            QCOMPARE(w->subWindow()->width(), area.width());
-            QVERIFY(w->subWindow()->height() <= area.height() / 3 + 2);
-        }
-        frame->menuItem(QStringLiteral("Cascade"))->trigger();
-        QVERIFY(windows[0]->subWindow()->pos() != windows[1]->subWindow()->pos());
-
-        windows[0]->subWindow()->showMinimized();
-        windows[1]->subWindow()->showMinimized();
+        QList<QMdiSubWindow *> subs;
+        for (int i = 0; i < 3; ++i)
+            subs << testsupport::openBrowserWindow(frame)->subWindow();
+        subs[0]->showMinimized();
+        subs[1]->showMinimized();
+        const QRect open = subs[2]->geometry();
         frame->menuItem(QStringLiteral("Arrange"))->trigger();
-        const QRect m0 = windows[0]->subWindow()->geometry();
-        const QRect m1 = windows[1]->subWindow()->geometry();
+        const QRect area = frame->mdiArea()->viewport()->rect();
+        const QRect m0 = subs[0]->geometry();
+        const QRect m1 = subs[1]->geometry();
         QCOMPARE(m0.bottom(), area.bottom());
         QCOMPARE(m1.top(), m0.top());
         QVERIFY(m1.left() >= m0.right());
+        QVERIFY(subs[0]->isMinimized() && subs[1]->isMinimized());
+        QCOMPARE(subs[2]->geometry(), open); // an open window stays where it is
+    }
 
-        // The window list names every child and checks the current one.
+    // The Window menu as the user opens it: its four items, then a line and
+    // one numbered entry per window that can be gone to, the current one checked.
+    void windowMenuListsTheWindows()
+    {
+        AppFixture f;
+        f.writeSettings(testsupport::quietSettings());
+        MainFrame *frame = f.loadFrame();
+        frame->show();
         QMenu *menu = frame->menu(QStringLiteral("Window"));
-        windows[2]->showWindow();
+        const QStringList items{"&Cascade Windows", "Tile &Vertically", "Tile &Horizontally", "&Arrange Icons"};
         emit menu->aboutToShow();
-        QStringList listed;
-        QString checked;
-        for (QAction *a : menu->actions())
-            if (a->property("windowListEntry").toBool() && !a->isSeparator()) {
-                listed << a->text();
-                if (a->isChecked())
-                    checked = a->text();
-            }
-        QCOMPARE(listed, (QStringList{"&1 One", "&2 Two", "&3 Three"}));
-        QCOMPARE(checked, QStringLiteral("&3 Three"));
-        // Showing the menu again does not repeat the entries.
+        QCOMPARE(shownEntries(menu), items); // no windows: no line either
+
+        QList<BrowserWindow *> windows;
+        for (const char *title : {"One", "Two", "Three & Co"}) {
+            BrowserWindow *w = testsupport::openBrowserWindow(frame);
+            w->setCaption(QString::fromLatin1(title));
+            windows << w;
+        }
         emit menu->aboutToShow();
-        int entries = 0;
-        for (QAction *a : menu->actions())
-            entries += a->property("windowListEntry").toBool() && !a->isSeparator();
-        QCOMPARE(entries, 3);
-        // A child hidden on purpose is not listed.
+        QCOMPARE(shownEntries(menu), (items + QStringList{"----", "[ ] &1 One", "[ ] &2 Two", "[x] &3 Three && Co"}));
+        // Opening it again does not repeat the entries.
+        emit menu->aboutToShow();
+        QCOMPARE(shownEntries(menu), (items + QStringList{"----", "[ ] &1 One", "[ ] &2 Two", "[x] &3 Three && Co"}));
+        // A window hidden on purpose is no window to go to.
         windows[0]->subWindow()->hide();
         emit menu->aboutToShow();
-        listed.clear();
-        for (QAction *a : menu->actions())
-            if (a->property("windowListEntry").toBool() && !a->isSeparator())
-                listed << a->text();
-        QCOMPARE(listed, (QStringList{"&1 Two", "&2 Three"}));
+        QCOMPARE(shownEntries(menu), (items + QStringList{"----", "[ ] &1 Two", "[x] &2 Three && Co"}));
         windows[0]->subWindow()->show();
+        frame->mdiArea()->setActiveSubWindow(windows[2]->subWindow());
         emit menu->aboutToShow();
-        // Choosing an entry activates that child.
+        // Choosing an entry makes that window the current one.
         for (QAction *a : menu->actions())
             if (a->text() == QLatin1String("&2 Two"))
                 a->trigger();
         QCOMPARE(frame->activeBrowserWindow(), windows[1]);
+        emit menu->aboutToShow();
+        QCOMPARE(shownEntries(menu), (items + QStringList{"----", "[ ] &1 One", "[x] &2 Two", "[ ] &3 Three && Co"}));
     }
 
     void slotsKeepOneWindowUntilItCloses()

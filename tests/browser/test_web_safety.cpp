@@ -119,15 +119,18 @@ private slots:
         BrowserWindow *w = openBrowserWindow(frame);
         w->web()->Navigate(local(QStringLiteral("/report.txt")).toString());
         QTRY_COMPARE_WITH_TIMEOUT(f.fakes.files->suggestedSavePaths.size(), 1, 20000); // asked, and cancelled
-        QTest::qWait(300);
-        QVERIFY(!QFile::exists(f.fakes.files->suggestedSavePaths.first()));
+        const QString refused = f.fakes.files->suggestedSavePaths.first();
 
         // Through the frame, the answer decides where it goes and the panel tells.
         const QString target = f.tempPath(QStringLiteral("report.txt"));
+        QVERIFY(target != refused);
         f.fakes.files->saveAnswers.push_back(target);
         w->web()->Navigate(local(QStringLiteral("/report.txt")).toString());
         QTRY_COMPARE_WITH_TIMEOUT(frame->panel1()->text(), QStringLiteral("Downloaded %1").arg(target), 20000);
         QCOMPARE(QFileInfo(target).size(), DownloadBody.size());
+        // The refused one would have been written by the time the second,
+        // later download is.
+        QVERIFY(!QFile::exists(refused));
     }
 
     // The save dialog opens in the Downloads folder (home when there is none),

@@ -341,11 +341,17 @@ private slots:
         QVERIFY(!f.frame()->activeBrowserWindow());
         LookupPanel *panel = f.panel();
         panel->list1()->addItem(f.app.writePage("second.html", "Second").toString());
+        const qsizetype windows = f.frame()->mdiArea()->subWindowList().size();
+        testsupport::NavigationRecorder navigations(w->web());
         panel->List1_DblClick(panel->list1()->item(0));
-        QTest::qWait(300);
         QCOMPARE(w->web()->LocationName(), QStringLiteral("First"));
         QCOMPARE(panel->list1()->count(), 1);
         QVERIFY(f.app.fakes.messages->shown.isEmpty());
+        // Not even the browser window behind it goes there: its navigation
+        // would come before a later one.
+        const QUrl later = f.app.writePage("later.html", "Later");
+        QCOMPARE(navigations.untilLoaded(later), QStringList{later.toString()});
+        QCOMPARE(f.frame()->mdiArea()->subWindowList().size(), windows);
     }
 
     void badStores_data()

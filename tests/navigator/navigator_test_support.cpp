@@ -11,10 +11,8 @@
 #include "navigator/window_switcher.h"
 
 #include <QAction>
-#include <QElapsedTimer>
 #include <QMdiSubWindow>
 #include <QMenuBar>
-#include <QTest>
 #include <QWebEngineProfile>
 
 namespace navtest {
@@ -62,14 +60,12 @@ navigator::NavigatorMarkup *NavFixture::markup() const
 
 bool NavFixture::waitForTitle(const QString &title, int timeoutMs) const
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < timeoutMs) {
-        if (navigator::NavigatorMarkup *object = markup(); object && object->web()->title() == title)
-            return true;
-        QTest::qWait(20);
-    }
-    return false;
+    return testsupport::waitUntil(
+        [&] {
+            navigator::NavigatorMarkup *object = markup();
+            return object && object->web()->title() == title;
+        },
+        timeoutMs);
 }
 
 bool NavFixture::barShown(int number) const

@@ -164,16 +164,17 @@ private slots:
         BrowserWindow *window = frame->slotWindow(slot);
         const QUrl page = f.app.writePage(QStringLiteral("kept.html"), QStringLiteral("Kept"));
         QVERIFY(testsupport::loadAndWait(window->web(), page));
-        QSignalSpy navigations(window->web(), &WebView::BeforeNavigate);
+        testsupport::NavigationRecorder navigations(window->web());
         QComboBox *combo = f.parts().builtinSites().list(list);
         combo->addItem(text); // the list holds whatever else was put in it
         QVERIFY(pick(combo, text));
         QCOMPARE(frame->slotWindowIfLoaded(slot), window);
         QCOMPARE(frame->activeBrowserWindow(), window);
         QVERIFY(sitetest::isMaximized(window));
-        QTest::qWait(100);
-        QCOMPARE(navigations.count(), 0);
         QCOMPARE(window->web()->url(), page);
+        // A navigation the pick set off would reach the view before a later one.
+        const QUrl later = f.app.writePage(QStringLiteral("later.html"), QStringLiteral("Later"));
+        QCOMPARE(navigations.untilLoaded(later), QStringList{later.toString()});
     }
 
     void unknownTextShowsAnEmptyWindowWhenThereWasNone()

@@ -150,15 +150,16 @@ private slots:
         QVERIFY(testsupport::loadAndWait(business->web(), page));
         f.tbButton(2)->trigger();
         QCOMPARE(frame->activeBrowserWindow(), frame->slotWindowIfLoaded(QStringLiteral("News")));
-        QSignalSpy navigations(business->web(), &WebView::BeforeNavigate);
+        testsupport::NavigationRecorder navigations(business->web());
         f.tbButton(1)->trigger();
         QCOMPARE(frame->slotWindowIfLoaded(QStringLiteral("Business")), business);
         QCOMPARE(frame->activeBrowserWindow(), business);
         QVERIFY(sitetest::isMaximized(business));
         QCOMPARE(business->web()->url(), page);
-        QTest::qWait(50);
-        QCOMPARE(navigations.count(), 0);
         QCOMPARE(frame->browserWindows().size(), 2);
+        // A navigation the press set off would reach the view before a later one.
+        const QUrl later = f.app.writePage(QStringLiteral("later.html"), QStringLiteral("Later"));
+        QCOMPARE(navigations.untilLoaded(later), QStringList{later.toString()});
     }
 
     void closedWindowComesBackEmpty()
@@ -176,9 +177,13 @@ private slots:
         BrowserWindow *again = frame->slotWindowIfLoaded(QStringLiteral("Sift"));
         QVERIFY(again);
         QVERIFY(sitetest::isMaximized(again));
-        QTest::qWait(100);
         QVERIFY(sitetest::requestedUrl(again).isEmpty());
         QVERIFY(again->web()->url().isEmpty());
+        // Nor does it set out for a page afterwards: a navigation it started
+        // would reach the view before a later one.
+        testsupport::NavigationRecorder navigations(again->web());
+        const QUrl later = f.app.writePage(QStringLiteral("later.html"), QStringLiteral("Later"));
+        QCOMPARE(navigations.untilLoaded(later), QStringList{later.toString()});
     }
 
     void categoryPressRestoresTheNavigationBars_data()
@@ -230,13 +235,14 @@ private slots:
 
         // The second press only brings the window forward.
         f.tbButton(1)->trigger();
-        QSignalSpy navigations(ads->web(), &WebView::BeforeNavigate);
+        testsupport::NavigationRecorder navigations(ads->web());
         icq->trigger();
         QCOMPARE(frame->context().icqPresses, qint16(2));
         QCOMPARE(frame->activeBrowserWindow(), ads);
         QVERIFY(sitetest::isMaximized(ads));
-        QTest::qWait(100);
-        QCOMPARE(navigations.count(), 0);
+        // A navigation the press set off would reach the view before a later one.
+        const QUrl later = f.app.writePage(QStringLiteral("later.html"), QStringLiteral("Later"));
+        QCOMPARE(navigations.untilLoaded(later), QStringList{later.toString()});
 
         // Closing it resets the counter; the next press loads the site again.
         QVERIFY(closeSlotWindow(frame, QStringLiteral("Ads")));

@@ -129,4 +129,30 @@ bool loadAndWait(WebView *view, const QUrl &url, int timeoutMs)
     return spy.wait(timeoutMs);
 }
 
+NavigationRecorder::NavigationRecorder(WebView *view)
+    : view_(view), navigations_(view, &WebView::BeforeNavigate), requested_(view->page()->requestedUrl())
+{
+}
+
+QStringList NavigationRecorder::untilLoaded(const QUrl &later, int timeoutMs)
+{
+    // A load asked for a moment ago reaches the engine's navigation check
+    // only on a later round of events; a script's answer from the page is such
+    // a round. A load under way then finishes first, so that ours does not
+    // cut it short before the view reports it.
+    const QUrl requested = view_->page()->requestedUrl();
+    evaluate(view_->page(), QStringLiteral("0"), timeoutMs);
+    if (view_->page()->isLoading() && !waitForLoad(view_, timeoutMs))
+        return {QStringLiteral("(%1 did not finish loading)").arg(view_->page()->requestedUrl().toString())};
+    if (!loadAndWait(view_, later, timeoutMs))
+        return {QStringLiteral("(%1 did not load)").arg(later.toString())};
+    QStringList addresses;
+    for (const QVariantList &arguments : std::as_const(navigations_))
+        addresses << arguments.first().toString();
+    // Asked for, and still not reported: cut short all the same.
+    if (requested != requested_ && !addresses.contains(requested.toString()))
+        addresses.prepend(requested.toString());
+    return addresses;
+}
+
 } // namespace testsupport

@@ -8,6 +8,7 @@
 #include "app/application.h"
 #include "app/subsystems.h"
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QVariant>
@@ -77,5 +78,22 @@ QVariant evaluate(QWebEnginePage *page, const QString &script, int timeoutMs = 1
 bool waitForLoad(WebView *view, int timeoutMs = 20000);
 // Navigates and waits.
 bool loadAndWait(WebView *view, const QUrl &url, int timeoutMs = 20000);
+
+// What a view sets out for from the moment this is made, for tests that
+// check that something did not navigate it. No sleep can tell "nothing
+// happened" from "not yet": untilLoaded() lets a load under way finish, then
+// loads a page of the test's own and waits for it. The engine takes a view's
+// navigations in order, so one set off earlier shows up first. A test that
+// nothing navigated the view expects exactly {later}.
+class NavigationRecorder {
+public:
+    explicit NavigationRecorder(WebView *view);
+    QStringList untilLoaded(const QUrl &later, int timeoutMs = 20000);
+
+private:
+    WebView *view_;
+    QSignalSpy navigations_;
+    QUrl requested_;
+};
 
 } // namespace testsupport

@@ -5,7 +5,6 @@
 #include "build_config.h"
 #include "support/app_fixture.h"
 #include "support/test_registry.h"
-#include "tools/mail_commands.h"
 
 #include <QAction>
 #include <QTest>
@@ -16,13 +15,23 @@ class MailCommandsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void linksAreFixed()
+    // The support link reaches the mail program as a message to one mailbox:
+    // the blank after the colon is the link's own, the address the build's.
+    void supportLinkAddressesOneMailbox()
     {
-        QCOMPARE(mail::BlankMessageLink, QStringLiteral("mailto:@"));
-        QCOMPARE(mail::BlankMessageLink.size(), 8);
-        QCOMPARE(mail::supportMessageLink(), QStringLiteral("mailto: ") + QStringLiteral(PATHLARK_SUPPORT_ADDRESS));
-        // The build's placeholder sits on an example domain.
-        QVERIFY(QStringLiteral(PATHLARK_SUPPORT_ADDRESS).contains(QLatin1Char('@')));
+        AppFixture f;
+        f.writeSettings(testsupport::quietSettings());
+        MainFrame *frame = f.loadFrame();
+        frame->menuItem(QStringLiteral("EmailUs"))->trigger();
+        QCOMPARE(f.fakes.links->opened.size(), 1);
+        const QUrl link = f.fakes.links->opened.first();
+        QVERIFY(link.isValid());
+        const QString to = link.path(QUrl::FullyDecoded);
+        QVERIFY2(to.startsWith(QLatin1Char(' ')), qPrintable(to));
+        const QStringList parts = to.trimmed().split(QLatin1Char('@'));
+        QCOMPARE(parts.size(), 2);
+        QVERIFY2(!parts[0].isEmpty() && parts[1].contains(QLatin1Char('.')), qPrintable(to));
+        QVERIFY2(!to.trimmed().contains(QLatin1Char(' ')), qPrintable(to));
     }
 
     void menuItemsHandTheirLink_data()
@@ -30,12 +39,15 @@ private slots:
         QTest::addColumn<QString>("item");
         QTest::addColumn<bool>("inTray");
         QTest::addColumn<QString>("link");
+        // What the desktop hands the mail program: the blank travels encoded.
+        QTest::addColumn<QByteArray>("sent");
         const QString blank = QStringLiteral("mailto:@");
         const QString support = QStringLiteral("mailto: ") + QStringLiteral(PATHLARK_SUPPORT_ADDRESS);
-        QTest::newRow("Mail menu Send Mail") << "RunMail" << false << blank;
-        QTest::newRow("tray Send Mail") << "sendMail" << true << blank;
-        QTest::newRow("Help menu Email Quillfern") << "EmailUs" << false << support;
-        QTest::newRow("tray Send us feedback") << "Feedback" << true << support;
+        const QByteArray supportSent = QByteArray("mailto:%20") + PATHLARK_SUPPORT_ADDRESS;
+        QTest::newRow("Mail menu Send Mail") << "RunMail" << false << blank << QByteArray("mailto:@");
+        QTest::newRow("tray Send Mail") << "sendMail" << true << blank << QByteArray("mailto:@");
+        QTest::newRow("Help menu Email Quillfern") << "EmailUs" << false << support << supportSent;
+        QTest::newRow("tray Send us feedback") << "Feedback" << true << support << supportSent;
     }
 
     void menuItemsHandTheirLink()
@@ -43,6 +55,7 @@ private slots:
         QFETCH(QString, item);
         QFETCH(bool, inTray);
         QFETCH(QString, link);
+        QFETCH(QByteArray, sent);
         AppFixture f;
         f.writeSettings("[Startup]\nShow%20Tips%20at%20Startup=0\n");
         MainFrame *frame = f.loadFrame();
@@ -55,6 +68,7 @@ private slots:
         const QUrl opened = f.fakes.links->opened.first();
         QCOMPARE(opened.scheme(), QStringLiteral("mailto"));
         QCOMPARE(opened.toString(QUrl::FullyDecoded), link);
+        QCOMPARE(opened.toEncoded(), sent);
         // The command leaves the frame where it was.
         QCOMPARE(frame->isVisible(), !inTray);
         QVERIFY(f.fakes.messages->shown.isEmpty());

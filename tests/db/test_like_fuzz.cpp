@@ -209,4 +209,4 @@ void LikeFuzzTest::randomPatternsAgreeWithTheReference()
 }
 
 PATHLARK_TEST(LikeFuzzTest)
-#include "tst_like_fuzz.moc"
+#include "test_like_fuzz.moc"

@@ -365,4 +365,4 @@ void StoreUpgradeTest::indexAgreesWithScan()
 }
 
 PATHLARK_TEST(StoreUpgradeTest)
-#include "tst_store_upgrade.moc"
+#include "test_store_upgrade.moc"

@@ -502,4 +502,4 @@ void StoreFilesTest::realDirectoryWritability()
 }
 
 PATHLARK_TEST(StoreFilesTest)
-#include "tst_store_files.moc"
+#include "test_store_files.moc"

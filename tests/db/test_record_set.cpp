@@ -9,7 +9,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using db::EditMode;
 using db::FieldType;
 
 namespace {
@@ -108,8 +107,8 @@ void RecordSetTest::emptyStoreHasNoCurrentRow()
     QVERIFY(f.records.addNew());
     QVERIFY(f.records.setValue(0, QStringLiteral("dropped")));
     QVERIFY(!f.records.moveFirst());
-    QCOMPARE(f.records.editMode(), EditMode::None);
     QVERIFY(!f.records.update());
+    QVERIFY(!f.records.setValue(0, QStringLiteral("no buffer")));
     QCOMPARE(dbtest::allRows(f.path).size(), 0);
 }
 
@@ -213,14 +212,15 @@ void RecordSetTest::addedRowStaysAtEndUntilRequery()
     QVERIFY(f.records.moveNext()); // on "bravo"
     const QByteArray bravo = *f.records.bookmark();
     QVERIFY(f.records.addNew());
-    QCOMPARE(f.records.editMode(), EditMode::Adding);
     // During the add the bookmark is still the row that was current.
     QCOMPARE(*f.records.bookmark(), bravo);
     QVERIFY(f.records.setValue(QStringLiteral("Title"), QStringLiteral("Aardvark")));
     QVERIFY(f.records.setValue(QStringLiteral("url"), QStringLiteral("https://aa.example/")));
     QVERIFY(f.records.update());
-    QCOMPARE(f.records.editMode(), EditMode::None);
     QCOMPARE(f.records.recordCount(), 4);
+    // The buffer went with the Update: a second one has nothing to add.
+    QVERIFY(!f.records.update());
+    QCOMPARE(dbtest::allRows(f.path).size(), 4);
     // The row current before AddNew is current again.
     QCOMPARE(f.title(), QStringLiteral("bravo"));
     // The new row is last, although it sorts first.
@@ -257,7 +257,6 @@ void RecordSetTest::editWritesOnlyOnUpdate()
     StoreFixture f;
     QVERIFY(f.open(threeRows));
     QVERIFY(f.records.edit());
-    QCOMPARE(f.records.editMode(), EditMode::Editing);
     QVERIFY(f.records.setValue(1, QStringLiteral("https://changed.example/")));
     // The buffer is what the set shows while the edit is pending ...
     QCOMPARE(f.records.value(1)->toString(), QStringLiteral("https://changed.example/"));
@@ -279,7 +278,7 @@ void RecordSetTest::editWithoutCurrentRowFails()
     QVERIFY(f.records.moveLast());
     QVERIFY(f.records.moveNext()); // EOF
     QVERIFY(!f.records.edit());
-    QCOMPARE(f.records.editMode(), EditMode::None);
+    QVERIFY(!f.records.setValue(0, QStringLiteral("x")));
     QVERIFY(f.records.moveFirst());
     QVERIFY(f.records.movePrevious()); // BOF
     QVERIFY(!f.records.edit());
@@ -325,7 +324,6 @@ void RecordSetTest::pendingChangeDroppedByMove()
     else
         moved = f.records.requery();
     QVERIFY2(moved.ok(), qPrintable(moved.message()));
-    QCOMPARE(f.records.editMode(), EditMode::None);
     QVERIFY(!f.records.update()); // nothing left to save
     QCOMPARE(dbtest::allRows(f.path), before);
     QCOMPARE(f.records.recordCount(), 3);
@@ -339,8 +337,8 @@ void RecordSetTest::cancelUpdateDropsBuffer()
     QVERIFY(f.records.edit());
     QVERIFY(f.records.setValue(0, QStringLiteral("never")));
     f.records.cancelUpdate();
-    QCOMPARE(f.records.editMode(), EditMode::None);
     QCOMPARE(f.title(), QStringLiteral("Alpha"));
+    QVERIFY(!f.records.update()); // nothing left to save
     QCOMPARE(dbtest::titlesInOrder(f.path), QStringList({"Alpha", "bravo", "charlie"}));
 }
 
@@ -363,7 +361,6 @@ void RecordSetTest::failedUpdateWritesNothingAndStaysPending()
     const db::Status refused = records.update(); // URL missing
     QVERIFY(!refused);
     QVERIFY2(refused.message().contains(QLatin1String("NOT NULL")), qPrintable(refused.message()));
-    QCOMPARE(records.editMode(), EditMode::Adding);
     QCOMPARE(records.recordCount(), 1);
     QCOMPARE(dbtest::allRows(path).size(), 1);
     QCOMPARE(records.value(0)->toString(), QStringLiteral("two"));
@@ -382,8 +379,12 @@ void RecordSetTest::failedUpdateWritesNothingAndStaysPending()
     QVERIFY(records.edit());
     QVERIFY(records.setValue(1, QStringLiteral("https://two.example/")));
     QVERIFY(!records.update());
-    QCOMPARE(records.editMode(), EditMode::Editing);
     QCOMPARE(dbtest::allRows(path).at(0).at(1).toString(), QStringLiteral("https://one.example/"));
+    // The edit is still pending: put right, it changes that row and adds none.
+    QVERIFY(records.setValue(1, QStringLiteral("https://three.example/")));
+    QVERIFY(records.update());
+    QCOMPARE(dbtest::allRows(path).size(), 2);
+    QCOMPARE(dbtest::allRows(path).at(0).at(1).toString(), QStringLiteral("https://three.example/"));
 }
 
 void RecordSetTest::tooLongValueRefusedWhenSet()
@@ -490,9 +491,6 @@ void RecordSetTest::fieldsByNameIndexAndType()
     QCOMPARE(f.records.fieldType(0), FieldType::Text);
     QCOMPARE(f.records.fieldType(1), FieldType::Text);
     QCOMPARE(f.records.fieldType(2), FieldType::Memo);
-    QCOMPARE(int(FieldType::Binary), 9);
-    QCOMPARE(int(FieldType::Text), 10);
-    QCOMPARE(int(FieldType::Memo), 12);
     QCOMPARE(f.records.fieldIndex(QStringLiteral("url")), 1);
     QCOMPARE(f.records.fieldIndex(QStringLiteral("TEXT")), 2);
     QCOMPARE(f.records.fieldIndex(QStringLiteral("missing")), -1);
@@ -616,4 +614,4 @@ void RecordSetTest::setOutlivesItsDatabaseObject()
 }
 
 PATHLARK_TEST(RecordSetTest)
-#include "tst_record_set.moc"
+#include "test_record_set.moc"

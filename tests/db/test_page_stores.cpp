@@ -251,4 +251,4 @@ void PageStoresTest::searchFailures()
 }
 
 PATHLARK_TEST(PageStoresTest)
-#include "tst_page_stores.moc"
+#include "test_page_stores.moc"

@@ -521,4 +521,4 @@ private slots:
 };
 PATHLARK_TEST(BookmarkExportTest)
 
-#include "tst_bookmark_transfer.moc"
+#include "test_bookmark_transfer.moc"

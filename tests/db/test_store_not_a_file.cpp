@@ -45,4 +45,4 @@ private slots:
 
 PATHLARK_TEST(StoreNotAFileTest)
 
-#include "tst_store_not_a_file.moc"
+#include "test_store_not_a_file.moc"

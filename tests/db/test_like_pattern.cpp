@@ -329,4 +329,4 @@ void LikePatternTest::sqlOrderByTitleIgnoresCase()
 }
 
 PATHLARK_TEST(LikePatternTest)
-#include "tst_like_pattern.moc"
+#include "test_like_pattern.moc"
