@@ -1,7 +1,6 @@
 #include "navigator_markup.h"
 
 #include "browser/web_view.h"
-#include "platform/guarded.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -79,11 +78,11 @@ NavigatorMarkup::NavigatorMarkup(QWebEngineProfile *profile, const QUrl &startPa
     });
 
     // A page with nowhere back or forward to go simply stays where it is.
-    connect(back_, &QAction::triggered, this, [this] { guarded([&] { web_->GoBack(); }); });
-    connect(forward_, &QAction::triggered, this, [this] { guarded([&] { web_->GoForward(); }); });
-    connect(reload_, &QAction::triggered, this, [this] { guarded([&] { web_->Refresh(); }); });
-    connect(stop_, &QAction::triggered, this, [this] { guarded([&] { web_->Stop(); }); });
-    connect(address_, &QLineEdit::returnPressed, this, [this] { guarded([&] { goToAddress(); }); });
+    connect(back_, &QAction::triggered, this, [this] { web_->GoBack(); });
+    connect(forward_, &QAction::triggered, this, [this] { web_->GoForward(); });
+    connect(reload_, &QAction::triggered, this, [this] { web_->Refresh(); });
+    connect(stop_, &QAction::triggered, this, [this] { web_->Stop(); });
+    connect(address_, &QLineEdit::returnPressed, this, &NavigatorMarkup::goToAddress);
     connect(web_, &QWebEngineView::urlChanged, this, &NavigatorMarkup::showLocation);
     connect(web_->page(), &QWebEnginePage::loadStarted, this, [this] { stop_->setEnabled(true); });
     connect(web_->page(), &QWebEnginePage::loadFinished, this, [this] {
@@ -102,22 +101,22 @@ NavigatorMarkup::~NavigatorMarkup()
     delete web_;
 }
 
-void NavigatorMarkup::doVerb(int verb)
+platform::Status NavigatorMarkup::doVerb(int verb)
 {
     switch (verb) {
     case ole::DefaultVerb:
     case ole::ShowVerb:
         activate();
-        return;
+        return platform::Status::success();
     case ole::HideVerb:
         hide();
         if (active_) {
             active_ = false;
             emit menusChanged();
         }
-        return;
+        return platform::Status::success();
     default:
-        throw ole::ObjectError(QStringLiteral("The Navigator object has no verb %1.").arg(verb));
+        return platform::Status::failure(QStringLiteral("The Navigator object has no verb %1.").arg(verb));
     }
 }
 
@@ -140,8 +139,8 @@ void NavigatorMarkup::closeObject()
 {
     // Whatever the page was doing ends here: no script, no open connection
     // outlives the close. The next activation starts afresh.
-    guarded([&] { web_->stop(); });
-    guarded([&] { web_->setUrl(QUrl(QStringLiteral("about:blank"))); });
+    web_->stop();
+    web_->setUrl(QUrl(QStringLiteral("about:blank")));
     started_ = false;
     if (active_) {
         active_ = false;
@@ -149,11 +148,13 @@ void NavigatorMarkup::closeObject()
     }
 }
 
-void NavigatorMarkup::loadDocument(const QString &source)
+platform::Status NavigatorMarkup::loadDocument(const QString &source)
 {
     if (!web_->Navigate(source))
-        throw ole::ObjectError(QStringLiteral("\"%1\" is not a document the Navigator object can open.").arg(source));
+        return platform::Status::failure(
+            QStringLiteral("\"%1\" is not a document the Navigator object can open.").arg(source));
     started_ = true;
+    return platform::Status::success();
 }
 
 QList<QMenu *> NavigatorMarkup::menus() const
@@ -182,10 +183,10 @@ void NavigatorMarkup::showLocation(const QUrl &url)
 
 void registerNavigatorMarkup(ole::ObjectClassRegistry &registry, MarkupClassSupport support)
 {
-    registry.registerClass(MarkupClassName, [support](QWidget *container) -> ole::EmbeddedObject * {
+    registry.registerClass(MarkupClassName, [support](QWidget *container) -> platform::Result<ole::EmbeddedObject *> {
         QWebEngineProfile *profile = support.profile ? support.profile() : nullptr;
         if (!profile)
-            throw ole::ObjectError(QStringLiteral("The Navigator object has no web profile to work with."));
+            return platform::Status::failure(QStringLiteral("The Navigator object has no web profile to work with."));
         auto *object = new NavigatorMarkup(profile, support.startPage ? support.startPage() : QUrl(), container);
         if (support.preparePage)
             support.preparePage(object->web()->page());

@@ -30,9 +30,9 @@ public:
     NavigatorMarkup(QWebEngineProfile *profile, const QUrl &startPage, QWidget *container);
     ~NavigatorMarkup() override;
 
-    void doVerb(int verb) override;
+    platform::Status doVerb(int verb) override;
     void closeObject() override;
-    void loadDocument(const QString &source) override;
+    platform::Status loadDocument(const QString &source) override;
     QList<QMenu *> menus() const override;
     bool isActive() const override { return active_; }
 

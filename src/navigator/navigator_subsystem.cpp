@@ -10,7 +10,6 @@
 #include "navigator/navigator_window.h"
 #include "navigator/tray_mode.h"
 #include "navigator/window_switcher.h"
-#include "platform/guarded.h"
 
 #include <QAction>
 #include <QIcon>
@@ -103,17 +102,14 @@ void NavigatorSubsystem::Netscape_Click()
 {
     // The steps stop at the first failure, without a message of their own:
     // a Navigator window that could not load has told the user already.
-    try {
-        frame_.coolBar2()->setVisible(false);
-        frame_.coolBar1()->setVisible(false);
-        if (!loadWindowSwitcher())
-            return;
-        NavigatorWindow *window = nsole_.get();
-        if (!window || window->isUnloaded())
-            return;
-        window->showWindow();
-    } catch (...) {
-    }
+    frame_.coolBar2()->setVisible(false);
+    frame_.coolBar1()->setVisible(false);
+    if (!loadWindowSwitcher())
+        return;
+    NavigatorWindow *window = nsole_.get();
+    if (!window || window->isUnloaded())
+        return;
+    window->showWindow();
 }
 
 NavigatorWindow *NavigatorSubsystem::makeNavigatorWindow()
@@ -154,8 +150,9 @@ void NavigatorSubsystem::showSwitcher()
 
 void NavigatorSubsystem::closeNavigatorObject()
 {
+    // Closing the object cannot fail.
     if (NavigatorWindow *window = navigatorWindow())
-        guarded([&] { window->OLE1()->setAction(ole::ActionClose); });
+        window->OLE1()->setAction(ole::ActionClose);
 }
 
 MenuHandlers NavigatorSubsystem::menuHandlers()

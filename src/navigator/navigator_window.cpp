@@ -3,6 +3,7 @@
 #include "shell/app_context.h"
 #include "shell/frame_host.h"
 #include "shell/rebar.h"
+#include "navigator/navigator_logging.h"
 #include "navigator/navigator_markup.h"
 #include "navigator/object_container.h"
 #include "navigator/tray_mode.h"
@@ -17,7 +18,6 @@
 #include <QMenuBar>
 
 #include <algorithm>
-#include <exception>
 
 namespace navigator {
 
@@ -50,13 +50,13 @@ NavigatorWindow::NavigatorWindow(FrameHost &frame, ole::ObjectClassRegistry &reg
     iew_->setObjectName(QStringLiteral("IEW"));
     nsSysTray_ = mnuNetscape_->addAction(QStringLiteral("Place in System Tray"));
     nsSysTray_->setObjectName(QStringLiteral("NSSysTray"));
-    connect(iew_, &QAction::triggered, this, [this] { guarded([&] { IEW_Click(); }); });
-    connect(nsSysTray_, &QAction::triggered, this, [this] { guarded([&] { NSSysTray_Click(); }); });
+    connect(iew_, &QAction::triggered, this, &NavigatorWindow::IEW_Click);
+    connect(nsSysTray_, &QAction::triggered, this, &NavigatorWindow::NSSysTray_Click);
 
-    connect(ole1_, &ole::ObjectContainer::GotFocus, this, [this] { guarded([&] { OLE1_GotFocus(); }); });
-    connect(ole1_, &ole::ObjectContainer::LostFocus, this, [this] { guarded([&] { OLE1_LostFocus(); }); });
-    connect(ole1_, &ole::ObjectContainer::menusChanged, this, [this] { guarded([&] { refreshObjectMenus(); }); });
-    connect(frame_.mdiArea(), &QMdiArea::subWindowActivated, this, [this] { guarded([&] { updateMenuBar(); }); });
+    connect(ole1_, &ole::ObjectContainer::GotFocus, this, &NavigatorWindow::OLE1_GotFocus);
+    connect(ole1_, &ole::ObjectContainer::LostFocus, this, &NavigatorWindow::OLE1_LostFocus);
+    connect(ole1_, &ole::ObjectContainer::menusChanged, this, &NavigatorWindow::refreshObjectMenus);
+    connect(frame_.mdiArea(), &QMdiArea::subWindowActivated, this, &NavigatorWindow::updateMenuBar);
 }
 
 NavigatorWindow::~NavigatorWindow()
@@ -66,7 +66,7 @@ NavigatorWindow::~NavigatorWindow()
     disconnect(ole1_, nullptr, this, nullptr);
     delete ole1_;
     ole1_ = nullptr;
-    guarded([&] { showFrameMenus(); });
+    showFrameMenus();
 }
 
 QMdiSubWindow *NavigatorWindow::subWindow() const
@@ -76,43 +76,34 @@ QMdiSubWindow *NavigatorWindow::subWindow() const
 
 bool NavigatorWindow::Form_Load()
 {
-    // The steps stop at the first failure; the error's own description is
-    // what the user sees first.
-    try {
-        setBarsVisible(false);
-        ole1_->setGeometry(0, 0, width(), height());
-        ole1_->CreateEmbed(QString(), MarkupClassName);
-        ole1_->DoVerb(ole::DefaultVerb);
-        return true;
-    } catch (const ole::ObjectError &error) {
-        loadFailed(error.description());
-    } catch (const std::exception &error) {
-        loadFailed(QString::fromUtf8(error.what()));
-    } catch (...) {
-        loadFailed(QStringLiteral("The Navigator window could not be loaded."));
-    }
-    return false;
+    // The steps stop at the first failure; its own message is what the user
+    // sees first.
+    setBarsVisible(false);
+    ole1_->setGeometry(0, 0, width(), height());
+    platform::Status status = ole1_->CreateEmbed(QString(), MarkupClassName);
+    if (status)
+        status = ole1_->DoVerb(ole::DefaultVerb);
+    if (!status)
+        loadFailed(status.message());
+    return status.ok();
 }
 
 void NavigatorWindow::loadFailed(const QString &description)
 {
     platform::MessageBoxes &messages = *frame_.context().services().messages;
-    guarded([&] {
-        platform::MessageRequest request;
-        request.text = description;
-        request.icon = platform::MessageIcon::Critical;
-        request.buttons = platform::MessageButtons::Ok;
-        messages.show(frame_.frameWindow(), request);
-    });
-    guarded([&] {
-        platform::MessageRequest request;
-        request.text = problemLoadingText();
-        request.title = problemLoadingTitle();
-        request.icon = platform::MessageIcon::Exclamation;
-        request.buttons = platform::MessageButtons::Ok;
-        messages.show(frame_.frameWindow(), request);
-    });
-    guarded([&] { unload(); });
+    platform::MessageRequest failure;
+    failure.text = description;
+    failure.icon = platform::MessageIcon::Critical;
+    failure.buttons = platform::MessageButtons::Ok;
+    messages.show(frame_.frameWindow(), failure);
+
+    platform::MessageRequest advice;
+    advice.text = problemLoadingText();
+    advice.title = problemLoadingTitle();
+    advice.icon = platform::MessageIcon::Exclamation;
+    advice.buttons = platform::MessageButtons::Ok;
+    messages.show(frame_.frameWindow(), advice);
+    unload();
 }
 
 void NavigatorWindow::showWindow()
@@ -157,13 +148,13 @@ void NavigatorWindow::Form_Resize()
 void NavigatorWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    guarded([&] { Form_Resize(); });
+    Form_Resize();
 }
 
 void NavigatorWindow::Form_QueryUnload()
 {
-    guarded([&] { frame_.context().navTrayCount = 0; });
-    guarded([&] { setBarsVisible(true); });
+    frame_.context().navTrayCount = 0;
+    setBarsVisible(true);
 }
 
 void NavigatorWindow::closeEvent(QCloseEvent *event)
@@ -172,7 +163,7 @@ void NavigatorWindow::closeEvent(QCloseEvent *event)
     if (!unloaded_) {
         Form_QueryUnload();
         unloaded_ = true;
-        guarded([&] { showFrameMenus(); });
+        showFrameMenus();
         emit unloaded();
     }
     event->accept();
@@ -190,18 +181,17 @@ void NavigatorWindow::OLE1_LostFocus()
 
 void NavigatorWindow::IEW_Click()
 {
-    guarded([&] { ole1_->setAction(ole::ActionDelete); });
-    guarded([&] { unload(); });
-    guarded([&] {
-        if (showSwitcher)
-            showSwitcher();
-    });
+    // Deleting the object cannot fail.
+    ole1_->setAction(ole::ActionDelete);
+    unload();
+    if (showSwitcher)
+        guarded(lcNavigator, "show the window switcher", [&] { showSwitcher(); });
 }
 
 void NavigatorWindow::NSSysTray_Click()
 {
     if (placeInTray)
-        placeInTray();
+        guarded(lcNavigator, "place the Navigator in the tray", [&] { placeInTray(); });
 }
 
 void NavigatorWindow::updateMenuBar()

@@ -1,19 +1,20 @@
 #include "object_container.h"
 
+#include "navigator/navigator_logging.h"
+#include "platform/guarded.h"
+
 #include <QApplication>
 #include <QMenu>
 #include <QResizeEvent>
 
 namespace ole {
 
-ObjectError::ObjectError(const QString &description)
-    : std::runtime_error(description.toStdString()), description_(description)
-{
-}
+using platform::Result;
+using platform::Status;
 
-void EmbeddedObject::loadDocument(const QString &)
+Status EmbeddedObject::loadDocument(const QString &)
 {
-    throw ObjectError(QStringLiteral("This kind of object does not open documents."));
+    return Status::failure(QStringLiteral("This kind of object does not open documents."));
 }
 
 QString classNotRegisteredText(const QString &className)
@@ -45,15 +46,20 @@ QStringList ObjectClassRegistry::classNames() const
     return names;
 }
 
-EmbeddedObject *ObjectClassRegistry::create(const QString &className, QWidget *container) const
+Result<EmbeddedObject *> ObjectClassRegistry::create(const QString &className, QWidget *container) const
 {
     const auto it = factories_.constFind(className);
     if (it == factories_.constEnd() || !*it)
-        throw ObjectError(classNotRegisteredText(className));
-    EmbeddedObject *object = (*it)(container);
-    if (!object)
-        throw ObjectError(QStringLiteral("The object class \"%1\" could not make a new object.").arg(className));
-    return object;
+        return Status::failure(classNotRegisteredText(className));
+    const Status madeNothing =
+        Status::failure(QStringLiteral("The object class \"%1\" could not make a new object.").arg(className));
+    // Whoever registered the class wrote its factory: whatever it throws
+    // counts as making nothing.
+    Result<EmbeddedObject *> made = madeNothing;
+    guarded(lcNavigator, "make an object of a registered class", [&] { made = (*it)(container); });
+    if (made && !*made)
+        return madeNothing;
+    return made;
 }
 
 ObjectContainer::ObjectContainer(ObjectClassRegistry &registry, QWidget *parent)
@@ -72,40 +78,45 @@ ObjectContainer::~ObjectContainer()
     delete object_.data();
 }
 
-void ObjectContainer::CreateEmbed(const QString &sourceDoc, const QString &className)
+Status ObjectContainer::CreateEmbed(const QString &sourceDoc, const QString &className)
 {
     // A class that cannot be made leaves the object held so far as it was.
-    EmbeddedObject *made = registry_.create(className, this);
+    Result<EmbeddedObject *> creation = registry_.create(className, this);
+    if (!creation)
+        return creation.status();
+    EmbeddedObject *made = *creation;
     deleteObject();
     object_ = made;
     className_ = className;
     made->setParent(this);
     made->setGeometry(rect());
     connect(made, &EmbeddedObject::menusChanged, this, &ObjectContainer::menusChanged);
+    // An object that cannot open the document stays held, as made.
     if (!sourceDoc.isEmpty())
-        made->loadDocument(sourceDoc);
+        return made->loadDocument(sourceDoc);
+    return Status::success();
 }
 
-void ObjectContainer::DoVerb(int verb)
+Status ObjectContainer::DoVerb(int verb)
 {
     if (!object_)
-        throw ObjectError(QStringLiteral("The container holds no object to activate."));
+        return Status::failure(QStringLiteral("The container holds no object to activate."));
     object_->setGeometry(rect());
-    object_->doVerb(verb);
+    return object_->doVerb(verb);
 }
 
-void ObjectContainer::setAction(int action)
+Status ObjectContainer::setAction(int action)
 {
     switch (action) {
     case ActionClose:
         if (object_)
             object_->closeObject();
-        return;
+        return Status::success();
     case ActionDelete:
         deleteObject();
-        return;
+        return Status::success();
     default:
-        throw ObjectError(QStringLiteral("The container has no action %1.").arg(action));
+        return Status::failure(QStringLiteral("The container has no action %1.").arg(action));
     }
 }
 

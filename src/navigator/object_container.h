@@ -4,7 +4,10 @@
 // places the object, activates it with a verb, closes it (action 9: the object
 // stops and lets go of what it holds, the container keeps it) and deletes it
 // (action 10: the container is empty again), and reports the keyboard focus
-// arriving in the object and leaving it.
+// arriving in the object and leaving it. A failing operation says why in the
+// Status it returns; that message is the text the user is shown.
+#include "platform/status.h"
+
 #include <QHash>
 #include <QList>
 #include <QPointer>
@@ -12,7 +15,6 @@
 #include <QWidget>
 
 #include <functional>
-#include <stdexcept>
 
 class QMenu;
 
@@ -27,17 +29,6 @@ inline constexpr int HideVerb = -3;
 inline constexpr int ActionClose = 9;
 inline constexpr int ActionDelete = 10;
 
-// What a failing container operation throws; description() is the text the
-// user is shown.
-class ObjectError : public std::runtime_error {
-public:
-    explicit ObjectError(const QString &description);
-    QString description() const { return description_; }
-
-private:
-    QString description_;
-};
-
 // An embedded document object: a widget the container hosts, plus the menus
 // it merges into its host's menu bar while it is active.
 class EmbeddedObject : public QWidget {
@@ -45,12 +36,12 @@ class EmbeddedObject : public QWidget {
 public:
     using QWidget::QWidget;
 
-    // Runs a verb; throws ObjectError for a verb the object does not know.
-    virtual void doVerb(int verb) = 0;
+    // Runs a verb; fails for a verb the object does not know.
+    virtual platform::Status doVerb(int verb) = 0;
     // Stops the object and lets go of its document; it stays in the container.
     virtual void closeObject() = 0;
     // Opens a source document; objects without documents refuse.
-    virtual void loadDocument(const QString &source);
+    virtual platform::Status loadDocument(const QString &source);
     // The menus the host shows beside its own while the object is active.
     virtual QList<QMenu *> menus() const { return {}; }
     virtual bool isActive() const = 0;
@@ -64,15 +55,16 @@ signals:
 // matched exactly, letter case included, as the system's class names are.
 class ObjectClassRegistry {
 public:
-    using Factory = std::function<EmbeddedObject *(QWidget *container)>;
+    // A new object, a child of the container, or why none could be made.
+    using Factory = std::function<platform::Result<EmbeddedObject *>(QWidget *container)>;
 
     void registerClass(const QString &className, Factory factory);
     bool unregisterClass(const QString &className);
     bool isRegistered(const QString &className) const;
     QStringList classNames() const;
-    // A new object of the class, a child of the container; throws ObjectError
-    // for a class nobody registered or a factory that made nothing.
-    EmbeddedObject *create(const QString &className, QWidget *container) const;
+    // A new object of the class, a child of the container; fails for a class
+    // nobody registered or a factory that made nothing.
+    platform::Result<EmbeddedObject *> create(const QString &className, QWidget *container) const;
 
 private:
     QHash<QString, Factory> factories_;
@@ -88,13 +80,13 @@ public:
     ~ObjectContainer() override;
 
     // Makes a new embedded object of the class, replacing the one held; with a
-    // source document the object opens it. Throws ObjectError.
-    void CreateEmbed(const QString &sourceDoc, const QString &className);
-    // Runs a verb on the object held. Throws ObjectError.
-    void DoVerb(int verb = DefaultVerb);
-    // Runs a container action: ActionClose or ActionDelete. Throws ObjectError
-    // for any other code.
-    void setAction(int action);
+    // source document the object opens it.
+    platform::Status CreateEmbed(const QString &sourceDoc, const QString &className);
+    // Runs a verb on the object held.
+    platform::Status DoVerb(int verb = DefaultVerb);
+    // Runs a container action: ActionClose or ActionDelete; fails for any
+    // other code.
+    platform::Status setAction(int action);
 
     EmbeddedObject *object() const { return object_; }
     QString className() const { return className_; }

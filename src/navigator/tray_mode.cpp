@@ -1,8 +1,9 @@
 #include "tray_mode.h"
-#include "platform/guarded.h"
 
+#include "navigator/navigator_logging.h"
 #include "shell/app_context.h"
 #include "shell/frame_host.h"
+#include "platform/guarded.h"
 #include "platform/services.h"
 #include "platform/twips.h"
 
@@ -13,7 +14,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <exception>
 #include <limits>
 
 namespace {
@@ -182,51 +182,45 @@ bool TrayMode::Down_Click()
     if (placeInTray())
         return true;
     // Without a notification area no icon could bring the frame back.
-    guarded([&] { frame_.frameWindow()->showMinimized(); });
+    frame_.frameWindow()->showMinimized();
     return false;
 }
 
 bool TrayMode::placeInTray()
 {
-    bool available = true;
-    guarded([&] { available = shell_.icon().isAvailable(); });
-    if (!available)
+    if (!shell_.icon().isAvailable())
         return false;
-    guarded([&] { layOutWhileHidden(frame_.frameWindow()); });
-    guarded([&] { hideFrame(); });
-    guarded([&] { setMenuOffered(true); });
-    guarded([&] { fillRecord(frameRecord_); });
-    guarded([&] { shell_.Shell_NotifyIcon(tray::NotifyAdd, frameRecord_); });
-    guarded([&] { hideFrame(); });
+    layOutWhileHidden(frame_.frameWindow());
+    hideFrame();
+    setMenuOffered(true);
+    fillRecord(frameRecord_);
+    shell_.Shell_NotifyIcon(tray::NotifyAdd, frameRecord_);
+    hideFrame();
     return true;
 }
 
 bool TrayMode::NSSysTray_Click()
 {
     AppContext &context = frame_.context();
-    guarded([&] {
-        // A 16-bit counter: at its top the addition fails and the value stays.
-        if (context.navTrayCount < std::numeric_limits<qint16>::max())
-            ++context.navTrayCount;
-    });
-    bool available = true;
-    guarded([&] { available = shell_.icon().isAvailable(); });
-    if (!available) {
-        guarded([&] { frame_.frameWindow()->showMinimized(); });
+    // A 16-bit counter: at its top the addition fails and the value stays.
+    if (context.navTrayCount < std::numeric_limits<qint16>::max())
+        ++context.navTrayCount;
+    if (!shell_.icon().isAvailable()) {
+        frame_.frameWindow()->showMinimized();
         return false;
     }
-    guarded([&] { hideFrame(); });
-    guarded([&] { setMenuOffered(false); });
+    hideFrame();
+    setMenuOffered(false);
     // Same content as the frame's record, owner window still pichook.
-    guarded([&] { fillRecord(navigatorRecord_); });
-    guarded([&] { shell_.Shell_NotifyIcon(tray::NotifyAdd, navigatorRecord_); });
-    guarded([&] { hideFrame(); });
+    fillRecord(navigatorRecord_);
+    shell_.Shell_NotifyIcon(tray::NotifyAdd, navigatorRecord_);
+    hideFrame();
     return true;
 }
 
 void TrayMode::trayMessage(int message)
 {
-    guarded([&] { Pichook_MouseMove(0, 0, pixelsToTwips(message), 0); });
+    Pichook_MouseMove(0, 0, pixelsToTwips(message), 0);
 }
 
 void TrayMode::Pichook_MouseMove(int, int, int x, int)
@@ -239,18 +233,15 @@ void TrayMode::Pichook_MouseMove(int, int, int x, int)
     busy_ = 1;
     switch (lastMouseMessage_) {
     case tray::LeftDoubleClick:
-        guarded([&] { removeIcon(); });
-        guarded([&] { showFrame(); });
-        guarded([&] { setMenuOffered(false); });
-        guarded([&] { frame_.context().navTrayCount = 0; });
+        removeIcon();
+        showFrame();
+        setMenuOffered(false);
+        frame_.context().navTrayCount = 0;
         break;
     case tray::RightButtonUp:
         // Sent to the tray by the Navigator window: no menu until it is back.
-        guarded([&] {
-            if (frame_.context().navTrayCount < 1)
-                if (popup_)
-                    showMenu(popup_, QCursor::pos());
-        });
+        if (frame_.context().navTrayCount < 1 && popup_ && showMenu)
+            guarded(lcNavigator, "show the tray menu", [&] { showMenu(popup_, QCursor::pos()); });
         break;
     case tray::LeftButtonDown:
     default:
@@ -261,18 +252,19 @@ void TrayMode::Pichook_MouseMove(int, int, int x, int)
 
 void TrayMode::RestoreM_Click()
 {
-    guarded([&] { removeIcon(); });
-    guarded([&] { showFrame(); });
-    guarded([&] { setMenuOffered(false); });
+    removeIcon();
+    showFrame();
+    setMenuOffered(false);
 }
 
 void TrayMode::mnuMain_Click()
 {
     // The icon goes first, so that none is left behind once the process ends.
-    guarded([&] { removeIcon(); });
-    guarded([&] { showFrame(); });
-    guarded([&] { setMenuOffered(false); });
-    guarded([&] { ShutdownApp(frame_.context(), QStringLiteral("MDIForm1")); });
+    removeIcon();
+    showFrame();
+    setMenuOffered(false);
+    // Shutting down runs the hooks other parts of the program left in the context.
+    guarded(lcNavigator, "shut the program down", [&] { ShutdownApp(frame_.context(), QStringLiteral("MDIForm1")); });
 }
 
 MenuHandlers TrayMode::menuHandlers()

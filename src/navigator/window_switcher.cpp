@@ -4,7 +4,6 @@
 #include "shell/frame_host.h"
 #include "browser/address_box.h"
 #include "browser/browser_window.h"
-#include "platform/guarded.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -104,22 +103,21 @@ QMdiSubWindow *WindowSwitcher::subWindow() const
 
 void WindowSwitcher::Form_Load()
 {
-    guarded([&] { FlatToolbar(tb_, 1); });
+    FlatToolbar(tb_, 1);
 }
 
 void WindowSwitcher::Tb_ButtonClick(QAction *button)
 {
-    QString tag;
-    guarded([&] { tag = button ? button->data().toString() : QString(); });
+    const QString tag = button ? button->data().toString() : QString();
     if (const QString slot = switcherSlotForTag(tag); !slot.isEmpty()) {
         // Each step asks the slot again: a step that found no window leaves
         // the next one to make it.
-        guarded([&] { frame_.slotWindow(slot)->showWindow(); });
-        guarded([&] { frame_.slotWindow(slot)->maximize(); });
-        guarded([&] { frame_.tb2()->setVisible(true); });
-        guarded([&] { frame_.addressBox()->setVisible(true); });
+        frame_.slotWindow(slot)->showWindow();
+        frame_.slotWindow(slot)->maximize();
+        frame_.tb2()->setVisible(true);
+        frame_.addressBox()->setVisible(true);
     }
-    guarded([&] { hideSwitcher(); });
+    hideSwitcher();
 }
 
 void WindowSwitcher::showMaximizedInFrame()

@@ -45,7 +45,10 @@ namespace {
 class StubbornObject : public ole::EmbeddedObject {
 public:
     using ole::EmbeddedObject::EmbeddedObject;
-    void doVerb(int) override { throw ole::ObjectError(QStringLiteral("The object would not start.")); }
+    platform::Status doVerb(int) override
+    {
+        return platform::Status::failure(QStringLiteral("The object would not start."));
+    }
     void closeObject() override {}
     bool isActive() const override { return false; }
 };

@@ -10,8 +10,10 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <stdexcept>
+
 using ole::ObjectContainer;
-using ole::ObjectError;
+using platform::Status;
 
 namespace {
 
@@ -25,14 +27,15 @@ public:
         column->addWidget(edit);
         hide();
     }
-    void doVerb(int verb) override
+    Status doVerb(int verb) override
     {
         verbs.append(verb);
         if (failVerbs)
-            throw ObjectError(QStringLiteral("The probe will not start."));
+            return Status::failure(QStringLiteral("The probe will not start."));
         show();
         active = true;
         emit menusChanged();
+        return Status::success();
     }
     void closeObject() override
     {
@@ -76,17 +79,9 @@ struct Host {
     ProbeObject *probe() const { return static_cast<ProbeObject *>(container->object()); }
 };
 
-QString failureOf(const std::function<void()> &step)
-{
-    try {
-        step();
-    } catch (const ObjectError &error) {
-        return error.description();
-    }
-    return QString();
-}
-
 } // namespace
+
+Q_DECLARE_METATYPE(ole::ObjectClassRegistry::Factory)
 
 class ObjectContainerTest : public QObject {
     Q_OBJECT
@@ -98,7 +93,7 @@ private slots:
         h.window.resize(400, 300);
         h.window.show();
         QVERIFY(!h.container->hasObject());
-        h.container->CreateEmbed(QString(), QStringLiteral("Probe.Document"));
+        QVERIFY(h.container->CreateEmbed(QString(), QStringLiteral("Probe.Document")));
         QVERIFY(h.probe());
         QCOMPARE(h.container->className(), QStringLiteral("Probe.Document"));
         QCOMPARE(h.probe()->parentWidget(), h.container);
@@ -124,8 +119,9 @@ private slots:
     {
         QFETCH(QString, className);
         Host h;
-        const QString error = failureOf([&] { h.container->CreateEmbed(QString(), className); });
-        QCOMPARE(error, ole::classNotRegisteredText(className));
+        const Status status = h.container->CreateEmbed(QString(), className);
+        QVERIFY(!status);
+        QCOMPARE(status.message(), ole::classNotRegisteredText(className));
         QVERIFY(!h.container->hasObject());
         QVERIFY(h.made.isEmpty());
     }
@@ -140,38 +136,58 @@ private slots:
     void failedCreateKeepsTheObjectHeld()
     {
         Host h;
-        h.container->CreateEmbed(QString(), QStringLiteral("Probe.Document"));
+        QVERIFY(h.container->CreateEmbed(QString(), QStringLiteral("Probe.Document")));
         ProbeObject *first = h.probe();
         QVERIFY(h.registry.unregisterClass(QStringLiteral("Probe.Document")));
         QVERIFY(!h.registry.isRegistered(QStringLiteral("Probe.Document")));
-        QVERIFY(!failureOf([&] { h.container->CreateEmbed(QString(), QStringLiteral("Probe.Document")); }).isEmpty());
+        QVERIFY(!h.container->CreateEmbed(QString(), QStringLiteral("Probe.Document")));
         QCOMPARE(h.probe(), first);
         QCOMPARE(h.container->className(), QStringLiteral("Probe.Document"));
     }
 
-    void factoryThatMakesNothingFails()
+    void factoryFailures_data()
     {
+        using Factory = ole::ObjectClassRegistry::Factory;
+        using Made = platform::Result<ole::EmbeddedObject *>;
+        QTest::addColumn<Factory>("factory");
+        QTest::addColumn<QString>("error");
+        const QString madeNothing = QStringLiteral("The object class \"Broken.Document\" could not make a new object.");
+        QTest::newRow("makes nothing") << Factory([](QWidget *) { return nullptr; }) << madeNothing;
+        // A factory that knows why it made nothing says so in its own words.
+        QTest::newRow("says why") << Factory([](QWidget *) -> Made {
+            return Status::failure(QStringLiteral("The probe has nothing to work with."));
+        }) << QStringLiteral("The probe has nothing to work with.");
+        // Someone else's factory throwing fails the creation, not the program.
+        QTest::newRow("throws") << Factory([](QWidget *) -> Made { throw std::runtime_error("out of probes"); })
+                                << madeNothing;
+    }
+
+    void factoryFailures()
+    {
+        QFETCH(ole::ObjectClassRegistry::Factory, factory);
+        QFETCH(QString, error);
         Host h;
-        h.registry.registerClass(QStringLiteral("Empty.Document"), [](QWidget *) { return nullptr; });
-        const QString error = failureOf([&] { h.container->CreateEmbed(QString(), QStringLiteral("Empty.Document")); });
-        QVERIFY(error.contains(QStringLiteral("Empty.Document")));
+        h.registry.registerClass(QStringLiteral("Broken.Document"), factory);
+        const Status status = h.container->CreateEmbed(QString(), QStringLiteral("Broken.Document"));
+        QVERIFY(!status);
+        QCOMPARE(status.message(), error);
         QVERIFY(!h.container->hasObject());
     }
 
     void sourceDocumentIsRefusedByObjectsWithout()
     {
         Host h;
-        const QString error =
-            failureOf([&] { h.container->CreateEmbed(QStringLiteral("/tmp/page.html"), QStringLiteral("Probe.Document")); });
-        QCOMPARE(error, QStringLiteral("This kind of object does not open documents."));
+        const Status status = h.container->CreateEmbed(QStringLiteral("/tmp/page.html"), QStringLiteral("Probe.Document"));
+        QVERIFY(!status);
+        QCOMPARE(status.message(), QStringLiteral("This kind of object does not open documents."));
     }
 
     void defaultVerbActivatesAndOffersTheMenus()
     {
         Host h;
         QSignalSpy menus(h.container, &ObjectContainer::menusChanged);
-        h.container->CreateEmbed(QString(), QStringLiteral("Probe.Document"));
-        h.container->DoVerb();
+        QVERIFY(h.container->CreateEmbed(QString(), QStringLiteral("Probe.Document")));
+        QVERIFY(h.container->DoVerb());
         QCOMPARE(h.probe()->verbs, QList<int>{ole::DefaultVerb});
         QVERIFY(h.probe()->isActive());
         QCOMPARE(h.container->objectMenus(), QList<QMenu *>{h.probe()->menu});
@@ -192,29 +208,31 @@ private slots:
         QFETCH(QString, error);
         Host h;
         if (withObject) {
-            h.container->CreateEmbed(QString(), QStringLiteral("Probe.Document"));
+            QVERIFY(h.container->CreateEmbed(QString(), QStringLiteral("Probe.Document")));
             h.probe()->failVerbs = true;
         }
-        QCOMPARE(failureOf([&] { h.container->DoVerb(); }), error);
+        const Status status = h.container->DoVerb();
+        QVERIFY(!status);
+        QCOMPARE(status.message(), error);
         QVERIFY(h.container->objectMenus().isEmpty());
     }
 
     void closeKeepsTheObjectDeleteEmptiesTheContainer()
     {
         Host h;
-        h.container->CreateEmbed(QString(), QStringLiteral("Probe.Document"));
-        h.container->DoVerb();
+        QVERIFY(h.container->CreateEmbed(QString(), QStringLiteral("Probe.Document")));
+        QVERIFY(h.container->DoVerb());
         QPointer<ProbeObject> probe = h.probe();
 
-        h.container->setAction(ole::ActionClose);
+        QVERIFY(h.container->setAction(ole::ActionClose));
         QCOMPARE(probe->closes, 1);
         QCOMPARE(h.container->object(), probe.data());
         QVERIFY(h.container->objectMenus().isEmpty());
 
         // Activated again, then deleted: an active object is closed on the way out.
-        h.container->DoVerb();
+        QVERIFY(h.container->DoVerb());
         QSignalSpy menus(h.container, &ObjectContainer::menusChanged);
-        h.container->setAction(ole::ActionDelete);
+        QVERIFY(h.container->setAction(ole::ActionDelete));
         QVERIFY(!h.container->hasObject());
         QVERIFY(h.container->className().isEmpty());
         QCOMPARE(probe->closes, 2);
@@ -222,8 +240,8 @@ private slots:
         QTRY_VERIFY(probe.isNull());
 
         // Both actions on an empty container do nothing.
-        h.container->setAction(ole::ActionClose);
-        h.container->setAction(ole::ActionDelete);
+        QVERIFY(h.container->setAction(ole::ActionClose));
+        QVERIFY(h.container->setAction(ole::ActionDelete));
         QVERIFY(!h.container->hasObject());
     }
 
@@ -241,9 +259,10 @@ private slots:
     {
         QFETCH(int, action);
         Host h;
-        h.container->CreateEmbed(QString(), QStringLiteral("Probe.Document"));
-        QCOMPARE(failureOf([&] { h.container->setAction(action); }),
-                 QStringLiteral("The container has no action %1.").arg(action));
+        QVERIFY(h.container->CreateEmbed(QString(), QStringLiteral("Probe.Document")));
+        const Status status = h.container->setAction(action);
+        QVERIFY(!status);
+        QCOMPARE(status.message(), QStringLiteral("The container has no action %1.").arg(action));
         QVERIFY(h.container->hasObject());
     }
 
@@ -253,8 +272,8 @@ private slots:
         h.window.resize(400, 300);
         h.window.show();
         QVERIFY(QTest::qWaitForWindowActive(&h.window));
-        h.container->CreateEmbed(QString(), QStringLiteral("Probe.Document"));
-        h.container->DoVerb();
+        QVERIFY(h.container->CreateEmbed(QString(), QStringLiteral("Probe.Document")));
+        QVERIFY(h.container->DoVerb());
         QSignalSpy got(h.container, &ObjectContainer::GotFocus);
         QSignalSpy lost(h.container, &ObjectContainer::LostFocus);
 
@@ -276,7 +295,7 @@ private slots:
         // Focus deleted along with the object leaves the container with it.
         h.probe()->edit->setFocus(Qt::MouseFocusReason);
         QTRY_COMPARE(got.count(), 2);
-        h.container->setAction(ole::ActionDelete);
+        QVERIFY(h.container->setAction(ole::ActionDelete));
         QCOMPARE(lost.count(), 2);
     }
 };

@@ -1,0 +1,3 @@
+#include "navigator/navigator_logging.h"
+
+Q_LOGGING_CATEGORY(lcNavigator, "pathlark.navigator")
