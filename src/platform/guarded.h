@@ -4,8 +4,8 @@
 // the handler goes on with its next step. No exception ever leaves a Qt slot
 // or event handler through here. True when the step ran to its end.
 //
-// Failures a caller must decide on are values (db::Status, db::Result,
-// ole::ObjectResult); this is only the barrier around steps that could still
+// Failures a caller must decide on are values (platform::Status,
+// platform::Result); this is only the barrier around steps that could still
 // throw (an allocation, a handler of unknown make wired to a menu item).
 #include <QAnyStringView>
 #include <QLoggingCategory>
