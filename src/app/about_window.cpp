@@ -1,5 +1,4 @@
 #include "about_window.h"
-#include "platform/guarded.h"
 
 #include "shell/app_context.h"
 #include "build_config.h"
@@ -7,8 +6,6 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
-
-#include <exception>
 
 AboutWindow::AboutWindow(QWidget *parent)
     : QDialog(parent), image1_(new QLabel(this)), version_(new QLabel(this)),
@@ -35,7 +32,7 @@ AboutWindow::AboutWindow(QWidget *parent)
     command1_->resize(command1_->sizeHint().expandedTo(QSize(80, 26)));
     command1_->move(PictureWidth - command1_->width() - 12, PictureHeight - command1_->height() - 12);
     command1_->setDefault(true);
-    connect(command1_, &QPushButton::clicked, this, [this] { guarded([&] { Command1_Click(); }); });
+    connect(command1_, &QPushButton::clicked, this, &AboutWindow::Command1_Click);
 }
 
 void AboutWindow::Command1_Click()
@@ -58,30 +55,20 @@ AboutCommands::~AboutCommands() = default;
 
 void AboutCommands::About_Click()
 {
-    AboutWindow *window = nullptr;
-    guarded([&] { window = holder_.get(); });
-    if (!window)
-        return;
-    guarded([&] {
-        // Shown modeless from the tray a moment ago: it has to come up again
-        // as a modal window, which only a fresh show makes it.
-        if (window->isVisible())
-            window->hide();
-        window->exec();
-    });
+    AboutWindow *window = holder_.get();
+    // Shown modeless from the tray a moment ago: it has to come up again
+    // as a modal window, which only a fresh show makes it.
+    if (window->isVisible())
+        window->hide();
+    window->exec();
 }
 
 void AboutCommands::Aboutit_Click()
 {
-    AboutWindow *window = nullptr;
-    guarded([&] { window = holder_.get(); });
-    if (!window)
-        return;
-    guarded([&] {
-        if (!window->isVisible())
-            window->setWindowModality(Qt::NonModal);
-        window->show();
-        window->raise();
-        window->activateWindow();
-    });
+    AboutWindow *window = holder_.get();
+    if (!window->isVisible())
+        window->setWindowModality(Qt::NonModal);
+    window->show();
+    window->raise();
+    window->activateWindow();
 }

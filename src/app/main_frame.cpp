@@ -1,5 +1,6 @@
 #include "main_frame.h"
 
+#include "app/app_logging.h"
 #include "shell/app_context.h"
 #include "browser/address_box.h"
 #include "browser/browser_window.h"
@@ -148,18 +149,17 @@ void MainFrame::buildBars()
         action->setToolTip(QString::fromLatin1(b.text));
     }
     connect(tb2_, &QToolBar::actionTriggered, this,
-            [this](QAction *action) { guarded([&] { navigation_.tb2_ButtonClick(action->objectName()); }); });
+            [this](QAction *action) { navigation_.tb2_ButtonClick(action->objectName()); });
 
     text1_ = new AddressBox(this);
-    connect(text1_, &AddressBox::entryChosen, this, [this] { guarded([&] { navigation_.Text1_Click(); }); });
+    connect(text1_, &AddressBox::entryChosen, this, [this] { navigation_.Text1_Click(); });
     // Ctrl+L, as in every browser: straight to the address, ready to overwrite.
     auto *toAddress = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this);
     connect(toAddress, &QShortcut::activated, this, [this] {
         text1_->setFocus(Qt::ShortcutFocusReason);
         text1_->lineEdit()->selectAll();
     });
-    connect(text1_, &AddressBox::keyPressed, this,
-            [this](int key) { guarded([&] { navigation_.Text1_KeyPress(key); }); });
+    connect(text1_, &AddressBox::keyPressed, this, [this](int key) { navigation_.Text1_KeyPress(key); });
 
     frame1_ = new QGroupBox(QStringLiteral("Database Lookup"), this);
     frame1_->setObjectName(QStringLiteral("Frame1"));
@@ -255,41 +255,38 @@ QAction *MainFrame::menuItem(const QString &name) const
 
 bool MainFrame::MDIForm_Load()
 {
-    guarded([&] { FlatToolbar(tb2_, 1); });
-    guarded([&] { FlatToolbar(tb_, 1); });
-    guarded([&] { coolBar1_->setBandVisible(3, false); });
-    guarded([&] { coolBar1_->setBandVisible(4, false); });
-    bool goOn = true;
-    guarded([&] {
-        if (context_.services().instances->previousInstanceRunning())
-            goOn = prevy();
-    });
-    if (!goOn)
+    // The other subsystems' steps come from outside the frame: one that
+    // fails is logged and the load goes on with the next step.
+    const auto runHook = [](QAnyStringView step, const std::function<void()> &hook) {
+        if (hook)
+            guarded(lcApp, step, hook);
+    };
+    FlatToolbar(tb2_, 1);
+    FlatToolbar(tb_, 1);
+    coolBar1_->setBandVisible(3, false);
+    coolBar1_->setBandVisible(4, false);
+    if (context_.services().instances->previousInstanceRunning() && !prevy())
         return false;
-    guarded([&] { if (hooks_.applyButtonTexts) hooks_.applyButtonTexts(); });
-    guarded([&] { panel1_->setText(QStringLiteral("Loading initial WWW pages...")); });
-    guarded([&] {
-        // Not a number: the check fails and the band stays shown.
-        const auto value = settings::numberValue(context_.settings().get(settings::startup::showBuiltins));
-        coolBar2_->setBandVisible(2, !value || *value == 1);
-    });
-    guarded([&] { if (hooks_.additems) hooks_.additems(); });
-    guarded([&] { if (hooks_.LoadExtras) hooks_.LoadExtras(); });
-    guarded([&] { if (hooks_.LoadSites) hooks_.LoadSites(); });
-    guarded([&] { coolBar1_->setBandVisible(4, false); });
-    guarded([&] { hide(); });
-    guarded([&] {
+    runHook(u"applyButtonTexts", hooks_.applyButtonTexts);
+    panel1_->setText(QStringLiteral("Loading initial WWW pages..."));
+    // Not a number: the check fails and the band stays shown.
+    const auto showBuiltins = settings::numberValue(context_.settings().get(settings::startup::showBuiltins));
+    coolBar2_->setBandVisible(2, !showBuiltins || *showBuiltins == 1);
+    runHook(u"additems", hooks_.additems);
+    runHook(u"LoadExtras", hooks_.LoadExtras);
+    runHook(u"LoadSites", hooks_.LoadSites);
+    coolBar1_->setBandVisible(4, false);
+    hide();
+    guarded(lcApp, u"placeInTray", [&] {
         const bool inTray = hooks_.placeInTray && hooks_.placeInTray();
         if (!inTray)
             show();
     });
-    guarded([&] {
-        const auto value = settings::wholeNumberValue(context_.settings().get(settings::startup::showTips));
-        if (value && *value == 1 && hooks_.showTipOfTheDay)
-            hooks_.showTipOfTheDay();
-    });
-    guarded([&] { fitWeb2(); });
-    guarded([&] { web2_->load(context_.welcomePage()); });
+    const auto showTips = settings::wholeNumberValue(context_.settings().get(settings::startup::showTips));
+    if (showTips && *showTips == 1)
+        runHook(u"showTipOfTheDay", hooks_.showTipOfTheDay);
+    fitWeb2();
+    web2_->load(context_.welcomePage());
     return true;
 }
 
@@ -342,16 +339,16 @@ void MainFrame::rez()
         return;
     WebView *web = active->web();
     const QSize inner = mdiArea_->viewport()->size();
-    guarded([&] { web->setTop(1); });
-    guarded([&] { web->setLeft(1); });
-    guarded([&] { web->setWidth(pixelsToTwips(inner.width())); });
-    guarded([&] { web->setHeight(pixelsToTwips(inner.height())); });
+    web->setTop(1);
+    web->setLeft(1);
+    web->setWidth(pixelsToTwips(inner.width()));
+    web->setHeight(pixelsToTwips(inner.height()));
 }
 
 void MainFrame::MDIForm_Resize()
 {
-    guarded([&] { panel1_->setPanelWidth(width()); });
-    guarded([&] { web2_->reload(); });
+    panel1_->setPanelWidth(width());
+    web2_->reload();
 }
 
 void MainFrame::resizeEvent(QResizeEvent *event)
@@ -510,7 +507,7 @@ void MainFrame::subWindowActivated(QMdiSubWindow *sub)
     if (!sub)
         return;
     if (auto *window = qobject_cast<BrowserWindow *>(sub->widget()))
-        guarded([&] { window->Web1_WindowActivate(); });
+        window->Web1_WindowActivate();
 }
 
 void MainFrame::MT_Click()

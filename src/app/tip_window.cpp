@@ -1,5 +1,6 @@
 #include "tip_window.h"
 #include "platform/bounded_file.h"
+#include "app/app_logging.h"
 #include "platform/guarded.h"
 
 #include "shell/app_context.h"
@@ -14,7 +15,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <exception>
 
 namespace {
 
@@ -177,11 +177,10 @@ TipWindow::TipWindow(AppContext &context, QWidget *parent)
     all->addLayout(top, 1);
     all->addWidget(chkLoadTipsAtStartup_);
 
-    connect(cmdNextTip_, &QPushButton::clicked, this, [this] { guarded([&] { cmdNextTip_Click(); }); });
-    connect(cmdOK_, &QPushButton::clicked, this, [this] { guarded([&] { cmdOK_Click(); }); });
+    connect(cmdNextTip_, &QPushButton::clicked, this, &TipWindow::cmdNextTip_Click);
+    connect(cmdOK_, &QPushButton::clicked, this, &TipWindow::cmdOK_Click);
     // Every change of the box, the load's own setting of it included.
-    connect(chkLoadTipsAtStartup_, &QCheckBox::toggled, this,
-            [this] { guarded([&] { chkLoadTipsAtStartup_Click(); }); });
+    connect(chkLoadTipsAtStartup_, &QCheckBox::toggled, this, &TipWindow::chkLoadTipsAtStartup_Click);
 }
 
 void TipWindow::keyPressEvent(QKeyEvent *event)
@@ -220,18 +219,19 @@ QString TipWindow::notTextText()
 bool TipWindow::Form_Load()
 {
     // Not a number counts as 0.
-    int show = 0;
-    guarded([&] { show = settings::wholeNumberValue(context_.settings().get(settings::startup::showTips)).value_or(0); });
+    const int show = settings::wholeNumberValue(context_.settings().get(settings::startup::showTips)).value_or(0);
     if (show == 0) {
         close();
         return false;
     }
-    guarded([&] { chkLoadTipsAtStartup_->setChecked(true); });
-    guarded([&] { context_.services().random->seedFromClock(); });
+    chkLoadTipsAtStartup_->setChecked(true);
+    context_.services().random->seedFromClock();
     bool loaded = false;
-    guarded([&] { loaded = LoadTips(context_.appFile(tips::FileName)); });
+    // Reading and splitting allocate as much as the file holds, which can
+    // fail; the window then says what it says of a missing file.
+    guarded(lcApp, u"LoadTips", [&] { loaded = LoadTips(context_.appFile(tips::FileName)); });
     if (!loaded)
-        guarded([&] { lblTipText_->setText(loadProblem_.isEmpty() ? notFoundText() : loadProblem_); });
+        lblTipText_->setText(loadProblem_.isEmpty() ? notFoundText() : loadProblem_);
     return true;
 }
 
@@ -261,8 +261,7 @@ bool TipWindow::LoadTips(const QString &sFile)
 
 void TipWindow::PickRandomTip()
 {
-    float r = 0.0f;
-    guarded([&] { r = context_.services().random->next(); });
+    const float r = context_.services().random->next();
     const auto count = static_cast<qint32>(std::min<qsizetype>(tipList_.size(), 0x7fffffff));
     // A draw just below 1 times a long list can round up to the count itself.
     tipIndex_ = std::clamp(static_cast<qint32>(r * static_cast<float>(count)) + 1, 1, std::max(count, 1));
@@ -318,11 +317,11 @@ void TipOfTheDay::showWindow()
 void TipOfTheDay::tipday_Click()
 {
     // Asking for the tips turns the start-up tips on again.
-    guarded([&] { context_.settings().save(settings::startup::showTips, QStringLiteral("1")); });
-    guarded([&] { showWindow(); });
+    context_.settings().save(settings::startup::showTips, QStringLiteral("1"));
+    showWindow();
 }
 
 void TipOfTheDay::showTipOfTheDay()
 {
-    guarded([&] { showWindow(); });
+    showWindow();
 }

@@ -229,6 +229,7 @@ private slots:
         QStringList steps;
         recordSteps(frame.get(), steps);
         frame->startupHooks().LoadSites = [] { throw std::runtime_error("page failed"); };
+        QTest::ignoreMessage(QtWarningMsg, "LoadSites failed: page failed");
         QVERIFY(frame->MDIForm_Load());
         QCOMPARE(steps, (QStringList{"texts", "additems:Loading initial WWW pages...", "extras", "tray", "tip"}));
     }
