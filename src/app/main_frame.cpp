@@ -4,7 +4,7 @@
 #include "shell/app_context.h"
 #include "browser/address_box.h"
 #include "browser/browser_window.h"
-#include "browser/downloads.h"
+#include "shell/frame_downloads.h"
 #include "browser/page_prompts.h"
 #include "browser/web_view.h"
 #include "shell/flat_toolbar.h"
@@ -110,17 +110,7 @@ MainFrame::MainFrame(AppContext &context) : context_(context), navigation_(*this
     statusBar()->addWidget(panel1_, 1);
     showIdlePicture();
 
-    new DownloadManager(
-        context_.browserProfile(),
-        DownloadUi{[this](const QString &suggested) { return context_.services().files->saveFile(this, suggested); },
-                   [this](const QString &text) { setStatusText(text); },
-                   [this](const QString &text) {
-                       platform::MessageRequest request;
-                       request.text = text;
-                       request.icon = platform::MessageIcon::Exclamation;
-                       context_.services().messages->show(this, request);
-                   }},
-        this);
+    manageDownloadsInFrame(context_.browserProfile(), *this, this);
 
     // The inner area starts at 9180 x 7920 twips; the bars come on top of that.
     resize(twipsToPixels(9180) + pichook_->width(), twipsToPixels(7920) + 230);
@@ -460,15 +450,21 @@ BrowserWindow *MainFrame::createBrowserWindow()
         opened->showWindow();
         return opened->web();
     });
-    QMdiSubWindow *sub = mdiArea_->addSubWindow(window);
+    addChildWindow(window, window->objectName());
+    return window;
+}
+
+QMdiSubWindow *MainFrame::addChildWindow(QWidget *content, const QString &name)
+{
+    QMdiSubWindow *sub = mdiArea_->addSubWindow(content);
     sub->setAttribute(Qt::WA_DeleteOnClose);
-    // The frame's own icon, shared: a fresh one would parse and draw the
-    // picture again for every window's title bar.
-    sub->setWindowIcon(windowIcon());
+    // The frame's own icon, shared, unless the content brings its own: a
+    // fresh one would parse and draw the picture again for every title bar.
+    sub->setWindowIcon(content->testAttribute(Qt::WA_SetWindowIcon) ? content->windowIcon() : windowIcon());
     sub->resize(std::min(640, std::max(320, mdiArea_->width() * 3 / 4)),
                 std::min(440, std::max(240, mdiArea_->height() * 3 / 4)));
-    context_.windows().add(window->objectName(), sub);
-    return window;
+    context_.windows().add(name, sub);
+    return sub;
 }
 
 PagePromptServices MainFrame::pagePrompts()

@@ -76,6 +76,7 @@ public:
     // The window in a named slot, made (loaded, not shown) when the slot is
     // empty or its window was closed.
     BrowserWindow *slotWindow(const QString &slot) override;
+    QMdiSubWindow *addChildWindow(QWidget *content, const QString &name) override;
     // The slot's window if it holds a live one, without making one.
     BrowserWindow *slotWindowIfLoaded(const QString &slot) const;
     QList<BrowserWindow *> browserWindows() const;

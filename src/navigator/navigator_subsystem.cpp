@@ -1,10 +1,10 @@
 #include "navigator_subsystem.h"
 
 #include "shell/app_context.h"
+#include "shell/frame_downloads.h"
 #include "shell/frame_host.h"
 #include "shell/rebar.h"
 #include "browser/browser_profile.h"
-#include "browser/downloads.h"
 #include "browser/page_prompts.h"
 #include "navigator/navigator_markup.h"
 #include "navigator/navigator_window.h"
@@ -17,20 +17,7 @@
 #include <QMdiSubWindow>
 #include <QWebEngineProfile>
 
-#include <algorithm>
-
 namespace navigator {
-
-namespace {
-
-// A child window's first size, as the browser windows get theirs.
-void giveFirstSize(QMdiSubWindow *sub, const QMdiArea *area)
-{
-    sub->resize(std::min(640, std::max(320, area->width() * 3 / 4)),
-                std::min(440, std::max(240, area->height() * 3 / 4)));
-}
-
-} // namespace
 
 NavigatorSubsystem::NavigatorSubsystem(FrameHost &frame, TrayMode &trayMode)
     : QObject(frame.frameWindow()),
@@ -64,20 +51,7 @@ QWebEngineProfile *NavigatorSubsystem::markupProfile()
 {
     if (!profile_) {
         profile_ = createPersistentProfile(QStringLiteral("navigator"), this);
-        AppContext &context = frame_.context();
-        new DownloadManager(
-            profile_,
-            DownloadUi{[this, &context](const QString &suggested) {
-                           return context.services().files->saveFile(frame_.frameWindow(), suggested);
-                       },
-                       [this](const QString &text) { frame_.setStatusText(text); },
-                       [this, &context](const QString &text) {
-                           platform::MessageRequest request;
-                           request.text = text;
-                           request.icon = platform::MessageIcon::Exclamation;
-                           context.services().messages->show(frame_.frameWindow(), request);
-                       }},
-            profile_);
+        manageDownloadsInFrame(profile_, frame_, profile_);
     }
     return profile_;
 }
@@ -117,11 +91,7 @@ NavigatorWindow *NavigatorSubsystem::makeNavigatorWindow()
     auto *window = new NavigatorWindow(frame_, registry_);
     window->showSwitcher = [this] { showSwitcher(); };
     window->placeInTray = [this] { return trayMode_.NSSysTray_Click(); };
-    QMdiSubWindow *sub = frame_.mdiArea()->addSubWindow(window);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->setWindowIcon(window->windowIcon());
-    giveFirstSize(sub, frame_.mdiArea());
-    frame_.context().windows().add(NavigatorFormName, sub);
+    frame_.addChildWindow(window, NavigatorFormName);
     connect(window, &NavigatorWindow::unloaded, this, [this] { nsole_.discard(); });
     // A window whose load failed has unloaded itself: there is nothing to hold.
     if (!window->Form_Load())
@@ -132,11 +102,7 @@ NavigatorWindow *NavigatorSubsystem::makeNavigatorWindow()
 WindowSwitcher *NavigatorSubsystem::makeWindowSwitcher()
 {
     auto *switcher = new WindowSwitcher(frame_);
-    QMdiSubWindow *sub = frame_.mdiArea()->addSubWindow(switcher);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->setWindowIcon(switcher->windowIcon());
-    giveFirstSize(sub, frame_.mdiArea());
-    frame_.context().windows().add(SwitcherFormName, sub);
+    frame_.addChildWindow(switcher, SwitcherFormName);
     connect(switcher, &WindowSwitcher::unloaded, this, [this] { form4_.discard(); });
     switcher->Form_Load();
     return switcher;

@@ -11,6 +11,7 @@ class BrowserWindow;
 class QFrame;
 class QGroupBox;
 class QMdiArea;
+class QMdiSubWindow;
 class QString;
 class QToolBar;
 class QWidget;
@@ -31,6 +32,11 @@ public:
     virtual BrowserWindow *activeBrowserWindow() = 0;
     virtual BrowserWindow *createBrowserWindow() = 0;
     virtual QMdiArea *mdiArea() const = 0;
+    // Puts content in a child window of its own, as every child window of the
+    // frame starts: its first size, closed for good by its close box, listed
+    // under name among the loaded windows. The content's own icon, if it set
+    // one, else the frame's.
+    virtual QMdiSubWindow *addChildWindow(QWidget *content, const QString &name) = 0;
     // Fits the active window's view to the frame.
     virtual void rez() = 0;
 
