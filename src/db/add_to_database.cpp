@@ -4,6 +4,7 @@
 #include "shell/frame_host.h"
 #include "browser/browser_window.h"
 #include "browser/web_view.h"
+#include "db/db_logging.h"
 #include "db/page_stores.h"
 #include "platform/guarded.h"
 
@@ -21,7 +22,7 @@ void tell(FrameHost &frame, const QString &text, platform::MessageIcon icon)
     request.text = text;
     request.buttons = platform::MessageButtons::Ok;
     request.icon = icon;
-    guarded([&] { frame.context().services().messages->show(frame.frameWindow(), request); });
+    frame.context().services().messages->show(frame.frameWindow(), request);
 }
 
 struct Page {
@@ -74,9 +75,10 @@ db::StoreProgress storeProgress(FrameHost &frame)
 void adb_Click(FrameHost &frame)
 {
     // Stops at the first failure; the confirmation is shown only for a row
-    // that was really written.
+    // that was really written. Opening the store may first index every row
+    // it holds for searching.
     db::Status outcome;
-    guarded([&] {
+    guarded(lcDb, "adding the bookmark", [&] {
         const std::optional<Page> page = activePage(frame);
         if (!page) {
             outcome = db::Status::failure(
@@ -99,7 +101,7 @@ void adb_Click(FrameHost &frame)
 void Command3_Click(FrameHost &frame)
 {
     bool stored = false;
-    guarded([&] {
+    guarded(lcDb, "adding the page text", [&] {
         const std::optional<Page> page = activePage(frame);
         if (!page)
             return;

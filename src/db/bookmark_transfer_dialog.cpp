@@ -4,6 +4,7 @@
 #include "shell/frame_host.h"
 #include "db/add_to_database.h"
 #include "db/bookmark_export.h"
+#include "db/db_logging.h"
 #include "platform/guarded.h"
 
 #include <QCheckBox>
@@ -25,7 +26,7 @@ void tell(FrameHost &frame, QWidget *parent, const QString &text, platform::Mess
     platform::MessageRequest request;
     request.text = text;
     request.icon = icon;
-    guarded([&] { frame.context().services().messages->show(parent, request); });
+    frame.context().services().messages->show(parent, request);
 }
 
 QString number(int n)
@@ -85,8 +86,10 @@ BookmarkImportDialog::BookmarkImportDialog(FrameHost &frame, QString storePath, 
     resize(560, 360);
 
     import_->setDefault(true);
-    connect(addFile_, &QPushButton::clicked, this, [this] { guarded([&] { addFile(); }); });
-    connect(import_, &QPushButton::clicked, this, [this] { guarded([&] { startImport(); }); });
+    connect(addFile_, &QPushButton::clicked, this, &BookmarkImportDialog::addFile);
+    // Gathering the ticked sources copies as many bookmarks as their files hold.
+    connect(import_, &QPushButton::clicked, this,
+            [this] { guarded(lcDb, "gathering the bookmarks to import", [this] { startImport(); }); });
     connect(close_, &QPushButton::clicked, this, &BookmarkImportDialog::reject);
     connect(sources_, &QListWidget::itemChanged, this, [this] { updateButtons(); });
 
@@ -126,12 +129,15 @@ BookmarkImportDialog::~BookmarkImportDialog()
 void BookmarkImportDialog::runOnWorker(std::function<void()> work, std::function<void()> done)
 {
     cancel_ = false;
-    QThread *thread = QThread::create([work = std::move(work)] { guarded(work); });
+    // Reading and importing allocate as much as the bookmark files hold, and
+    // nothing may leave the worker's thread function.
+    QThread *thread =
+        QThread::create([work = std::move(work)] { guarded(lcDb, "reading or importing bookmarks", work); });
     worker_ = thread;
     connect(thread, &QThread::finished, this, [this, thread, done = std::move(done)] {
         worker_ = nullptr;
         thread->deleteLater();
-        guarded(done);
+        done();
         updateButtons();
         emit workFinished();
         if (closeWhenDone_)

@@ -74,37 +74,37 @@ Status Database::open(const QString &path)
     // out one system call at a time.
     sqlite3_exec(connection->handle, "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
     connection->readOnly = connection->readOnly || sqlite3_db_readonly(connection->handle, "main") == 1;
-    m_connection = std::move(connection);
+    connection_ = std::move(connection);
     return Status::success();
 }
 
 void Database::close()
 {
-    if (m_connection)
-        m_connection->close();
-    m_connection.reset();
+    if (connection_)
+        connection_->close();
+    connection_.reset();
 }
 
 bool Database::isOpen() const
 {
-    return m_connection && m_connection->isOpen();
+    return connection_ && connection_->isOpen();
 }
 
 bool Database::isReadOnly() const
 {
-    return m_connection && m_connection->readOnly;
+    return connection_ && connection_->readOnly;
 }
 
 QString Database::path() const
 {
-    return m_connection ? m_connection->path : QString();
+    return connection_ ? connection_->path : QString();
 }
 
 Result<RecordSet> Database::openRecordset(const QString &sql, const QVariantList &parameters)
 {
     if (!isOpen())
         return Status::failure(QStringLiteral("The database is not open."));
-    return detail::openRecordSet(m_connection, sql, parameters);
+    return detail::openRecordSet(connection_, sql, parameters);
 }
 
 namespace {
@@ -128,7 +128,7 @@ Result<detail::Statement> prepareBound(const detail::Connection *connection, con
 Status Database::forEachRow(const QString &sql, const QVariantList &parameters,
                             const std::function<bool(const QVariantList &)> &onRow, QStringList *columnNames)
 {
-    Result<detail::Statement> stmt = prepareBound(isOpen() ? m_connection.get() : nullptr, sql, parameters);
+    Result<detail::Statement> stmt = prepareBound(isOpen() ? connection_.get() : nullptr, sql, parameters);
     if (!stmt)
         return stmt.status();
     const int columns = sqlite3_column_count(stmt->get());
@@ -144,7 +144,7 @@ Status Database::forEachRow(const QString &sql, const QVariantList &parameters,
         if (rc == SQLITE_DONE)
             return Status::success();
         if (rc != SQLITE_ROW)
-            return detail::sqliteFailure(*m_connection, rc, QStringLiteral("Reading from the database failed"));
+            return detail::sqliteFailure(*connection_, rc, QStringLiteral("Reading from the database failed"));
         row.clear();
         for (int i = 0; i < columns; ++i)
             row.append(detail::columnValue(stmt->get(), i));
@@ -169,25 +169,25 @@ Status stepToEnd(const detail::Connection &connection, sqlite3_stmt *stmt)
 
 Status Database::execute(const QString &sql, const QVariantList &parameters)
 {
-    Result<detail::Statement> stmt = prepareBound(isOpen() ? m_connection.get() : nullptr, sql, parameters);
+    Result<detail::Statement> stmt = prepareBound(isOpen() ? connection_.get() : nullptr, sql, parameters);
     if (!stmt)
         return stmt.status();
-    return stepToEnd(*m_connection, stmt->get());
+    return stepToEnd(*connection_, stmt->get());
 }
 
 Status Database::executeEach(const QString &sql, const std::function<bool(QVariantList &)> &next)
 {
     if (!isOpen())
         return Status::failure(QStringLiteral("The database is not open."));
-    Result<detail::Statement> stmt = detail::prepare(*m_connection, sql);
+    Result<detail::Statement> stmt = detail::prepare(*connection_, sql);
     if (!stmt)
         return stmt.status();
     QVariantList values;
     while (next(values)) {
         stmt->reset();
-        if (Status s = detail::bindAll(*m_connection, stmt->get(), values); !s)
+        if (Status s = detail::bindAll(*connection_, stmt->get(), values); !s)
             return s;
-        if (Status s = stepToEnd(*m_connection, stmt->get()); !s)
+        if (Status s = stepToEnd(*connection_, stmt->get()); !s)
             return s;
     }
     return Status::success();

@@ -64,7 +64,7 @@ public:
     Status executeEach(const QString &sql, const std::function<bool(QVariantList &values)> &next);
 
 private:
-    std::shared_ptr<detail::Connection> m_connection;
+    std::shared_ptr<detail::Connection> connection_;
 };
 
 } // namespace db

@@ -28,59 +28,59 @@ constexpr char32_t kNoCharacter = 0x110000;
 class Utf8Reader {
 public:
     Utf8Reader(const char *data, std::size_t size, char32_t bad = kReplacement)
-        : m_p(reinterpret_cast<const unsigned char *>(data)), m_end(m_p + size), m_bad(bad)
+        : p_(reinterpret_cast<const unsigned char *>(data)), end_(p_ + size), bad_(bad)
     {
     }
-    bool atEnd() const { return m_p >= m_end; }
+    bool atEnd() const { return p_ >= end_; }
     char32_t next()
     {
-        const unsigned char b0 = *m_p++;
+        const unsigned char b0 = *p_++;
         if (b0 < 0x80)
             return b0;
         if (b0 < 0xC0)
-            return m_bad;
+            return bad_;
         const int expected = b0 >= 0xF8 ? -1 : b0 >= 0xF0 ? 3 : b0 >= 0xE0 ? 2 : 1;
         char32_t c = b0 & (b0 >= 0xF0 ? 0x07 : b0 >= 0xE0 ? 0x0F : 0x1F);
         int extra = 0;
-        while (m_p < m_end && (*m_p & 0xC0) == 0x80) {
+        while (p_ < end_ && (*p_ & 0xC0) == 0x80) {
             if (extra < 4)
-                c = (c << 6) | (*m_p & 0x3F);
+                c = (c << 6) | (*p_ & 0x3F);
             ++extra;
-            ++m_p;
+            ++p_;
         }
         const char32_t minimum = expected == 3 ? 0x10000 : expected == 2 ? 0x800 : 0x80;
         if (extra != expected || c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-            return m_bad;
+            return bad_;
         return c;
     }
 
 private:
-    const unsigned char *m_p;
-    const unsigned char *m_end;
-    char32_t m_bad;
+    const unsigned char *p_;
+    const unsigned char *end_;
+    char32_t bad_;
 };
 
 class Utf16Reader {
 public:
     explicit Utf16Reader(QStringView text, char32_t bad = kReplacement)
-        : m_p(text.utf16()), m_end(m_p + text.size()), m_bad(bad)
+        : p_(text.utf16()), end_(p_ + text.size()), bad_(bad)
     {
     }
-    bool atEnd() const { return m_p >= m_end; }
+    bool atEnd() const { return p_ >= end_; }
     char32_t next()
     {
-        const char16_t u = *m_p++;
-        if (QChar::isHighSurrogate(u) && m_p < m_end && QChar::isLowSurrogate(*m_p))
-            return QChar::surrogateToUcs4(u, *m_p++);
+        const char16_t u = *p_++;
+        if (QChar::isHighSurrogate(u) && p_ < end_ && QChar::isLowSurrogate(*p_))
+            return QChar::surrogateToUcs4(u, *p_++);
         if (QChar::isSurrogate(u))
-            return m_bad;
+            return bad_;
         return u;
     }
 
 private:
-    const char16_t *m_p;
-    const char16_t *m_end;
-    char32_t m_bad;
+    const char16_t *p_;
+    const char16_t *end_;
+    char32_t bad_;
 };
 
 constexpr std::array<unsigned char, 256> makeAsciiFold()
@@ -281,15 +281,15 @@ void LikePattern::compile(const std::vector<char32_t> &p)
         switch (c) {
         case U'*':
             // A run of stars is one star.
-            if (m_tokens.empty() || m_tokens.back().kind != Kind::Star)
-                m_tokens.push_back({Kind::Star});
-            m_hasStar = true;
+            if (tokens_.empty() || tokens_.back().kind != Kind::Star)
+                tokens_.push_back({Kind::Star});
+            hasStar_ = true;
             continue;
         case U'?':
-            m_tokens.push_back({Kind::AnyChar});
+            tokens_.push_back({Kind::AnyChar});
             continue;
         case U'#':
-            m_tokens.push_back({Kind::Digit});
+            tokens_.push_back({Kind::Digit});
             continue;
         case U'[': {
             // The list runs to the first ']' after it; a ']' cannot be in a list.
@@ -302,24 +302,24 @@ void LikePattern::compile(const std::vector<char32_t> &p)
                 token.negated = true;
                 ++j;
             }
-            token.rangeBegin = unsigned(m_ranges.size());
+            token.rangeBegin = unsigned(ranges_.size());
             while (j < close) {
                 const char32_t low = p[j];
                 // "a-z" is a range; a '-' first or last in the list is itself.
                 if (j + 2 < close && p[j + 1] == U'-') {
                     const char32_t high = p[j + 2];
-                    m_ranges.push_back({foldCase(low), foldCase(high)});
+                    ranges_.push_back({foldCase(low), foldCase(high)});
                     j += 3;
                 } else {
-                    m_ranges.push_back({foldCase(low), foldCase(low)});
+                    ranges_.push_back({foldCase(low), foldCase(low)});
                     ++j;
                 }
             }
-            token.rangeEnd = unsigned(m_ranges.size());
+            token.rangeEnd = unsigned(ranges_.size());
             i = close;
             if (!token.negated && token.rangeBegin == token.rangeEnd)
                 continue; // "[]" is the empty string
-            m_tokens.push_back(token);
+            tokens_.push_back(token);
             continue;
         }
         default:
@@ -327,49 +327,49 @@ void LikePattern::compile(const std::vector<char32_t> &p)
         }
         Token literal{Kind::Literal};
         literal.ch = foldCase(c);
-        m_tokens.push_back(literal);
+        tokens_.push_back(literal);
     }
 
-    m_minLength = 0;
-    for (const Token &t : m_tokens) {
+    minLength_ = 0;
+    for (const Token &t : tokens_) {
         if (t.kind != Kind::Star)
-            ++m_minLength;
+            ++minLength_;
     }
 
     // "*text*" with only ordinary characters between the stars.
-    if (m_tokens.size() >= 3 && m_tokens.front().kind == Kind::Star && m_tokens.back().kind == Kind::Star
-        && std::all_of(m_tokens.begin() + 1, m_tokens.end() - 1,
+    if (tokens_.size() >= 3 && tokens_.front().kind == Kind::Star && tokens_.back().kind == Kind::Star
+        && std::all_of(tokens_.begin() + 1, tokens_.end() - 1,
                        [](const Token &t) { return t.kind == Kind::Literal; })) {
-        m_substringOnly = true;
-        for (auto it = m_tokens.begin() + 1; it != m_tokens.end() - 1; ++it)
-            m_needle.push_back(it->ch);
-        m_failure.assign(m_needle.size(), 0);
+        substringOnly_ = true;
+        for (auto it = tokens_.begin() + 1; it != tokens_.end() - 1; ++it)
+            needle_.push_back(it->ch);
+        failure_.assign(needle_.size(), 0);
         std::size_t k = 0;
-        for (std::size_t i = 1; i < m_needle.size(); ++i) {
-            while (k > 0 && m_needle[i] != m_needle[k])
-                k = m_failure[k - 1];
-            if (m_needle[i] == m_needle[k])
+        for (std::size_t i = 1; i < needle_.size(); ++i) {
+            while (k > 0 && needle_[i] != needle_[k])
+                k = failure_[k - 1];
+            if (needle_[i] == needle_[k])
                 ++k;
-            m_failure[i] = k;
+            failure_[i] = k;
         }
         const auto &wide = asciiWithWiderClass();
-        m_needleBytes = std::all_of(m_needle.begin(), m_needle.end(),
+        needleBytes_ = std::all_of(needle_.begin(), needle_.end(),
                                     [&wide](char32_t c) { return c < 0x80 && !wide[c]; });
-        if (m_needleBytes) {
-            m_needleFolded.assign(m_needle.begin(), m_needle.end());
+        if (needleBytes_) {
+            needleFolded_.assign(needle_.begin(), needle_.end());
         } else {
             std::string run;
-            for (char32_t c : m_needle) {
+            for (char32_t c : needle_) {
                 if (c < 0x80 && !wide[c]) {
                     run.push_back(char(c));
                     continue;
                 }
-                if (run.size() > m_anchorFolded.size())
-                    m_anchorFolded = run;
+                if (run.size() > anchorFolded_.size())
+                    anchorFolded_ = run;
                 run.clear();
             }
-            if (run.size() > m_anchorFolded.size())
-                m_anchorFolded = run;
+            if (run.size() > anchorFolded_.size())
+                anchorFolded_ = run;
         }
     }
 }
@@ -386,7 +386,7 @@ bool LikePattern::matchesOne(const Token &token, char32_t c) const
     case Kind::Set: {
         bool in = false;
         for (unsigned r = token.rangeBegin; r < token.rangeEnd && !in; ++r)
-            in = c >= m_ranges[r].low && c <= m_ranges[r].high;
+            in = c >= ranges_[r].low && c <= ranges_[r].high;
         return in != token.negated;
     }
     case Kind::Star:
@@ -397,25 +397,25 @@ bool LikePattern::matchesOne(const Token &token, char32_t c) const
 
 bool LikePattern::matchFolded(const char32_t *text, std::size_t size) const
 {
-    if (size < m_minLength || (!m_hasStar && size != m_minLength))
+    if (size < minLength_ || (!hasStar_ && size != minLength_))
         return false;
 
     // Every token but the star takes exactly one character, so the classic
     // greedy walk that remembers only the last star is exact: a later star
     // can always absorb what an earlier one would have, and one retry point
     // is enough. Worst case text size × token count steps.
-    const std::size_t m = m_tokens.size();
+    const std::size_t m = tokens_.size();
     std::size_t p = 0;
     std::size_t t = 0;
     std::size_t starP = m; // none yet
     std::size_t starT = 0;
     while (t < size) {
-        if (p < m && m_tokens[p].kind == Kind::Star) {
+        if (p < m && tokens_[p].kind == Kind::Star) {
             starP = p++;
             starT = t;
             continue;
         }
-        if (p < m && matchesOne(m_tokens[p], text[t])) {
+        if (p < m && matchesOne(tokens_[p], text[t])) {
             ++p;
             ++t;
             continue;
@@ -425,7 +425,7 @@ bool LikePattern::matchFolded(const char32_t *text, std::size_t size) const
         p = starP + 1;
         t = ++starT;
     }
-    while (p < m && m_tokens[p].kind == Kind::Star)
+    while (p < m && tokens_[p].kind == Kind::Star)
         ++p;
     return p == m;
 }
@@ -434,19 +434,19 @@ bool LikePattern::matchFolded(const char32_t *text, std::size_t size) const
 // the whole text first.
 bool LikePattern::containsNeedleUtf8(const unsigned char *text, std::size_t size) const
 {
-    if (m_needleBytes)
-        return containsAsciiFolded(text, size, m_needleFolded);
-    if (!m_anchorFolded.empty() && !containsAsciiFolded(text, size, m_anchorFolded))
+    if (needleBytes_)
+        return containsAsciiFolded(text, size, needleFolded_);
+    if (!anchorFolded_.empty() && !containsAsciiFolded(text, size, anchorFolded_))
         return false;
-    const std::size_t m = m_needle.size();
+    const std::size_t m = needle_.size();
     // Knuth-Morris-Pratt over folded code points, decoded one at a time.
     Utf8Reader reader(reinterpret_cast<const char *>(text), size);
     std::size_t k = 0;
     while (!reader.atEnd()) {
         const char32_t c = foldCase(reader.next());
-        while (k > 0 && m_needle[k] != c)
-            k = m_failure[k - 1];
-        if (m_needle[k] == c && ++k == m)
+        while (k > 0 && needle_[k] != c)
+            k = failure_[k - 1];
+        if (needle_[k] == c && ++k == m)
             return true;
     }
     return false;
@@ -462,7 +462,7 @@ bool LikePattern::matches(QStringView text) const
 bool LikePattern::matchesUtf8(const char *data, std::size_t size) const
 {
     const auto *bytes = reinterpret_cast<const unsigned char *>(data);
-    if (m_substringOnly)
+    if (substringOnly_)
         return containsNeedleUtf8(bytes, size);
     std::vector<char32_t> &buffer = textBuffer();
     const std::size_t count = decodeFolded(Utf8Reader(data, size), size + 1, buffer);
@@ -472,7 +472,7 @@ bool LikePattern::matchesUtf8(const char *data, std::size_t size) const
 std::vector<std::u32string> LikePattern::literalRuns() const
 {
     std::vector<std::u32string> runs(1);
-    for (const Token &t : m_tokens) {
+    for (const Token &t : tokens_) {
         if (t.kind == Kind::Literal && t.ch != kNoCharacter) {
             runs.back().push_back(t.ch);
         } else if (!runs.back().empty()) {

@@ -57,28 +57,28 @@ private:
         Kind kind;
         bool negated = false;
         char32_t ch = 0;           // Literal: the folded character
-        unsigned rangeBegin = 0;   // Set: its ranges in m_ranges
+        unsigned rangeBegin = 0;   // Set: its ranges in ranges_
         unsigned rangeEnd = 0;
     };
     bool matchesOne(const Token &token, char32_t c) const;
 
-    std::vector<Token> m_tokens;
-    std::vector<Range> m_ranges;
-    std::size_t m_minLength = 0;  // characters the pattern needs at least
-    bool m_hasStar = false;
+    std::vector<Token> tokens_;
+    std::vector<Range> ranges_;
+    std::size_t minLength_ = 0;  // characters the pattern needs at least
+    bool hasStar_ = false;
     // "*literal*": the search statements' shape, matched by a substring
     // search (Knuth-Morris-Pratt, linear in the text whatever the needle).
-    bool m_substringOnly = false;
-    std::vector<char32_t> m_needle;
-    std::vector<std::size_t> m_failure; // KMP: longest proper border of each needle prefix
+    bool substringOnly_ = false;
+    std::vector<char32_t> needle_;
+    std::vector<std::size_t> failure_; // KMP: longest proper border of each needle prefix
     // The needle's characters each match only their two ASCII cases, so it
     // can be looked for among the bytes of any UTF-8 text as they are.
-    bool m_needleBytes = false;
-    std::string m_needleFolded;         // the needle as lower-case bytes
+    bool needleBytes_ = false;
+    std::string needleFolded_;         // the needle as lower-case bytes
     // Otherwise the needle's longest run of such characters, which every
     // match holds as bytes: a text without it is passed over without
     // decoding it. Empty when the needle has no such run.
-    std::string m_anchorFolded;
+    std::string anchorFolded_;
 };
 
 // The UTF-8 form of a pattern for SQL's like(): as QString::toUtf8, but a lone

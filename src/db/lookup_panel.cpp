@@ -6,6 +6,7 @@
 #include "browser/browser_window.h"
 #include "browser/web_view.h"
 #include "db/add_to_database.h"
+#include "db/db_logging.h"
 #include "db/page_stores.h"
 #include "platform/guarded.h"
 
@@ -107,11 +108,13 @@ void LookupPanel::limitSearchText()
 void LookupPanel::search(bool pageTexts)
 {
     list1_->clear();
+    // Opening the store may first index every row it holds for searching,
+    // and the search text is matched with buffers sized by it.
     db::Status outcome;
     // Listed in one insert at the end: a list widget told of each of tens of
     // thousands of rows one by one spends more time than the search.
     QStringList found;
-    guarded([&] {
+    guarded(lcDb, "searching the page store", [&] {
         const db::Result<QString> store =
             pageStorePath(frame_.context(), pageTexts ? db::StoreKind::Captures : db::StoreKind::Bookmarks);
         if (!store) {
@@ -133,7 +136,7 @@ void LookupPanel::search(bool pageTexts)
                                               "'WEBCAPT.MDB' exists in the Pathlark directory.")
                              : QStringLiteral("There was an error accessing the database. Make sure the file "
                                               "'URL.MDB' exists in the Pathlark directory.");
-    guarded([&] { frame_.context().services().messages->show(frame_.frameWindow(), request); });
+    frame_.context().services().messages->show(frame_.frameWindow(), request);
 }
 
 void LookupPanel::image1_Click()
@@ -150,23 +153,21 @@ void LookupPanel::List1_DblClick(QListWidgetItem *item)
 {
     if (!item)
         return;
-    guarded([&] {
-        BrowserWindow *window = frame_.activeBrowserWindow();
-        if (window && window->web())
-            window->web()->Navigate(item->text());
-    });
+    BrowserWindow *window = frame_.activeBrowserWindow();
+    if (window && window->web())
+        window->web()->Navigate(item->text());
 }
 
 void LookupPanel::Command1_Click()
 {
-    guarded([&] { qry_->clear(); });
-    guarded([&] { list1_->clear(); });
+    qry_->clear();
+    list1_->clear();
 }
 
 void LookupPanel::command2_Click()
 {
-    guarded([&] { list1_->clear(); });
-    guarded([&] { frame_.coolBar1()->setBandVisible(PanelBand, false); });
+    list1_->clear();
+    frame_.coolBar1()->setBandVisible(PanelBand, false);
 }
 
 void LookupPanel::Command3_Click()
@@ -176,6 +177,6 @@ void LookupPanel::Command3_Click()
 
 void LookupPanel::showPanel()
 {
-    guarded([&] { frame_.coolBar1()->setBandVisible(PanelBand, true); });
-    guarded([&] { qry_->setFocus(Qt::OtherFocusReason); });
+    frame_.coolBar1()->setBandVisible(PanelBand, true);
+    qry_->setFocus(Qt::OtherFocusReason);
 }

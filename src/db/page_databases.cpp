@@ -6,7 +6,6 @@
 #include "db/bookmark_transfer_dialog.h"
 #include "db/lookup_panel.h"
 #include "db/record_editor.h"
-#include "platform/guarded.h"
 
 
 PageDatabases::PageDatabases(FrameHost &frame)
@@ -32,11 +31,7 @@ RecordEditor *PageDatabases::makeEditor(int kind)
 
 void PageDatabases::showModal(FormHolder<RecordEditor> &holder)
 {
-    RecordEditor *editor = nullptr;
-    guarded([&] { editor = holder.get(); });
-    if (!editor)
-        return;
-    guarded([&] { editor->exec(); });
+    holder.get()->exec();
     // Unloaded: the next opening starts afresh on the first row.
     holder.discard();
 }

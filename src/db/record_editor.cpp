@@ -2,6 +2,7 @@
 
 #include "shell/app_context.h"
 #include "db/add_to_database.h"
+#include "db/db_logging.h"
 #include "db/page_stores.h"
 #include "platform/guarded.h"
 #include "platform/twips.h"
@@ -252,23 +253,19 @@ void RecordEditor::failureMessage()
     request.text = QStringLiteral("There was a problem updating the database.");
     request.buttons = platform::MessageButtons::Ok;
     request.icon = platform::MessageIcon::None;
-    guarded([&] { context_.services().messages->show(this, request); });
+    context_.services().messages->show(this, request);
 }
 
 void RecordEditor::busy(bool on)
 {
-    guarded([&] {
-        if (platform::BusyPointer *pointer = context_.services().busy.get())
-            pointer->setBusy(on);
-    });
+    if (platform::BusyPointer *pointer = context_.services().busy.get())
+        pointer->setBusy(on);
 }
 
 void RecordEditor::beep()
 {
-    guarded([&] {
-        if (platform::Beeper *beeper = context_.services().beeper.get())
-            beeper->beep();
-    });
+    if (platform::Beeper *beeper = context_.services().beeper.get())
+        beeper->beep();
 }
 
 void RecordEditor::releaseStore()
@@ -282,8 +279,9 @@ void RecordEditor::releaseStore()
 void RecordEditor::Form_Load()
 {
     // The dialog opens whatever becomes of the store; a store that cannot be
-    // opened is told once, and the dialog then shows nothing.
-    guarded([&] {
+    // opened is told once, and the dialog then shows nothing. Opening the set
+    // reads the key of every row the store holds.
+    guarded(lcDb, "opening the records", [&] {
         db::Status opened;
         const db::Result<QString> path = pageStorePath(context_, kind_);
         opened = path ? database_.open(*path) : path.status();
@@ -306,12 +304,10 @@ void RecordEditor::DisplayCurrentRecord()
 {
     busy(true);
     bFilling_ = true;
-    guarded([&] {
-        if (!rsRecords_.isOpen() || rsRecords_.bof() || rsRecords_.eof() || rsRecords_.recordCount() == 0
-            || !rsRecords_.hasCurrentRow()) {
-            ClearDataFields();
-            return;
-        }
+    if (!rsRecords_.isOpen() || rsRecords_.bof() || rsRecords_.eof() || rsRecords_.recordCount() == 0
+        || !rsRecords_.hasCurrentRow()) {
+        ClearDataFields();
+    } else {
         const int columns = std::min(rsRecords_.fieldCount(), fieldBoxCount());
         for (int i = 0; i < columns; ++i) {
             if (rsRecords_.fieldType(i) == db::FieldType::Binary) {
@@ -325,7 +321,7 @@ void RecordEditor::DisplayCurrentRecord()
             if (!value)
                 failureMessage();
         }
-    });
+    }
     lblStatus_->setText(QStringLiteral("View record"));
     busy(false);
     bFilling_ = false;
@@ -335,7 +331,7 @@ void RecordEditor::ClearDataFields()
 {
     bFilling_ = true;
     for (int i = 0; i < fieldBoxCount(); ++i)
-        guarded([&] { setFieldText(i, QString()); });
+        setFieldText(i, QString());
     bFilling_ = false;
 }
 
@@ -448,19 +444,17 @@ void RecordEditor::cmdUpdate_Click()
 
 void RecordEditor::cmdCancel_Click()
 {
-    guarded([&] { ShowBrowseButtons(true); });
+    ShowBrowseButtons(true);
     bEditing_ = false;
     bAdding_ = false;
-    guarded([&] {
-        // Moving drops the pending row; on an empty set there is nowhere to
-        // move, so it is dropped by hand.
-        if (vSavedPosition_)
-            (void)rsRecords_.setBookmark(*vSavedPosition_);
-        else
-            (void)rsRecords_.moveFirst();
-        if (rsRecords_.editMode() != db::EditMode::None)
-            rsRecords_.cancelUpdate();
-    });
+    // Moving drops the pending row; on an empty set there is nowhere to
+    // move, so it is dropped by hand.
+    if (vSavedPosition_)
+        (void)rsRecords_.setBookmark(*vSavedPosition_);
+    else
+        (void)rsRecords_.moveFirst();
+    if (rsRecords_.editMode() != db::EditMode::None)
+        rsRecords_.cancelUpdate();
     DisplayCurrentRecord();
     bChanged_ = false;
 }
@@ -469,21 +463,20 @@ void RecordEditor::cmdDelete_Click()
 {
     if (rsRecords_.recordCount() == 0)
         return;
-    guarded([&] { (void)rsRecords_.deleteCurrent(); });
-    guarded([&] { (void)rsRecords_.moveNext(); });
-    guarded([&] {
-        if (rsRecords_.eof() && rsRecords_.recordCount() > 0)
-            (void)rsRecords_.moveLast();
-    });
+    (void)rsRecords_.deleteCurrent();
+    (void)rsRecords_.moveNext();
+    if (rsRecords_.eof() && rsRecords_.recordCount() > 0)
+        (void)rsRecords_.moveLast();
     DisplayCurrentRecord();
 }
 
 void RecordEditor::cmdRefresh_Click()
 {
     // The set is re-run on its first row, and that row is shown: the boxes
-    // never show one row while another is current.
+    // never show one row while another is current. Re-running it reads the
+    // key of every row the store holds.
     bool requeried = false;
-    guarded([&] { requeried = rsRecords_.requery().ok(); });
+    guarded(lcDb, "re-running the records", [&] { requeried = rsRecords_.requery().ok(); });
     if (requeried) {
         DisplayCurrentRecord();
         bChanged_ = false;
@@ -626,17 +619,15 @@ bool RecordEditor::Form_KeyDown(int key, Qt::KeyboardModifiers shift)
 void RecordEditor::Form_Resize()
 {
     const int width = pixelsToTwips(this->width());
-    guarded([&] {
-        const int statusWidth = width - 1500;
-        if (statusWidth < 0)
-            return;
+    const int statusWidth = width - 1500;
+    if (statusWidth >= 0) {
         statusWidthTwips_ = statusWidth;
         lblStatus_->setGeometry(twipsToPixels(StatusLeft), 0, twipsToPixels(statusWidth),
                                 twipsToPixels(NavRowHeight));
-    });
+    }
     const int nextLeft = statusWidthTwips_ + 700;
-    guarded([&] { cmdNext_->move(twipsToPixels(nextLeft), 0); });
-    guarded([&] { cmdLast_->move(twipsToPixels(nextLeft + 340), 0); });
+    cmdNext_->move(twipsToPixels(nextLeft), 0);
+    cmdLast_->move(twipsToPixels(nextLeft + 340), 0);
 }
 
 // --- Events -----------------------------------------------------------------
@@ -645,9 +636,7 @@ bool RecordEditor::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        bool consumed = false;
-        guarded([&] { consumed = Form_KeyDown(key->key(), key->modifiers()); });
-        if (consumed)
+        if (Form_KeyDown(key->key(), key->modifiers()))
             return true;
         // Enter on a focused button presses it, as the desktop's buttons do;
         // none of them is a default button the dialog presses by itself.
@@ -660,11 +649,9 @@ bool RecordEditor::eventFilter(QObject *watched, QEvent *event)
         // Copying out of a box changes nothing, so it works in every state.
         const bool copying = key->matches(QKeySequence::Copy) || key->matches(QKeySequence::SelectAll);
         if (index >= 0 && !copying && isTypedCharacter(key)) {
-            bool passes = true;
             const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
             const QChar typed = enter ? QChar(13) : key->text().at(0);
-            guarded([&] { passes = txtFields_KeyPress(index, typed); });
-            if (!passes)
+            if (!txtFields_KeyPress(index, typed))
                 return true;
         }
     } else if (event->type() == QEvent::FocusOut) {
@@ -673,15 +660,14 @@ bool RecordEditor::eventFilter(QObject *watched, QEvent *event)
         // Another window or a pop-up menu taking the focus for a moment does
         // not leave the box.
         if (index >= 0 && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            guarded([&] { txtFields_LostFocus(index); });
+            txtFields_LostFocus(index);
     }
     return QDialog::eventFilter(watched, event);
 }
 
 void RecordEditor::keyPressEvent(QKeyEvent *event)
 {
-    bool consumed = false;
-    guarded([&] { consumed = Form_KeyDown(event->key(), event->modifiers()); });
+    const bool consumed = Form_KeyDown(event->key(), event->modifiers());
     // Escape closes only through Form_KeyDown (never in the add or edit
     // state), and Enter presses no button.
     if (consumed || event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return

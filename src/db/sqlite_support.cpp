@@ -14,12 +14,12 @@ namespace db::detail {
 
 void Connection::attach(RecordSetData *set)
 {
-    m_sets.push_back(set);
+    sets_.push_back(set);
 }
 
 void Connection::detach(RecordSetData *set)
 {
-    m_sets.erase(std::remove(m_sets.begin(), m_sets.end(), set), m_sets.end());
+    sets_.erase(std::remove(sets_.begin(), sets_.end(), set), sets_.end());
 }
 
 // Defined in record_set.cpp: lets a set finalize its statements before the
@@ -30,8 +30,8 @@ void Connection::close()
 {
     if (!handle)
         return;
-    const std::vector<RecordSetData *> sets = std::move(m_sets);
-    m_sets.clear();
+    const std::vector<RecordSetData *> sets = std::move(sets_);
+    sets_.clear();
     for (RecordSetData *set : sets)
         releaseRecordSetStatements(set);
     // Every statement of ours is finalized by its owner. The search index's
@@ -51,26 +51,26 @@ Connection::~Connection()
 
 Statement::~Statement()
 {
-    if (m_stmt)
-        sqlite3_finalize(m_stmt);
+    if (stmt_)
+        sqlite3_finalize(stmt_);
 }
 
 Statement &Statement::operator=(Statement &&other) noexcept
 {
     if (this != &other) {
-        if (m_stmt)
-            sqlite3_finalize(m_stmt);
-        m_stmt = other.m_stmt;
-        other.m_stmt = nullptr;
+        if (stmt_)
+            sqlite3_finalize(stmt_);
+        stmt_ = other.stmt_;
+        other.stmt_ = nullptr;
     }
     return *this;
 }
 
 void Statement::reset()
 {
-    if (m_stmt) {
-        sqlite3_reset(m_stmt);
-        sqlite3_clear_bindings(m_stmt);
+    if (stmt_) {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
     }
 }
 
@@ -259,18 +259,18 @@ struct Token {
 // skipped as units.
 class Lexer {
 public:
-    explicit Lexer(const QString &sql) : m_sql(sql) {}
+    explicit Lexer(const QString &sql) : sql_(sql) {}
 
     Token next()
     {
         skipBlanks();
         Token t;
-        t.begin = m_pos;
-        if (m_pos >= m_sql.size()) {
-            t.end = m_pos;
+        t.begin = pos_;
+        if (pos_ >= sql_.size()) {
+            t.end = pos_;
             return t;
         }
-        const QChar c = m_sql.at(m_pos);
+        const QChar c = sql_.at(pos_);
         if (c == u'\'') {
             t.kind = TokenKind::String;
             skipQuoted(u'\'', u'\'');
@@ -282,30 +282,30 @@ public:
             skipQuoted(u'[', u']');
         } else if (c.isLetter() || c == u'_' || c.unicode() >= 0x80) {
             t.kind = TokenKind::Word;
-            while (m_pos < m_sql.size() && isWordChar(m_sql.at(m_pos)))
-                ++m_pos;
+            while (pos_ < sql_.size() && isWordChar(sql_.at(pos_)))
+                ++pos_;
         } else if (c == u'?' || c == u':' || c == u'@' || c == u'$') {
             t.kind = TokenKind::Parameter;
-            ++m_pos;
-            while (m_pos < m_sql.size() && isWordChar(m_sql.at(m_pos)))
-                ++m_pos;
+            ++pos_;
+            while (pos_ < sql_.size() && isWordChar(sql_.at(pos_)))
+                ++pos_;
         } else if (c.isDigit()) {
             t.kind = TokenKind::Word;
-            while (m_pos < m_sql.size() && (isWordChar(m_sql.at(m_pos)) || m_sql.at(m_pos) == u'.'))
-                ++m_pos;
+            while (pos_ < sql_.size() && (isWordChar(sql_.at(pos_)) || sql_.at(pos_) == u'.'))
+                ++pos_;
         } else {
             t.kind = TokenKind::Symbol;
             t.symbol = c;
-            ++m_pos;
+            ++pos_;
         }
-        t.end = m_pos;
+        t.end = pos_;
         return t;
     }
 
     bool isKeyword(const Token &t, QLatin1String word) const
     {
         return t.kind == TokenKind::Word
-            && QStringView(m_sql).mid(t.begin, t.end - t.begin).compare(word, Qt::CaseInsensitive) == 0;
+            && QStringView(sql_).mid(t.begin, t.end - t.begin).compare(word, Qt::CaseInsensitive) == 0;
     }
 
 private:
@@ -313,16 +313,16 @@ private:
 
     void skipBlanks()
     {
-        while (m_pos < m_sql.size()) {
-            const QChar c = m_sql.at(m_pos);
+        while (pos_ < sql_.size()) {
+            const QChar c = sql_.at(pos_);
             if (c.isSpace()) {
-                ++m_pos;
-            } else if (c == u'-' && m_pos + 1 < m_sql.size() && m_sql.at(m_pos + 1) == u'-') {
-                while (m_pos < m_sql.size() && m_sql.at(m_pos) != u'\n')
-                    ++m_pos;
-            } else if (c == u'/' && m_pos + 1 < m_sql.size() && m_sql.at(m_pos + 1) == u'*') {
-                const qsizetype close = m_sql.indexOf(QLatin1String("*/"), m_pos + 2);
-                m_pos = close < 0 ? m_sql.size() : close + 2;
+                ++pos_;
+            } else if (c == u'-' && pos_ + 1 < sql_.size() && sql_.at(pos_ + 1) == u'-') {
+                while (pos_ < sql_.size() && sql_.at(pos_) != u'\n')
+                    ++pos_;
+            } else if (c == u'/' && pos_ + 1 < sql_.size() && sql_.at(pos_ + 1) == u'*') {
+                const qsizetype close = sql_.indexOf(QLatin1String("*/"), pos_ + 2);
+                pos_ = close < 0 ? sql_.size() : close + 2;
             } else {
                 break;
             }
@@ -331,23 +331,23 @@ private:
 
     void skipQuoted(QChar open, QChar close)
     {
-        ++m_pos;
-        while (m_pos < m_sql.size()) {
-            if (m_sql.at(m_pos) == close) {
+        ++pos_;
+        while (pos_ < sql_.size()) {
+            if (sql_.at(pos_) == close) {
                 // A doubled quote is part of the text; ']' cannot be doubled.
-                if (open != u'[' && m_pos + 1 < m_sql.size() && m_sql.at(m_pos + 1) == close) {
-                    m_pos += 2;
+                if (open != u'[' && pos_ + 1 < sql_.size() && sql_.at(pos_ + 1) == close) {
+                    pos_ += 2;
                     continue;
                 }
-                ++m_pos;
+                ++pos_;
                 return;
             }
-            ++m_pos;
+            ++pos_;
         }
     }
 
-    const QString &m_sql;
-    qsizetype m_pos = 0;
+    const QString &sql_;
+    qsizetype pos_ = 0;
 };
 
 bool endsTableClause(const Lexer &lexer, const Token &t)

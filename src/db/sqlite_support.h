@@ -36,26 +36,26 @@ public:
     bool isOpen() const { return handle != nullptr; }
 
 private:
-    std::vector<RecordSetData *> m_sets;
+    std::vector<RecordSetData *> sets_;
 };
 
 // Finalizes on destruction.
 class Statement {
 public:
     Statement() = default;
-    explicit Statement(sqlite3_stmt *stmt) : m_stmt(stmt) {}
+    explicit Statement(sqlite3_stmt *stmt) : stmt_(stmt) {}
     ~Statement();
-    Statement(Statement &&other) noexcept : m_stmt(other.m_stmt) { other.m_stmt = nullptr; }
+    Statement(Statement &&other) noexcept : stmt_(other.stmt_) { other.stmt_ = nullptr; }
     Statement &operator=(Statement &&other) noexcept;
     Statement(const Statement &) = delete;
     Statement &operator=(const Statement &) = delete;
 
-    sqlite3_stmt *get() const { return m_stmt; }
-    explicit operator bool() const { return m_stmt != nullptr; }
+    sqlite3_stmt *get() const { return stmt_; }
+    explicit operator bool() const { return stmt_ != nullptr; }
     void reset();
 
 private:
-    sqlite3_stmt *m_stmt = nullptr;
+    sqlite3_stmt *stmt_ = nullptr;
 };
 
 // A failure of the last call on the connection, worded for a person: the
