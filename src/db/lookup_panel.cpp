@@ -128,7 +128,7 @@ void LookupPanel::search(bool pageTexts)
                             : db::searchTitles(*store, qry_->text(), list, progress);
     });
     // What was found before a failure is listed before the message shows.
-    guarded([&] { list1_->addItems(found); });
+    list1_->addItems(found);
     if (outcome.ok())
         return;
     platform::MessageRequest request;

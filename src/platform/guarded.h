@@ -28,15 +28,3 @@ bool guarded(LoggingCategory category, QAnyStringView step, Step &&run) noexcept
     }
     return false;
 }
-
-template <class Step>
-bool guarded(Step &&step) noexcept
-{
-    try {
-        step();
-        return true;
-    } catch (const std::exception &) {
-    } catch (...) {
-    }
-    return false;
-}
