@@ -18,14 +18,14 @@
 #include <QAction>
 
 Subsystems::Subsystems(MainFrame &frame)
-    : databases_(new PageDatabases(frame)),
-      personal_(new PersonalDetails(frame.context(), frame.menu(QStringLiteral("mnuPDs")), &frame, &frame)),
-      launchers_(new ProgramLaunchers(
+    : databases_(new db::PageDatabases(frame)),
+      personal_(new personal::PersonalDetails(frame.context(), frame.menu(QStringLiteral("mnuPDs")), &frame, &frame)),
+      launchers_(new tools::ProgramLaunchers(
           frame.context(), [&frame](const QString &text) { frame.setStatusText(text); }, &frame, &frame)),
-      trayMode_(new TrayMode(frame, frame.menu(QStringLiteral("mnuBar")))),
+      trayMode_(new navigator::TrayMode(frame, frame.menu(QStringLiteral("mnuBar")))),
       navigator_(new navigator::NavigatorSubsystem(frame, *trayMode_)),
       sites_(std::make_unique<sites::SiteDirectory>(frame)),
-      mail_(std::make_unique<MailCommands>(*frame.context().services().links)),
+      mail_(std::make_unique<tools::MailCommands>(*frame.context().services().links)),
       tips_(std::make_unique<TipOfTheDay>(frame.context())),
       about_(std::make_unique<AboutCommands>(frame.context())),
       help_(std::make_unique<HelpCommand>(frame))

@@ -9,18 +9,24 @@
 
 class AboutCommands;
 class HelpCommand;
-class MailCommands;
 class MainFrame;
-class PageDatabases;
-class PersonalDetails;
-class ProgramLaunchers;
 class TipOfTheDay;
-class TrayMode;
+namespace db {
+class PageDatabases;
+}
 namespace navigator {
 class NavigatorSubsystem;
+class TrayMode;
+}
+namespace personal {
+class PersonalDetails;
 }
 namespace sites {
 class SiteDirectory;
+}
+namespace tools {
+class MailCommands;
+class ProgramLaunchers;
 }
 
 class Subsystems : public QObject {
@@ -32,11 +38,11 @@ public:
     ~Subsystems() override;
 
     sites::SiteDirectory &sites() { return *sites_; }
-    PageDatabases &databases() { return *databases_; }
-    PersonalDetails &personal() { return *personal_; }
-    ProgramLaunchers &launchers() { return *launchers_; }
-    MailCommands &mail() { return *mail_; }
-    TrayMode &trayMode() { return *trayMode_; }
+    db::PageDatabases &databases() { return *databases_; }
+    personal::PersonalDetails &personal() { return *personal_; }
+    tools::ProgramLaunchers &launchers() { return *launchers_; }
+    tools::MailCommands &mail() { return *mail_; }
+    navigator::TrayMode &trayMode() { return *trayMode_; }
     navigator::NavigatorSubsystem &navigator() { return *navigator_; }
     TipOfTheDay &tips() { return *tips_; }
     AboutCommands &about() { return *about_; }
@@ -48,14 +54,14 @@ public:
 private:
     // Children of the frame's window, which owns them (their widgets live in
     // its bars); these are handles, valid for the frame's life.
-    PageDatabases *databases_;
-    PersonalDetails *personal_;
-    ProgramLaunchers *launchers_;
-    TrayMode *trayMode_;
+    db::PageDatabases *databases_;
+    personal::PersonalDetails *personal_;
+    tools::ProgramLaunchers *launchers_;
+    navigator::TrayMode *trayMode_;
     navigator::NavigatorSubsystem *navigator_;
     // Plain objects of our own.
     std::unique_ptr<sites::SiteDirectory> sites_;
-    std::unique_ptr<MailCommands> mail_;
+    std::unique_ptr<tools::MailCommands> mail_;
     std::unique_ptr<TipOfTheDay> tips_;
     std::unique_ptr<AboutCommands> about_;
     std::unique_ptr<HelpCommand> help_;

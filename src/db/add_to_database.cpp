@@ -14,6 +14,8 @@
 #include <memory>
 #include <optional>
 
+namespace db {
+
 namespace {
 
 void tell(FrameHost &frame, const QString &text, platform::MessageIcon icon)
@@ -126,3 +128,5 @@ void Command3_Click(FrameHost &frame)
                             " Use the 'Database / Edit Text DB' menu to check."),
              platform::MessageIcon::Information);
 }
+
+} // namespace db

@@ -12,6 +12,8 @@ class FrameHost;
 
 // Where this program keeps a store: beside the program while its folder is
 // writable, otherwise in the user's own data folder (page_stores.h).
+
+namespace db {
 db::Result<QString> pageStorePath(AppContext &context, db::StoreKind kind);
 
 // Tells the progress of a long step on a store (a store of an earlier build
@@ -26,3 +28,5 @@ void adb_Click(FrameHost &frame);
 // Stores the active browser window's title and address with the clipboard's
 // text in webcapt.mdb; every failure gives the one three-line message.
 void Command3_Click(FrameHost &frame);
+
+} // namespace db

@@ -19,6 +19,8 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+namespace db {
+
 namespace {
 
 void tell(FrameHost &frame, QWidget *parent, const QString &text, platform::MessageIcon icon)
@@ -322,3 +324,5 @@ void exportBookmarks_Click(FrameHost &frame)
                        : QStringLiteral("%1 bookmarks were exported to '%2'.").arg(number(*written), shown),
          platform::MessageIcon::None);
 }
+
+} // namespace db

@@ -24,6 +24,8 @@ class QProgressBar;
 class QPushButton;
 class QThread;
 
+
+namespace db {
 class BookmarkImportDialog : public QDialog {
     Q_OBJECT
 public:
@@ -85,3 +87,5 @@ QString importSummary(const db::ImportCounts &counts);
 void importBookmarks_Click(FrameHost &frame);
 // Asks where to save, writes the whole bookmark store there and says so.
 void exportBookmarks_Click(FrameHost &frame);
+
+} // namespace db

@@ -20,6 +20,8 @@
 
 #include <limits>
 
+namespace db {
+
 namespace {
 
 // Band 3 of CoolBar1 holds Frame1.
@@ -172,7 +174,7 @@ void LookupPanel::command2_Click()
 
 void LookupPanel::Command3_Click()
 {
-    ::Command3_Click(frame_);
+    db::Command3_Click(frame_);
 }
 
 void LookupPanel::showPanel()
@@ -180,3 +182,5 @@ void LookupPanel::showPanel()
     frame_.coolBar1()->setBandVisible(PanelBand, true);
     qry_->setFocus(Qt::OtherFocusReason);
 }
+
+} // namespace db

@@ -13,6 +13,8 @@ class QListWidget;
 class QListWidgetItem;
 class QPushButton;
 
+
+namespace db {
 class LookupPanel : public QObject {
     Q_OBJECT
 public:
@@ -59,3 +61,5 @@ private:
     QLabel *label1_;
     QPushButton *command3_;
 };
+
+} // namespace db

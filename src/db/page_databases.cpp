@@ -7,6 +7,8 @@
 #include "db/lookup_panel.h"
 #include "db/record_editor.h"
 
+namespace db {
+
 
 PageDatabases::PageDatabases(FrameHost &frame)
     : QObject(frame.frameWindow()),
@@ -43,7 +45,7 @@ void PageDatabases::sdb_Click()
 
 void PageDatabases::adb_Click()
 {
-    ::adb_Click(frame_);
+    db::adb_Click(frame_);
 }
 
 void PageDatabases::Capture_Click()
@@ -83,3 +85,5 @@ MenuHandlers PageDatabases::menuHandlers()
         {QStringLiteral("expBM"), [this] { expBM_Click(); }},
     };
 }
+
+} // namespace db

@@ -8,8 +8,10 @@
 
 #include <QObject>
 
-class LookupPanel;
 class FrameHost;
+
+namespace db {
+class LookupPanel;
 
 class PageDatabases : public QObject {
     Q_OBJECT
@@ -47,3 +49,5 @@ private:
     FormHolder<RecordEditor> dbURL_;
     FormHolder<RecordEditor> dbWebCapt_;
 };
+
+} // namespace db

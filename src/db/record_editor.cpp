@@ -24,6 +24,8 @@
 #include <initializer_list>
 #include <limits>
 
+namespace db {
+
 namespace {
 
 // Title and URL take at most so many typed characters. Unlike a line edit's
@@ -691,3 +693,5 @@ void RecordEditor::done(int result)
     releaseStore();
     QDialog::done(result);
 }
+
+} // namespace db

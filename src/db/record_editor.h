@@ -21,6 +21,8 @@ class QLabel;
 class QPushButton;
 class QWidget;
 
+
+namespace db {
 class RecordEditor : public QDialog {
     Q_OBJECT
 public:
@@ -129,3 +131,5 @@ private:
     QPushButton *cmdNext_ = nullptr;
     QPushButton *cmdLast_ = nullptr;
 };
+
+} // namespace db

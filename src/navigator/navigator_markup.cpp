@@ -85,10 +85,17 @@ NavigatorMarkup::NavigatorMarkup(QWebEngineProfile *profile, const QUrl &startPa
     connect(address_, &QLineEdit::returnPressed, this, &NavigatorMarkup::goToAddress);
     connect(web_, &QWebEngineView::urlChanged, this, &NavigatorMarkup::showLocation);
     connect(web_->page(), &QWebEnginePage::loadStarted, this, [this] { stop_->setEnabled(true); });
-    connect(web_->page(), &QWebEnginePage::loadFinished, this, [this] {
-        stop_->setEnabled(false);
+    // The history takes in a new entry as the address changes, which can come
+    // after the load's end: the buttons follow both.
+    const auto followHistory = [this] {
         back_->setEnabled(web_->history()->canGoBack());
         forward_->setEnabled(web_->history()->canGoForward());
+    };
+    connect(web_, &QWebEngineView::urlChanged, this, followHistory);
+    connect(web_, &QWebEngineView::titleChanged, this, followHistory);
+    connect(web_->page(), &QWebEnginePage::loadFinished, this, [this, followHistory] {
+        stop_->setEnabled(false);
+        followHistory();
     });
     back_->setEnabled(false);
     forward_->setEnabled(false);

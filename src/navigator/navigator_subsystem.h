@@ -12,9 +12,10 @@
 class AppContext;
 class FrameHost;
 class QWebEngineProfile;
-class TrayMode;
 
 namespace navigator {
+
+class TrayMode;
 
 class NavigatorWindow;
 class WindowSwitcher;

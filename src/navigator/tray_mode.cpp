@@ -16,6 +16,8 @@
 #include <cstring>
 #include <limits>
 
+namespace navigator {
+
 namespace {
 
 // Lays out a window that has never been shown, top down. The load sequence
@@ -275,3 +277,5 @@ MenuHandlers TrayMode::menuHandlers()
         {QStringLiteral("mnuMain"), [this] { mnuMain_Click(); }},
     };
 }
+
+} // namespace navigator

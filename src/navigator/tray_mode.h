@@ -24,6 +24,8 @@ namespace platform {
 class TrayIcon;
 }
 
+
+namespace navigator {
 namespace tray {
 
 inline constexpr quint32 RecordSize = 88;
@@ -151,4 +153,4 @@ private:
     bool menuOffered_ = false;
 };
 
-
+} // namespace navigator

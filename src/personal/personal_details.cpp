@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QMenu>
 
+namespace personal {
+
 
 PersonalDetails::PersonalDetails(AppContext &context, QMenu *menu, QWidget *dialogParent, QObject *parent)
     : QObject(parent),
@@ -98,3 +100,5 @@ MenuHandlers PersonalDetails::menuHandlers()
         {QStringLiteral("n11"), [this] { n11_Click(); }},
     };
 }
+
+} // namespace personal

@@ -13,6 +13,8 @@ class AppContext;
 class QMenu;
 class QWidget;
 
+
+namespace personal {
 class PersonalDetails : public QObject {
     Q_OBJECT
 public:
@@ -61,3 +63,5 @@ private:
     QPointer<QWidget> dialogParent_;
     FormHolder<PersonalDetailsForm> form3_;
 };
+
+} // namespace personal

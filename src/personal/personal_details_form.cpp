@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace personal {
+
 
 const std::array<PersonalDetailsForm::Detail, 11> &PersonalDetailsForm::details()
 {
@@ -144,3 +146,5 @@ void PersonalDetailsForm::release()
     // Hiding also ends a modal show that is waiting on this dialog.
     hide();
 }
+
+} // namespace personal

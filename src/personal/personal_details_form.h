@@ -12,6 +12,8 @@ class QLineEdit;
 class QPushButton;
 class SettingsStore;
 
+
+namespace personal {
 class PersonalDetailsForm : public QDialog {
     Q_OBJECT
 public:
@@ -54,3 +56,5 @@ private:
     QPushButton *command10_ = nullptr;
     QPushButton *command11_ = nullptr;
 };
+
+} // namespace personal

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace tools {
+
 IntranetSettingsDialog::IntranetSettingsDialog(SettingsStore &settings, CommonDialog &cd1, QWidget *parent)
     : QDialog(parent), settings_(settings), cd1_(cd1)
 {
@@ -127,3 +129,5 @@ void IntranetSettingsDialog::release()
     emit released();
     hide();
 }
+
+} // namespace tools

@@ -8,6 +8,8 @@ class QLineEdit;
 class QPushButton;
 class SettingsStore;
 
+
+namespace tools {
 class IntranetSettingsDialog : public QDialog {
     Q_OBJECT
 public:
@@ -43,3 +45,5 @@ private:
     QLineEdit *tZip_ = nullptr;
     QLineEdit *tFtp_ = nullptr;
 };
+
+} // namespace tools

@@ -6,6 +6,8 @@
 
 #include <QDir>
 
+namespace tools {
+
 const char *const ProgramLaunchers::FtpHint = "From the Surfing/Options menu, specify the path for your FTP program...";
 const char *const ProgramLaunchers::ZipHint =
     "From the Surfing/Options menu, specify the path for your UnZip program...";
@@ -90,3 +92,5 @@ MenuHandlers ProgramLaunchers::menuHandlers()
         {QStringLiteral("mnZip"), [this] { mnZip_Click(); }},
     };
 }
+
+} // namespace tools

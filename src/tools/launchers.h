@@ -14,6 +14,8 @@
 class AppContext;
 class QWidget;
 
+
+namespace tools {
 class ProgramLaunchers : public QObject {
     Q_OBJECT
 public:
@@ -51,3 +53,5 @@ private:
     QPointer<QWidget> dialogParent_;
     FormHolder<IntranetSettingsDialog> form5_;
 };
+
+} // namespace tools

@@ -5,6 +5,8 @@
 
 #include <QUrl>
 
+namespace tools {
+
 namespace mail {
 
 QString supportMessageLink()
@@ -52,3 +54,5 @@ MenuHandlers MailCommands::menuHandlers()
         {QStringLiteral("Feedback"), [this] { Feedback_Click(); }},
     };
 }
+
+} // namespace tools

@@ -9,6 +9,8 @@ namespace platform {
 class LinkOpener;
 }
 
+
+namespace tools {
 namespace mail {
 
 // A new message with no real recipient: the scheme, a colon and an at sign.
@@ -33,3 +35,5 @@ private:
 
     platform::LinkOpener &links_;
 };
+
+} // namespace tools

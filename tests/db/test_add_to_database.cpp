@@ -218,7 +218,7 @@ private slots:
                  (QList<QVariantList>{{"Kept for me", w->web()->LocationURL()}}));
         QCOMPARE(dbtest::allRows(QDir(userDir).filePath("webcapt.mdb")),
                  (QList<QVariantList>{{"Kept for me", w->web()->LocationURL(), "my capture"}}));
-        LookupPanel *panel = f.panel();
+        db::LookupPanel *panel = f.panel();
         panel->qry()->setText("kept");
         panel->image1()->click();
         QCOMPARE(panel->list1()->count(), 1);

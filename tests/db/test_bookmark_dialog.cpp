@@ -54,11 +54,11 @@ struct HomeOverride {
     QByteArray saved;
 };
 
-bool waitForWork(BookmarkImportDialog &d)
+bool waitForWork(db::BookmarkImportDialog &d)
 {
     if (!d.isBusy())
         return true;
-    QSignalSpy spy(&d, &BookmarkImportDialog::workFinished);
+    QSignalSpy spy(&d, &db::BookmarkImportDialog::workFinished);
     return spy.wait(30000) && !d.isBusy();
 }
 
@@ -98,7 +98,7 @@ private slots:
         Home home;
         const QString store = f.storePath(StoreKind::Bookmarks);
         dbtest::makeStore(store, StoreKind::Bookmarks, {{"Had it", "HTTPS://Menu.Example/", {}}});
-        BookmarkImportDialog d(*f.frame(), store, home.dir.path());
+        db::BookmarkImportDialog d(*f.frame(), store, home.dir.path());
         QVERIFY(waitForWork(d));
         const QStringList texts = itemTexts(d.sourceList());
         QCOMPARE(texts.size(), 3);
@@ -166,7 +166,7 @@ private slots:
         const QString file = f.app.tempPath("exported \"bookmarks\".html");
         bmtest::writeFile(file, content);
 
-        BookmarkImportDialog d(*f.frame(), store, emptyHome.path());
+        db::BookmarkImportDialog d(*f.frame(), store, emptyHome.path());
         QVERIFY(waitForWork(d));
         QCOMPARE(d.sourceList()->count(), 0);
         QVERIFY(d.resultLabel()->text().startsWith("No browser's bookmarks were found"));
@@ -213,13 +213,13 @@ private slots:
         const QByteArray before = dbtest::fileBytes(store);
         f.app.fakes.files->answers.push_back(writeHtml(f.app.tempPath("many.html"), 100000));
 
-        BookmarkImportDialog d(*f.frame(), store, emptyHome.path());
+        db::BookmarkImportDialog d(*f.frame(), store, emptyHome.path());
         QVERIFY(waitForWork(d));
         QTest::mouseClick(d.addFileButton(), Qt::LeftButton);
         QVERIFY(waitForWork(d));
         QCOMPARE(d.sourceList()->count(), 1);
 
-        QSignalSpy finished(&d, &BookmarkImportDialog::workFinished);
+        QSignalSpy finished(&d, &db::BookmarkImportDialog::workFinished);
         QSignalSpy rejected(&d, &QDialog::rejected);
         QTest::mouseClick(d.importButton(), Qt::LeftButton);
         QVERIFY(d.isBusy());
@@ -251,7 +251,7 @@ private slots:
         const QString store = f.storePath(StoreKind::Bookmarks);
         dbtest::makeStore(store, StoreKind::Bookmarks);
         f.app.fakes.files->answers.push_back(writeHtml(f.app.tempPath("many.html"), 30000));
-        BookmarkImportDialog d(*f.frame(), store, emptyHome.path());
+        db::BookmarkImportDialog d(*f.frame(), store, emptyHome.path());
         QVERIFY(waitForWork(d));
         QTest::mouseClick(d.addFileButton(), Qt::LeftButton);
         QVERIFY(waitForWork(d));
@@ -282,7 +282,7 @@ private slots:
         const QString store = f.storePath(StoreKind::Bookmarks);
         dbtest::makeBadStore(store, StoreKind::Bookmarks, "read-only");
         const QByteArray before = dbtest::fileBytes(store);
-        BookmarkImportDialog d(*f.frame(), store, home.dir.path());
+        db::BookmarkImportDialog d(*f.frame(), store, home.dir.path());
         QVERIFY(waitForWork(d));
         tick(d.sourceList(), 1);
         QTest::mouseClick(d.importButton(), Qt::LeftButton);
@@ -313,7 +313,7 @@ private slots:
 
         QString seen;
         QTimer::singleShot(0, [&] {
-            auto *d = qobject_cast<BookmarkImportDialog *>(QApplication::activeModalWidget());
+            auto *d = qobject_cast<db::BookmarkImportDialog *>(QApplication::activeModalWidget());
             if (!d) {
                 seen = "no modal dialog";
                 return;

@@ -36,7 +36,7 @@ const QString kUrlStoreError = QStringLiteral(
 const QString kTextStoreError = QStringLiteral(
     "There was an error accessing the database. Make sure the file 'WEBCAPT.MDB' exists in the Pathlark directory.");
 
-QStringList listed(LookupPanel *panel)
+QStringList listed(db::LookupPanel *panel)
 {
     QStringList items;
     for (int i = 0; i < panel->list1()->count(); ++i)
@@ -104,7 +104,7 @@ private slots:
         QFETCH(QString, item);
         UiFixture f;
         dbtest::makeStore(f.storePath(StoreKind::Bookmarks), StoreKind::Bookmarks, {{"a page", "https://a/", {}}});
-        LookupPanel *panel = f.panel();
+        db::LookupPanel *panel = f.panel();
         panel->qry()->setText("page");
         panel->image1_Click();
         QCOMPARE(listed(panel), QStringList{"https://a/"});
@@ -149,7 +149,7 @@ private slots:
         QFETCH(QStringList, found);
         UiFixture f;
         dbtest::makeStore(f.storePath(StoreKind::Bookmarks), StoreKind::Bookmarks, bookmarkRows());
-        LookupPanel *panel = f.panel();
+        db::LookupPanel *panel = f.panel();
         f.frame()->menuItem("sdb")->trigger();
         // Typed where the test keyboard has the keys.
         const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 128; });
@@ -191,7 +191,7 @@ private slots:
                            {"Quotes", "https://quotes.example/", "the \"best\" it's ever been"},
                            {"Empty", "https://empty.example/", ""},
                            {"Nothing", "https://null.example/", QVariant()}});
-        LookupPanel *panel = f.panel();
+        db::LookupPanel *panel = f.panel();
         panel->qry()->setText(text);
         QTest::mouseClick(panel->command5(), Qt::LeftButton);
         QStringList got = listed(panel);
@@ -205,7 +205,7 @@ private slots:
     {
         UiFixture f;
         dbtest::makeStore(f.storePath(StoreKind::Bookmarks), StoreKind::Bookmarks, bookmarkRows());
-        LookupPanel *panel = f.panel();
+        db::LookupPanel *panel = f.panel();
         panel->qry()->setText("rust");
         panel->image1()->click();
         QCOMPARE(panel->list1()->count(), 2);
@@ -225,10 +225,10 @@ private slots:
         dbtest::makeStore(f.storePath(StoreKind::Bookmarks), StoreKind::Bookmarks, bookmarkRows());
         dbtest::makeStore(f.storePath(StoreKind::Captures), StoreKind::Captures,
                           {{"Big", "https://big.example/", QStringLiteral("ab[c]'\"").repeated(30000)}});
-        LookupPanel *panel = f.panel();
+        db::LookupPanel *panel = f.panel();
         StatusPanel *status = f.frame()->panel1();
         panel->qry()->setText(QStringLiteral("'\"[]);").repeated(100000 / 6 + 1));
-        QCOMPARE(panel->qry()->text().size(), LookupPanel::kMaxSearchChars);
+        QCOMPARE(panel->qry()->text().size(), db::LookupPanel::kMaxSearchChars);
         QVERIFY2(status->text().contains(QLatin1String("cut")), qPrintable(status->text()));
         panel->image1()->click();
         QCOMPARE(panel->list1()->count(), 0);
@@ -236,16 +236,16 @@ private slots:
         QCOMPARE(panel->list1()->count(), 0);
 
         status->setText(QString());
-        const QString within = QStringLiteral("ab[[]c]'\"").repeated(LookupPanel::kMaxSearchChars / 9);
+        const QString within = QStringLiteral("ab[[]c]'\"").repeated(db::LookupPanel::kMaxSearchChars / 9);
         panel->qry()->setText(within);
         QCOMPARE(panel->qry()->text(), within);
         QVERIFY(status->text().isEmpty());
         panel->command5()->click();
         QCOMPARE(listed(panel), QStringList{"https://big.example/"});
 
-        panel->qry()->setText(QString(LookupPanel::kMaxSearchChars - 1, QLatin1Char('a'))
+        panel->qry()->setText(QString(db::LookupPanel::kMaxSearchChars - 1, QLatin1Char('a'))
                               + QStringLiteral("\U0001F600"));
-        QCOMPARE(panel->qry()->text(), QString(LookupPanel::kMaxSearchChars - 1, QLatin1Char('a')));
+        QCOMPARE(panel->qry()->text(), QString(db::LookupPanel::kMaxSearchChars - 1, QLatin1Char('a')));
         QVERIFY(f.app.fakes.messages->shown.isEmpty());
     }
 
@@ -255,7 +255,7 @@ private slots:
     {
         UiFixture f;
         dbtest::makeStore(f.storePath(StoreKind::Bookmarks), StoreKind::Bookmarks, bookmarkRows());
-        LookupPanel *panel = f.panel();
+        db::LookupPanel *panel = f.panel();
         panel->qry()->setText(QString(QChar(0xD83D)));
         panel->image1()->click();
         QCOMPARE(panel->list1()->count(), 0);
@@ -266,7 +266,7 @@ private slots:
     {
         UiFixture f;
         dbtest::makeStore(f.storePath(StoreKind::Bookmarks), StoreKind::Bookmarks, bookmarkRows());
-        LookupPanel *panel = f.panel();
+        db::LookupPanel *panel = f.panel();
         f.frame()->menuItem("sdb")->trigger();
         panel->qry()->setText("rust");
         panel->image1()->click();
@@ -284,7 +284,7 @@ private slots:
     {
         UiFixture f;
         dbtest::makeStore(f.storePath(StoreKind::Bookmarks), StoreKind::Bookmarks, bookmarkRows());
-        LookupPanel *panel = f.panel();
+        db::LookupPanel *panel = f.panel();
         f.frame()->menuItem("sdb")->trigger();
         panel->qry()->setText("rust");
         panel->image1()->click();
@@ -310,7 +310,7 @@ private slots:
         const QUrl found = f.app.writePage("found.html", "Found page");
         dbtest::makeStore(f.storePath(StoreKind::Bookmarks), StoreKind::Bookmarks,
                           {{"Found page", found.toString(), {}}});
-        LookupPanel *panel = f.panel();
+        db::LookupPanel *panel = f.panel();
         f.frame()->menuItem("sdb")->trigger();
         panel->qry()->setText("found");
         panel->image1()->click();
@@ -339,7 +339,7 @@ private slots:
         sub->show();
         f.frame()->mdiArea()->setActiveSubWindow(sub);
         QVERIFY(!f.frame()->activeBrowserWindow());
-        LookupPanel *panel = f.panel();
+        db::LookupPanel *panel = f.panel();
         panel->list1()->addItem(f.app.writePage("second.html", "Second").toString());
         const qsizetype windows = f.frame()->mdiArea()->subWindowList().size();
         testsupport::NavigationRecorder navigations(w->web());
@@ -375,7 +375,7 @@ private slots:
         dbtest::makeBadStore(bookmarks, StoreKind::Bookmarks, badness);
         dbtest::makeBadStore(captures, StoreKind::Captures, badness);
         const QByteArray before = dbtest::fileBytes(bookmarks);
-        LookupPanel *panel = f.panel();
+        db::LookupPanel *panel = f.panel();
         panel->qry()->setText("kept");
         QStringList urlResult, textResult;
         {

@@ -41,10 +41,10 @@ QList<Row> rowsTitled(const QStringList &titles)
     return rows;
 }
 
-RecordEditor *openEditor(UiFixture &f, StoreKind kind)
+db::RecordEditor *openEditor(UiFixture &f, StoreKind kind)
 {
-    PageDatabases *d = f.databases();
-    RecordEditor *e = kind == StoreKind::Bookmarks ? d->loadDbURL() : d->loadDbWebCapt();
+    db::PageDatabases *d = f.databases();
+    db::RecordEditor *e = kind == StoreKind::Bookmarks ? d->loadDbURL() : d->loadDbWebCapt();
     // Modal as the menu opens it, without a nested event loop: the frame
     // cannot take the activation (and the keyboard) back meanwhile.
     e->setWindowModality(Qt::ApplicationModal);
@@ -70,7 +70,7 @@ int messages(UiFixture &f)
     return int(f.app.fakes.messages->shown.size());
 }
 
-bool inBrowseButtons(RecordEditor *e)
+bool inBrowseButtons(db::RecordEditor *e)
 {
     return e->cmdAdd()->isVisibleTo(e) && e->cmdEdit()->isVisibleTo(e) && e->cmdDelete()->isVisibleTo(e)
         && e->cmdRefresh()->isVisibleTo(e) && e->cmdClose()->isVisibleTo(e) && !e->cmdUpdate()->isVisibleTo(e)
@@ -78,7 +78,7 @@ bool inBrowseButtons(RecordEditor *e)
         && e->cmdNext()->isEnabled() && e->cmdLast()->isEnabled();
 }
 
-bool inChangeButtons(RecordEditor *e)
+bool inChangeButtons(db::RecordEditor *e)
 {
     return !e->cmdAdd()->isVisibleTo(e) && !e->cmdEdit()->isVisibleTo(e) && !e->cmdDelete()->isVisibleTo(e)
         && !e->cmdRefresh()->isVisibleTo(e) && !e->cmdClose()->isVisibleTo(e) && e->cmdUpdate()->isVisibleTo(e)
@@ -106,7 +106,7 @@ private slots:
         const auto k = StoreKind(kind);
         UiFixture f;
         dbtest::makeStore(f.storePath(k), k, rowsTitled({"charlie", "Alpha", "bravo"}));
-        RecordEditor *e = openEditor(f, k);
+        db::RecordEditor *e = openEditor(f, k);
         const bool bookmarks = k == StoreKind::Bookmarks;
         QCOMPARE(e->objectName(), bookmarks ? QStringLiteral("dbURL") : QStringLiteral("dbWebCapt"));
         QCOMPARE(e->windowTitle(), bookmarks ? QStringLiteral("Edit Bookmark DB") : QStringLiteral("Edit Web Capture DB"));
@@ -146,7 +146,7 @@ private slots:
         const auto k = StoreKind(kind);
         UiFixture f;
         dbtest::makeStore(f.storePath(k), k, rowsTitled({"a", "b"}));
-        RecordEditor *e = openEditor(f, k);
+        db::RecordEditor *e = openEditor(f, k);
         QCOMPARE(testsupport::unnamedIconButtons(e), QStringList());
         const QList<QPair<QPushButton *, QString>> arrows{{e->cmdFirst(), "First record"},
                                                           {e->cmdPrevious(), "Previous record"},
@@ -169,7 +169,7 @@ private slots:
         UiFixture f;
         dbtest::makeStore(f.storePath(StoreKind::Captures), StoreKind::Captures,
                           {{QVariant(), QVariant(), QVariant()}, {"b", "https://b/", "b text"}});
-        RecordEditor *e = openEditor(f, StoreKind::Captures);
+        db::RecordEditor *e = openEditor(f, StoreKind::Captures);
         for (int i = 0; i < 3; ++i)
             QCOMPARE(e->fieldText(i), QString());
         click(e->cmdNext());
@@ -177,8 +177,8 @@ private slots:
         click(e->cmdPrevious());
         QCOMPARE(e->fieldText(1), QString());
         QCOMPARE(messages(f), 0);
-        QCOMPARE(RecordEditor::vFieldVal(QVariant()), QString());
-        QCOMPARE(RecordEditor::vFieldVal(QVariant(42)), QStringLiteral("42"));
+        QCOMPARE(db::RecordEditor::vFieldVal(QVariant()), QString());
+        QCOMPARE(db::RecordEditor::vFieldVal(QVariant(42)), QStringLiteral("42"));
     }
 
     void columnTypesShown()
@@ -187,7 +187,7 @@ private slots:
         const QString path = f.storePath(StoreKind::Captures);
         dbtest::makeSqliteFile(path, "CREATE TABLE tURL (Title TEXT, URL INTEGER, Text BLOB);"
                                      "INSERT INTO tURL VALUES ('typed', 42, x'00ff10');");
-        RecordEditor *e = openEditor(f, StoreKind::Captures);
+        db::RecordEditor *e = openEditor(f, StoreKind::Captures);
         QCOMPARE(e->fieldText(0), QStringLiteral("typed"));
         QCOMPARE(e->fieldText(1), QStringLiteral("42"));
         QCOMPARE(e->fieldText(2), QStringLiteral("[Binary]"));
@@ -199,7 +199,7 @@ private slots:
         UiFixture f;
         const QString path = f.storePath(StoreKind::Bookmarks);
         dbtest::makeStore(path, StoreKind::Bookmarks, rowsTitled({"a", "b"}));
-        RecordEditor *e = openEditor(f, StoreKind::Bookmarks);
+        db::RecordEditor *e = openEditor(f, StoreKind::Bookmarks);
         QCOMPARE(e->fieldText(0), QStringLiteral("a"));
         {
             db::Database other;
@@ -218,7 +218,7 @@ private slots:
     {
         UiFixture f;
         dbtest::makeStore(f.storePath(StoreKind::Bookmarks), StoreKind::Bookmarks, rowsTitled({"abc"}));
-        RecordEditor *e = openEditor(f, StoreKind::Bookmarks);
+        db::RecordEditor *e = openEditor(f, StoreKind::Bookmarks);
         QGuiApplication::clipboard()->clear();
         auto *url = qobject_cast<QLineEdit *>(e->txtFields(1));
         url->setFocus();
@@ -238,7 +238,7 @@ private slots:
         const auto k = StoreKind(kind);
         UiFixture f;
         dbtest::makeStore(f.storePath(k), k, rowsTitled({"c", "a", "b"}));
-        RecordEditor *e = openEditor(f, k);
+        db::RecordEditor *e = openEditor(f, k);
         int &beeps = f.app.fakes.beeper->beeps;
         click(e->cmdNext());
         QCOMPARE(e->fieldText(0), QStringLiteral("b"));
@@ -291,7 +291,7 @@ private slots:
         QFETCH(int, beeps);
         UiFixture f;
         dbtest::makeStore(f.storePath(StoreKind::Bookmarks), StoreKind::Bookmarks, rowsTitled({"a", "b", "c", "d"}));
-        RecordEditor *e = openEditor(f, StoreKind::Bookmarks);
+        db::RecordEditor *e = openEditor(f, StoreKind::Bookmarks);
         click(e->cmdNext());
         e->txtFields(0)->setFocus();
         QTest::keyClick(e->txtFields(0), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
@@ -313,7 +313,7 @@ private slots:
         const auto k = StoreKind(kind);
         UiFixture f;
         dbtest::makeStore(f.storePath(k), k);
-        RecordEditor *e = openEditor(f, k);
+        db::RecordEditor *e = openEditor(f, k);
         for (int i = 0; i < e->fieldBoxCount(); ++i)
             QCOMPARE(e->fieldText(i), QString());
         QCOMPARE(e->lblStatus()->text(), QStringLiteral("View record"));
@@ -351,7 +351,7 @@ private slots:
         const auto k = StoreKind(kind);
         UiFixture f;
         dbtest::makeStore(f.storePath(k), k, rowsTitled({"b", "d"}));
-        RecordEditor *e = openEditor(f, k);
+        db::RecordEditor *e = openEditor(f, k);
         click(e->cmdAdd());
         QCOMPARE(e->lblStatus()->text(), QStringLiteral("Add record"));
         QVERIFY(e->bAdding());
@@ -401,7 +401,7 @@ private slots:
         UiFixture f;
         const QString path = f.storePath(StoreKind::Bookmarks);
         dbtest::makeStore(path, StoreKind::Bookmarks, rowsTitled({"a", "b", "c"}));
-        RecordEditor *e = openEditor(f, StoreKind::Bookmarks);
+        db::RecordEditor *e = openEditor(f, StoreKind::Bookmarks);
         click(e->cmdNext());
         click(e->cmdAdd());
         QTest::keyClicks(e->txtFields(0), "zzz");
@@ -426,7 +426,7 @@ private slots:
         UiFixture f;
         const QString path = f.storePath(k);
         dbtest::makeStore(path, k, rowsTitled({"a", "b"}));
-        RecordEditor *e = openEditor(f, k);
+        db::RecordEditor *e = openEditor(f, k);
         auto *url = qobject_cast<QLineEdit *>(e->txtFields(1));
 
         click(e->cmdEdit());
@@ -464,7 +464,7 @@ private slots:
         UiFixture f;
         const QString path = f.storePath(StoreKind::Bookmarks);
         dbtest::makeStore(path, StoreKind::Bookmarks, rowsTitled({"a", "b", "c"}));
-        RecordEditor *e = openEditor(f, StoreKind::Bookmarks);
+        db::RecordEditor *e = openEditor(f, StoreKind::Bookmarks);
         click(e->cmdDelete()); // a middle-less first row: the next one shows
         QCOMPARE(e->fieldText(0), QStringLiteral("b"));
         click(e->cmdLast());
@@ -498,7 +498,7 @@ private slots:
         UiFixture f;
         const QString path = f.storePath(StoreKind::Captures);
         dbtest::makeStore(path, StoreKind::Captures, rowsTitled({"a"}));
-        RecordEditor *e = openEditor(f, StoreKind::Captures);
+        db::RecordEditor *e = openEditor(f, StoreKind::Captures);
         if (state == QLatin1String("add"))
             click(e->cmdAdd());
         else if (state == QLatin1String("edit"))
@@ -537,7 +537,7 @@ private slots:
         UiFixture f;
         const QString path = f.storePath(StoreKind::Bookmarks);
         dbtest::makeStore(path, StoreKind::Bookmarks, rowsTitled({"abc"}));
-        RecordEditor *e = openEditor(f, StoreKind::Bookmarks);
+        db::RecordEditor *e = openEditor(f, StoreKind::Bookmarks);
         auto *title = qobject_cast<QLineEdit *>(e->txtFields(0));
         title->setFocus();
         QTRY_VERIFY(title->hasFocus());
@@ -561,15 +561,15 @@ private slots:
         const QString longTitle = QStringLiteral("L").repeated(300);
         dbtest::makeStore(f.storePath(StoreKind::Captures), StoreKind::Captures,
                           {{longTitle, "https://long/", "long text"}});
-        RecordEditor *e = openEditor(f, StoreKind::Captures);
+        db::RecordEditor *e = openEditor(f, StoreKind::Captures);
         // A stored value longer than the typed limit is shown whole.
         QCOMPARE(e->fieldText(0), longTitle);
         click(e->cmdAdd());
         QTest::keyClicks(e->txtFields(0), QStringLiteral("t").repeated(150));
-        QCOMPARE(e->fieldText(0).size(), RecordEditor::FieldMaxLength);
+        QCOMPARE(e->fieldText(0).size(), db::RecordEditor::FieldMaxLength);
         QTest::keyClick(e->txtFields(0), Qt::Key_Return);
         QTest::keyClicks(e->txtFields(1), QStringLiteral("u").repeated(130));
-        QCOMPARE(e->fieldText(1).size(), RecordEditor::FieldMaxLength);
+        QCOMPARE(e->fieldText(1).size(), db::RecordEditor::FieldMaxLength);
         QTest::keyClick(e->txtFields(1), Qt::Key_Return);
         QTest::keyClicks(e->txtFields(2), QStringLiteral("w").repeated(2000));
         QCOMPARE(e->fieldText(2).size(), 2000);
@@ -590,7 +590,7 @@ private slots:
         UiFixture f;
         const QString path = f.storePath(StoreKind::Bookmarks);
         dbtest::makeStore(path, StoreKind::Bookmarks, rowsTitled({"a"}));
-        RecordEditor *e = openEditor(f, StoreKind::Bookmarks);
+        db::RecordEditor *e = openEditor(f, StoreKind::Bookmarks);
         click(e->cmdAdd());
         QTest::keyClicks(e->txtFields(0), "new");
         {
@@ -629,7 +629,7 @@ private slots:
         dbtest::makeBadStore(path, k, badness);
         const QByteArray before = dbtest::fileBytes(path);
         f.frame();
-        RecordEditor *e = nullptr;
+        db::RecordEditor *e = nullptr;
         {
             std::unique_ptr<dbtest::StoreLocker> locker;
             if (badness == QLatin1String("locked")) {
@@ -665,7 +665,7 @@ private slots:
         const QString path = f.storePath(StoreKind::Bookmarks);
         dbtest::makeBadStore(path, StoreKind::Bookmarks, "read-only");
         const QByteArray before = dbtest::fileBytes(path);
-        RecordEditor *e = openEditor(f, StoreKind::Bookmarks);
+        db::RecordEditor *e = openEditor(f, StoreKind::Bookmarks);
         QCOMPARE(messages(f), 0);
         QCOMPARE(e->fieldText(0), QStringLiteral("kept"));
         click(e->cmdAdd());
@@ -704,7 +704,7 @@ private slots:
         const auto k = StoreKind(kind);
         UiFixture f;
         dbtest::makeStore(f.storePath(k), k, rowsTitled({"a", "b"}));
-        RecordEditor *e = openEditor(f, k);
+        db::RecordEditor *e = openEditor(f, k);
         const QSize size = e->size();
         const QRect refresh = e->cmdRefresh()->geometry();
         click(adding ? e->cmdAdd() : e->cmdEdit());
@@ -730,7 +730,7 @@ private slots:
         QFETCH(int, widthPixels);
         UiFixture f;
         dbtest::makeStore(f.storePath(StoreKind::Bookmarks), StoreKind::Bookmarks, rowsTitled({"a"}));
-        RecordEditor *e = openEditor(f, StoreKind::Bookmarks);
+        db::RecordEditor *e = openEditor(f, StoreKind::Bookmarks);
         e->resize(widthPixels, e->height());
         QTRY_COMPARE(e->width(), widthPixels);
         const int width = pixelsToTwips(widthPixels);
@@ -761,12 +761,12 @@ private slots:
         const QString path = f.storePath(k);
         dbtest::makeStore(path, k, rowsTitled({"a", "b"}));
         MainFrame *frame = f.frame();
-        PageDatabases *d = f.databases();
+        db::PageDatabases *d = f.databases();
 
         QStringList seen;
         const auto inside = [&](bool byEscape) {
             QTimer::singleShot(0, [&, byEscape] {
-                auto *e = qobject_cast<RecordEditor *>(QApplication::activeModalWidget());
+                auto *e = qobject_cast<db::RecordEditor *>(QApplication::activeModalWidget());
                 if (!e) {
                     seen << "no modal editor";
                     return;
@@ -797,7 +797,7 @@ private slots:
         UiFixture f;
         const QString path = f.storePath(StoreKind::Bookmarks);
         dbtest::makeStore(path, StoreKind::Bookmarks, rowsTitled({"a"}));
-        RecordEditor *e = openEditor(f, StoreKind::Bookmarks);
+        db::RecordEditor *e = openEditor(f, StoreKind::Bookmarks);
         click(e->cmdAdd());
         QTest::keyClicks(e->txtFields(0), "unsaved");
         QTest::keyClick(e->txtFields(0), Qt::Key_Return);

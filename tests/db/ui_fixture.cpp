@@ -46,15 +46,15 @@ MainFrame *UiFixture::frame()
     return f;
 }
 
-PageDatabases *UiFixture::databases()
+db::PageDatabases *UiFixture::databases()
 {
     frame();
     return &app.subsystems().databases();
 }
 
-LookupPanel *UiFixture::panel()
+db::LookupPanel *UiFixture::panel()
 {
-    PageDatabases *d = databases();
+    db::PageDatabases *d = databases();
     return d ? d->panel() : nullptr;
 }
 

@@ -11,9 +11,13 @@
 #include <QString>
 
 class BrowserWindow;
+namespace db {
 class LookupPanel;
+}
 class MainFrame;
+namespace db {
 class PageDatabases;
+}
 
 namespace dbtest {
 
@@ -29,8 +33,8 @@ public:
     // The main frame loaded, then shown and active (the load sequence leaves
     // it in the tray).
     MainFrame *frame();
-    PageDatabases *databases();
-    LookupPanel *panel();
+    db::PageDatabases *databases();
+    db::LookupPanel *panel();
     // A browser window shown on a page the test writes.
     BrowserWindow *openPage(const QString &fileName, const QString &title, const QString &body = QString());
 

@@ -383,7 +383,7 @@ private slots:
     void trayFromTheNavigatorRefusesTheMenuUntilRestored()
     {
         NavFixture t(true);
-        TrayMode *tray = &t.app.subsystems().trayMode();
+        navigator::TrayMode *tray = &t.app.subsystems().trayMode();
         QVERIFY(tray);
         QList<QMenu *> menusShown;
         tray->showMenu = [&](QMenu *menu, const QPoint &) { menusShown << menu; };

@@ -50,7 +50,7 @@ private:
 struct InTray {
     AppFixture f;
     MainFrame *frame = nullptr;
-    TrayMode *tray = nullptr;
+    navigator::TrayMode *tray = nullptr;
     QList<QMenu *> menusShown;
 
     explicit InTray(bool trayAvailable = true)
@@ -74,7 +74,7 @@ class TrayModeTest : public QObject {
 private slots:
     void recordHoldsItsEightyEightBytes()
     {
-        TrayIconRecord record;
+        navigator::TrayIconRecord record;
         record.fill(0x11223344u, 0xA1B2C3D4u);
         const QByteArray bytes = record.bytes();
         QCOMPARE(bytes.size(), 88);
@@ -92,7 +92,7 @@ private slots:
         QCOMPARE(record.tipText(), QStringLiteral("Pathlark - by Quillfern"));
 
         // Removal refreshes only what the shell looks the icon up by.
-        TrayIconRecord removal = record;
+        navigator::TrayIconRecord removal = record;
         removal.flags = 0;
         removal.refreshForRemoval(0x55u);
         QCOMPARE(removal.size, 88u);
@@ -122,18 +122,18 @@ private slots:
     void shellFindsTheIconByOwnerAndIdentifier()
     {
         InTray t;
-        TrayShell &shell = t.tray->shell();
-        TrayIconRecord other;
-        other.fill(shell.windowHandle(t.frame), shell.iconHandle(QIcon(tray::IconResource)));
-        QVERIFY(!shell.Shell_NotifyIcon(tray::NotifyDelete, other)); // another owner window
+        navigator::TrayShell &shell = t.tray->shell();
+        navigator::TrayIconRecord other;
+        other.fill(shell.windowHandle(t.frame), shell.iconHandle(QIcon(navigator::tray::IconResource)));
+        QVERIFY(!shell.Shell_NotifyIcon(navigator::tray::NotifyDelete, other)); // another owner window
         QVERIFY(t.iconShown());
-        TrayIconRecord shortRecord = t.tray->frameRecord();
+        navigator::TrayIconRecord shortRecord = t.tray->frameRecord();
         shortRecord.size = 76;
-        QVERIFY(!shell.Shell_NotifyIcon(tray::NotifyDelete, shortRecord));
+        QVERIFY(!shell.Shell_NotifyIcon(navigator::tray::NotifyDelete, shortRecord));
         QVERIFY(t.iconShown());
-        QVERIFY(shell.Shell_NotifyIcon(tray::NotifyDelete, t.tray->frameRecord()));
+        QVERIFY(shell.Shell_NotifyIcon(navigator::tray::NotifyDelete, t.tray->frameRecord()));
         QVERIFY(!t.iconShown());
-        QVERIFY(!shell.Shell_NotifyIcon(tray::NotifyDelete, t.tray->frameRecord())); // nothing left
+        QVERIFY(!shell.Shell_NotifyIcon(navigator::tray::NotifyDelete, t.tray->frameRecord())); // nothing left
     }
 
     void startupEndsInTheTray()

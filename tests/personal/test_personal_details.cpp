@@ -29,7 +29,7 @@ const QStringList BoxNames = {"first", "family", "email", "url", "street", "city
 const QStringList KeyNames = {"pdone", "pdtwo", "pdthree", "pdfour", "pdfive", "pdsix",
                               "pdseven", "pdeight", "pdnine", "pdten", "pdeleven"};
 
-PersonalDetails *detailsOf(AppFixture &f)
+personal::PersonalDetails *detailsOf(AppFixture &f)
 {
     MainFrame *frame = f.frame() ? f.frame() : f.loadFrame();
     return frame ? &f.subsystems().personal() : nullptr;
@@ -43,12 +43,12 @@ QString stored(AppFixture &f, const QString &key)
 // Opens the editor from the Options menu and acts on it inside its modal loop.
 // The action must end with Save or Close; whatever is left open is closed, so
 // a failing test never hangs.
-void withEditorShown(AppFixture &f, const std::function<void(PersonalDetailsForm *)> &act)
+void withEditorShown(AppFixture &f, const std::function<void(personal::PersonalDetailsForm *)> &act)
 {
     bool ran = false;
     QTimer::singleShot(0, [&] {
         ran = true;
-        auto *form = qobject_cast<PersonalDetailsForm *>(QApplication::activeModalWidget());
+        auto *form = qobject_cast<personal::PersonalDetailsForm *>(QApplication::activeModalWidget());
         if (form && form->isVisible())
             act(form);
         if (QWidget *left = QApplication::activeModalWidget())
@@ -72,7 +72,7 @@ private slots:
     void fieldsLabelsAndTabOrder()
     {
         AppFixture f;
-        PersonalDetailsForm *form = detailsOf(f)->Form3();
+        personal::PersonalDetailsForm *form = detailsOf(f)->Form3();
         QCOMPARE(form->objectName(), QStringLiteral("Form3"));
         QCOMPARE(form->windowTitle(), QStringLiteral("My Personal Details"));
         QCOMPARE(form->findChild<QLabel *>(QStringLiteral("Label11"))->text(), QStringLiteral("Personal Details"));
@@ -124,8 +124,8 @@ private slots:
     void firstRunOpensEmptyAndSavesElevenEmptyValues()
     {
         AppFixture f;
-        PersonalDetails *details = detailsOf(f);
-        withEditorShown(f, [](PersonalDetailsForm *form) {
+        personal::PersonalDetails *details = detailsOf(f);
+        withEditorShown(f, [](personal::PersonalDetailsForm *form) {
             for (const QString &name : BoxNames)
                 QCOMPARE(form->box(name)->text(), QString());
             button(form, "Command10")->click();
@@ -165,8 +165,8 @@ private slots:
         QFETCH(int, field);
         QFETCH(QString, value);
         AppFixture f;
-        PersonalDetails *details = detailsOf(f);
-        withEditorShown(f, [&](PersonalDetailsForm *form) {
+        personal::PersonalDetails *details = detailsOf(f);
+        withEditorShown(f, [&](personal::PersonalDetailsForm *form) {
             form->box(BoxNames[field])->setText(value);
             button(form, "Command10")->click();
         });
@@ -186,8 +186,8 @@ private slots:
     {
         AppFixture f;
         f.writeSettings("[personal]\npdone=Stored\npdsix=Town\n");
-        PersonalDetails *details = detailsOf(f);
-        withEditorShown(f, [](PersonalDetailsForm *form) {
+        personal::PersonalDetails *details = detailsOf(f);
+        withEditorShown(f, [](personal::PersonalDetailsForm *form) {
             QCOMPARE(form->box(QStringLiteral("first"))->text(), QStringLiteral("Stored"));
             form->box(QStringLiteral("first"))->setText(QStringLiteral("Edited"));
             form->box(QStringLiteral("Fax"))->setText(QStringLiteral("new fax"));
@@ -196,7 +196,7 @@ private slots:
         QVERIFY(!details->loadedForm3());
         QCOMPARE(stored(f, QStringLiteral("pdone")), QStringLiteral("Stored"));
         QCOMPARE(stored(f, QStringLiteral("pdeleven")), QStringLiteral("<absent>"));
-        withEditorShown(f, [](PersonalDetailsForm *form) {
+        withEditorShown(f, [](personal::PersonalDetailsForm *form) {
             QCOMPARE(form->box(QStringLiteral("first"))->text(), QStringLiteral("Stored"));
             QCOMPARE(form->box(QStringLiteral("city"))->text(), QStringLiteral("Town"));
             QCOMPARE(form->box(QStringLiteral("Fax"))->text(), QString());
@@ -208,14 +208,14 @@ private slots:
     {
         AppFixture f;
         detailsOf(f);
-        withEditorShown(f, [](PersonalDetailsForm *form) {
+        withEditorShown(f, [](personal::PersonalDetailsForm *form) {
             for (const QString &name : BoxNames)
                 form->box(name)->setText(name + QStringLiteral(" value"));
             button(form, "Command10")->click();
         });
         for (int i = 0; i < KeyNames.size(); ++i)
             QCOMPARE(stored(f, KeyNames[i]), BoxNames[i] + QStringLiteral(" value"));
-        withEditorShown(f, [](PersonalDetailsForm *form) {
+        withEditorShown(f, [](personal::PersonalDetailsForm *form) {
             for (const QString &name : BoxNames)
                 QCOMPARE(form->box(name)->text(), name + QStringLiteral(" value"));
             button(form, "Command11")->click();
@@ -237,9 +237,9 @@ private slots:
         QFETCH(QString, way);
         QFETCH(bool, writes);
         AppFixture f;
-        PersonalDetails *details = detailsOf(f);
-        QPointer<PersonalDetailsForm> shown;
-        withEditorShown(f, [&](PersonalDetailsForm *form) {
+        personal::PersonalDetails *details = detailsOf(f);
+        QPointer<personal::PersonalDetailsForm> shown;
+        withEditorShown(f, [&](personal::PersonalDetailsForm *form) {
             shown = form;
             QVERIFY(form->isModal());
             form->box(QStringLiteral("zip"))->setText(QStringLiteral("2000"));
@@ -264,12 +264,12 @@ private slots:
     {
         AppFixture f;
         f.writeSettings("[personal]\npdthree=me@example.com\n");
-        PersonalDetails *details = detailsOf(f);
+        personal::PersonalDetails *details = detailsOf(f);
         f.frame()->menuItem(QStringLiteral("Show"))->trigger();
-        PersonalDetailsForm *made = details->loadedForm3();
+        personal::PersonalDetailsForm *made = details->loadedForm3();
         QVERIFY(made);
         QVERIFY(!made->isVisible());
-        withEditorShown(f, [&](PersonalDetailsForm *form) {
+        withEditorShown(f, [&](personal::PersonalDetailsForm *form) {
             QCOMPARE(form, made);
             QCOMPARE(form->box(QStringLiteral("email"))->text(), QStringLiteral("me@example.com"));
             button(form, "Command11")->click();
@@ -279,7 +279,7 @@ private slots:
     void eachInstanceIsAListedWindow()
     {
         AppFixture f;
-        PersonalDetails *details = detailsOf(f);
+        personal::PersonalDetails *details = detailsOf(f);
         const auto count = [&f] {
             int n = 0;
             for (const auto &entry : f.context().windows().entries())
@@ -288,7 +288,7 @@ private slots:
             return n;
         };
         QCOMPARE(count(), 0);
-        PersonalDetailsForm *form = details->Form3();
+        personal::PersonalDetailsForm *form = details->Form3();
         QCOMPARE(details->Form3(), form);
         QCOMPARE(count(), 1);
         form->Command11_Click();
@@ -302,8 +302,8 @@ private slots:
         AppFixture f;
         // A directory where the settings file should be: nothing can be read or written.
         QVERIFY(QDir().mkpath(f.settingsPath()));
-        PersonalDetails *details = detailsOf(f);
-        withEditorShown(f, [](PersonalDetailsForm *form) {
+        personal::PersonalDetails *details = detailsOf(f);
+        withEditorShown(f, [](personal::PersonalDetailsForm *form) {
             for (const QString &name : BoxNames)
                 QCOMPARE(form->box(name)->text(), QString());
             form->box(QStringLiteral("first"))->setText(QStringLiteral("Ann"));

@@ -137,14 +137,14 @@ private slots:
     {
         AppFixture f;
         MainFrame *frame = f.loadFrame();
-        PersonalDetails *details = (&f.subsystems().personal());
+        personal::PersonalDetails *details = (&f.subsystems().personal());
         QVERIFY(details);
 
         // No editor yet: switching on makes one, hidden, filled from the store.
         f.context().settings().save(QStringLiteral("personal"), QStringLiteral("pdsix"), QStringLiteral("Perth"));
         QVERIFY(!details->loadedForm3());
         choose(frame, "Show");
-        PersonalDetailsForm *form = details->loadedForm3();
+        personal::PersonalDetailsForm *form = details->loadedForm3();
         QVERIFY(form);
         QVERIFY(!form->isVisible());
         QCOMPARE(form->box(QStringLiteral("city"))->text(), QStringLiteral("Perth"));
@@ -272,7 +272,7 @@ private slots:
     void anEmptyDetailSendsNothing()
     {
         QVERIFY(setFieldValue(window_, QStringLiteral("one"), QStringLiteral("kept")));
-        PersonalDetailsForm *form = fixture_->subsystems().personal().Form3();
+        personal::PersonalDetailsForm *form = fixture_->subsystems().personal().Form3();
         const QString stored = form->box(QStringLiteral("Fax"))->text();
         form->box(QStringLiteral("Fax"))->clear();
         choose(frame_, "n10");
@@ -284,10 +284,10 @@ private slots:
 
     void aSavedDetailIsTypedAtOnce()
     {
-        PersonalDetails *details = (&fixture_->subsystems().personal());
+        personal::PersonalDetails *details = (&fixture_->subsystems().personal());
         // The editor is shown modally; act inside its loop and save.
         QTimer::singleShot(0, frame_, [details] {
-            PersonalDetailsForm *form = details->loadedForm3();
+            personal::PersonalDetailsForm *form = details->loadedForm3();
             if (!form || !form->isVisible())
                 return;
             form->box(QStringLiteral("first"))->setText(QStringLiteral("Renée+"));

@@ -78,17 +78,17 @@ struct LauncherFixture {
 
     AppFixture f;
     MainFrame *frame = nullptr;
-    ProgramLaunchers *launchers = nullptr;
+    tools::ProgramLaunchers *launchers = nullptr;
 };
 
 // Shows Form5 from the Intranet menu and acts inside its modal loop; whatever
 // the action leaves open is closed so that a failing test never hangs.
-void withForm5Shown(MainFrame *frame, const std::function<void(IntranetSettingsDialog *)> &act)
+void withForm5Shown(MainFrame *frame, const std::function<void(tools::IntranetSettingsDialog *)> &act)
 {
     bool ran = false;
     QTimer::singleShot(0, [&] {
         ran = true;
-        auto *form = qobject_cast<IntranetSettingsDialog *>(QApplication::activeModalWidget());
+        auto *form = qobject_cast<tools::IntranetSettingsDialog *>(QApplication::activeModalWidget());
         if (form && form->isVisible())
             act(form);
         if (QWidget *left = QApplication::activeModalWidget())
@@ -299,7 +299,7 @@ private slots:
     {
         AppFixture f;
         QVERIFY(f.loadFrame());
-        IntranetSettingsDialog *form = f.subsystems().launchers().Form5();
+        tools::IntranetSettingsDialog *form = f.subsystems().launchers().Form5();
         QCOMPARE(form->objectName(), QStringLiteral("Form5"));
         QCOMPARE(form->windowTitle(), QStringLiteral("Intranet applications settings."));
         QCOMPARE(form->findChild<QLabel *>(QStringLiteral("Label8"))->text(), QStringLiteral("Intranet Applications"));
@@ -337,7 +337,7 @@ private slots:
     {
         AppFixture f;
         QVERIFY(f.loadFrame());
-        IntranetSettingsDialog *form = f.subsystems().launchers().Form5();
+        tools::IntranetSettingsDialog *form = f.subsystems().launchers().Form5();
         QCOMPARE(testsupport::unnamedIconButtons(form), QStringList());
         QCOMPARE(button(form, "Command3")->toolTip(), QStringLiteral("Choose the word processor program"));
         QCOMPARE(button(form, "Command3")->accessibleName(), QStringLiteral("Choose the word processor program"));
@@ -351,7 +351,7 @@ private slots:
     {
         AppFixture f;
         MainFrame *frame = f.loadFrame();
-        withForm5Shown(frame, [](IntranetSettingsDialog *form) {
+        withForm5Shown(frame, [](tools::IntranetSettingsDialog *form) {
             QCOMPARE(form->tZip()->text(), QString());
             QCOMPARE(form->tFtp()->text(), QString());
             button(form, "Command1")->click();
@@ -376,8 +376,8 @@ private slots:
         AppFixture f;
         f.writeSettings("[Startup]\nWord=old-writer\nExcel=old-sheets\nZip=keep-zip\nftp=keep-ftp\n");
         MainFrame *frame = f.loadFrame();
-        ProgramLaunchers *launchers = (&f.subsystems().launchers());
-        withForm5Shown(frame, [&](IntranetSettingsDialog *form) {
+        tools::ProgramLaunchers *launchers = (&f.subsystems().launchers());
+        withForm5Shown(frame, [&](tools::IntranetSettingsDialog *form) {
             QCOMPARE(form->tZip()->text(), QStringLiteral("old-writer"));
             QCOMPARE(form->tFtp()->text(), QStringLiteral("old-sheets"));
             form->tZip()->setText(word);
@@ -392,7 +392,7 @@ private slots:
         // The other two paths belong to the Startup Options form.
         QCOMPARE(s.get(QStringLiteral("Startup"), QStringLiteral("Zip"), QString()), QStringLiteral("keep-zip"));
         QCOMPARE(s.get(QStringLiteral("Startup"), QStringLiteral("ftp"), QString()), QStringLiteral("keep-ftp"));
-        withForm5Shown(frame, [&](IntranetSettingsDialog *form) {
+        withForm5Shown(frame, [&](tools::IntranetSettingsDialog *form) {
             QCOMPARE(form->tZip()->text(), word);
             QCOMPARE(form->tFtp()->text(), excel);
             button(form, "Command1")->click();
@@ -413,7 +413,7 @@ private slots:
         f.writeSettings("[Startup]\nWord=/usr/bin/old\n");
         f.fakes.files->answers.push_back(QStringLiteral("/opt/new/writer"));
         MainFrame *frame = f.loadFrame();
-        withForm5Shown(frame, [&](IntranetSettingsDialog *form) {
+        withForm5Shown(frame, [&](tools::IntranetSettingsDialog *form) {
             button(form, "Command3")->click();
             QCOMPARE(form->tZip()->text(), QStringLiteral("/opt/new/writer"));
             if (way == QLatin1String("Escape"))
@@ -440,7 +440,7 @@ private slots:
         QVERIFY(f.context().cd1().ShowOpen(frame));
         f.fakes.files->answers.push_back(writer);
         f.fakes.files->answers.push_back(std::nullopt); // cancelled
-        withForm5Shown(frame, [&](IntranetSettingsDialog *form) {
+        withForm5Shown(frame, [&](tools::IntranetSettingsDialog *form) {
             button(form, "Command3")->click();
             QCOMPARE(form->tZip()->text(), writer);
             // Cancel leaves the box as it was.
@@ -463,7 +463,7 @@ private slots:
         const QString output = lf.f.tempPath(QStringLiteral("sheet.txt"));
         const QString program = writeRecorder(lf.f.tempPath(QStringLiteral("apps/sheet")), output);
         lf.f.fakes.files->answers.push_back(program);
-        withForm5Shown(lf.frame, [&](IntranetSettingsDialog *form) {
+        withForm5Shown(lf.frame, [&](tools::IntranetSettingsDialog *form) {
             button(form, "Command4")->click();
             form->tFtp()->setText(form->tFtp()->text() + QStringLiteral(" budget.ods"));
             button(form, "Command2")->click();
@@ -478,7 +478,7 @@ private slots:
         AppFixture f;
         QVERIFY(QDir().mkpath(f.settingsPath()));
         MainFrame *frame = f.loadFrame();
-        withForm5Shown(frame, [](IntranetSettingsDialog *form) {
+        withForm5Shown(frame, [](tools::IntranetSettingsDialog *form) {
             QCOMPARE(form->tZip()->text(), QString());
             form->tZip()->setText(QStringLiteral("/usr/bin/writer"));
             button(form, "Command2")->click();
