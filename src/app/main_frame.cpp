@@ -45,22 +45,6 @@ QPixmap picture(const QString &resource, int width, int height)
 const char *const IdlePicture = ":/pictures/idle.svg";
 const char *const BusyPicture = ":/pictures/busy.svg";
 
-struct NavButton {
-    const char *key;
-    const char *text;
-    const char *icon;
-};
-
-const NavButton NavButtons[] = {
-    {"Back", "Back", ":/icons/nav/back.svg"},
-    {"Forward", "Forward", ":/icons/nav/forward.svg"},
-    {"Stop", "Stop", ":/icons/nav/stop.svg"},
-    {"Refresh", "Refresh", ":/icons/nav/refresh.svg"},
-    {"Home", "Home", ":/icons/nav/home.svg"},
-    {"Search", "Search", ":/icons/nav/search.svg"},
-    {"Loadit", "Load Address in IE", ":/icons/nav/loadit.svg"},
-};
-
 } // namespace
 
 const QStringList MainFrame::SlotNames = {
@@ -133,7 +117,7 @@ void MainFrame::buildBars()
     tb2_->setIconSize(QSize(24, 24));
     tb2_->setMovable(false);
     tb2_->setFloatable(false);
-    for (const NavButton &b : NavButtons) {
+    for (const NavigationCommands::Button &b : NavigationCommands::Buttons) {
         QAction *action = tb2_->addAction(QIcon(QString::fromLatin1(b.icon)), QString::fromLatin1(b.text));
         action->setObjectName(QString::fromLatin1(b.key));
         action->setToolTip(QString::fromLatin1(b.text));

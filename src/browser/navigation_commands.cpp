@@ -5,8 +5,15 @@
 #include "platform/services.h"
 #include "web_view.h"
 
-const char *const NavigationCommands::ButtonKeys[7] = {"Back", "Forward", "Stop", "Refresh",
-                                                        "Home", "Search", "Loadit"};
+const NavigationCommands::Button NavigationCommands::Buttons[7] = {
+    {"Back", "Back", ":/icons/nav/back.svg"},
+    {"Forward", "Forward", ":/icons/nav/forward.svg"},
+    {"Stop", "Stop", ":/icons/nav/stop.svg"},
+    {"Refresh", "Refresh", ":/icons/nav/refresh.svg"},
+    {"Home", "Home", ":/icons/nav/home.svg"},
+    {"Search", "Search", ":/icons/nav/search.svg"},
+    {"Loadit", "Load Address in IE", ":/icons/nav/loadit.svg"},
+};
 
 void NavigationCommands::tb2_ButtonClick(const QString &key)
 {

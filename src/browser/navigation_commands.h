@@ -32,8 +32,14 @@ class NavigationCommands {
 public:
     explicit NavigationCommands(NavigationContext &context) : context_(context) {}
 
-    // The button keys of tb2, in toolbar order.
-    static const char *const ButtonKeys[7];
+    // The buttons of tb2 in toolbar order: the key tb2_ButtonClick answers,
+    // the caption (shown as the tooltip) and the picture.
+    struct Button {
+        const char *key;
+        const char *text;
+        const char *icon;
+    };
+    static const Button Buttons[7];
 
     void tb2_ButtonClick(const QString &key);
     void GoBack_Click();
