@@ -158,6 +158,7 @@ void MainFrame::buildBars()
     web2_->setToolTip(QStringLiteral("Interesting Information"));
     web2_->setGeometry(twipsToPixels(5760), twipsToPixels(120), twipsToPixels(3135), twipsToPixels(375));
     installPagePrompts(web2_->page(), pagePrompts());
+    connect(web2_, &QWebEngineView::loadFinished, this, &MainFrame::tellWeb2WhatShows);
     web2_->setNewWindowFactory([this]() -> WebView * {
         BrowserWindow *window = createBrowserWindow();
         window->showWindow();
@@ -289,10 +290,24 @@ void MainFrame::fitWeb2()
         connect(action, &QAction::changed, this, &MainFrame::followButtons, Qt::UniqueConnection);
 }
 
+void MainFrame::tellWeb2WhatShows()
+{
+    // The view is as wide as CoolBar2, but the band shows it only up to its
+    // own right edge; at scale 2 the buttons leave room for a few words. The
+    // page is told how much of it is seen and fits its words into that part
+    // rather than losing them past the edge.
+    const int shown = coolBar2_->width() - web2_->mapTo(coolBar2_, QPoint(0, 0)).x();
+    web2_->page()->runJavaScript(
+        QStringLiteral("document.documentElement.style.setProperty('--shown', '%1px')").arg(std::max(shown, 1)));
+}
+
 void MainFrame::followButtons()
 {
     // Once the toolbar has laid its buttons out anew.
-    QTimer::singleShot(0, this, [this] { web2_->move(web2Left(), web2_->y()); });
+    QTimer::singleShot(0, this, [this] {
+        web2_->move(web2Left(), web2_->y());
+        tellWeb2WhatShows();
+    });
 }
 
 int MainFrame::web2Left() const

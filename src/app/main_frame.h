@@ -115,6 +115,7 @@ private:
     void fitWeb2();
     int web2Left() const;
     void followButtons();
+    void tellWeb2WhatShows();
     void showPanelPicture(const QLabel *image);
     PagePromptServices pagePrompts();
     QList<QMdiSubWindow *> arrangeableWindows(QMdiArea::WindowOrder order) const;

@@ -11,6 +11,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScreen>
 #include <QStringDecoder>
 #include <QVBoxLayout>
 
@@ -119,7 +121,8 @@ TipWindow::TipWindow(AppContext &context, QWidget *parent)
       context_(context),
       picture1_(new QWidget(this)),
       label1_(new QLabel(QStringLiteral("Did you know..."), picture1_)),
-      lblTipText_(new QLabel(picture1_)),
+      tipScroll_(new QScrollArea(picture1_)),
+      lblTipText_(new QLabel(tipScroll_)),
       cmdNextTip_(new QPushButton(QStringLiteral("&Next Tip"), this)),
       cmdOK_(new QPushButton(QStringLiteral("OK"), this)),
       chkLoadTipsAtStartup_(new QCheckBox(QStringLiteral("&Show Tips at Startup"), this))
@@ -153,9 +156,18 @@ TipWindow::TipWindow(AppContext &context, QWidget *parent)
     lblTipText_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     lblTipText_->setMinimumSize(280, 120);
 
+    // A tip taller than the screen has room for scrolls rather than being
+    // cut along the window's bottom edge.
+    tipScroll_->setObjectName(QStringLiteral("TipScroll"));
+    tipScroll_->setFrameShape(QFrame::NoFrame);
+    tipScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    tipScroll_->setWidgetResizable(true);
+    tipScroll_->viewport()->setAutoFillBackground(false);
+    tipScroll_->setWidget(lblTipText_);
+    lblTipText_->setAutoFillBackground(false);
     auto *texts = new QVBoxLayout;
     texts->addWidget(label1_);
-    texts->addWidget(lblTipText_, 1);
+    texts->addWidget(tipScroll_, 1);
     auto *inPicture = new QHBoxLayout(picture1_);
     inPicture->addWidget(bulb, 0, Qt::AlignTop);
     inPicture->addLayout(texts, 1);
@@ -181,6 +193,12 @@ TipWindow::TipWindow(AppContext &context, QWidget *parent)
     connect(cmdOK_, &QPushButton::clicked, this, &TipWindow::cmdOK_Click);
     // Every change of the box, the load's own setting of it included.
     connect(chkLoadTipsAtStartup_, &QCheckBox::toggled, this, &TipWindow::chkLoadTipsAtStartup_Click);
+}
+
+void TipWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    growToFitTip();
 }
 
 void TipWindow::keyPressEvent(QKeyEvent *event)
@@ -273,6 +291,25 @@ void TipWindow::DisplayCurrentTip()
     if (tipList_.isEmpty() || tipIndex_ < 1 || tipIndex_ > tipList_.size())
         return;
     lblTipText_->setText(tips::shownText(tipList_.at(tipIndex_ - 1)));
+    growToFitTip();
+}
+
+void TipWindow::growToFitTip()
+{
+    // The window is sized for the tip it first shows; a longer one that Next
+    // Tip brings would be cut along the window's bottom edge. It grows,
+    // keeping its width and staying inside the screen; it never shrinks
+    // under the user.
+    if (!isVisible())
+        return;
+    const int missing = lblTipText_->heightForWidth(tipScroll_->viewport()->width()) - tipScroll_->viewport()->height();
+    if (missing <= 0)
+        return;
+    const int needed = height() + missing;
+    int room = needed;
+    if (const QScreen *shown = screen())
+        room = shown->availableGeometry().bottom() + 1 - frameGeometry().top() - (frameGeometry().height() - height());
+    resize(width(), std::max(height(), std::min(needed, room)));
 }
 
 void TipWindow::cmdNextTip_Click()

@@ -13,6 +13,7 @@ class AppContext;
 class QCheckBox;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 
 namespace tips {
 
@@ -58,9 +59,11 @@ protected:
     // Keys as in a dialog: Escape is OK, and Return presses the button that
     // has the focus, else OK.
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void PickRandomTip();
+    void growToFitTip();
 
     AppContext &context_;
     QStringList tipList_;
@@ -69,6 +72,7 @@ private:
     QString loadProblem_;
     QWidget *picture1_;
     QLabel *label1_;
+    QScrollArea *tipScroll_;
     QLabel *lblTipText_;
     QPushButton *cmdNextTip_;
     QPushButton *cmdOK_;

@@ -10,8 +10,11 @@
 #include "platform/guarded.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QIcon>
+#include <QMouseEvent>
+#include <QTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -154,6 +157,7 @@ void NavigatorWindow::resizeEvent(QResizeEvent *event)
 void NavigatorWindow::Form_QueryUnload()
 {
     frame_.context().navTrayCount = 0;
+    stopWaitingForRelease();
     setBarsVisible(true);
 }
 
@@ -171,12 +175,47 @@ void NavigatorWindow::closeEvent(QCloseEvent *event)
 
 void NavigatorWindow::OLE1_GotFocus()
 {
+    stopWaitingForRelease();
     setBarsVisible(false);
 }
 
 void NavigatorWindow::OLE1_LostFocus()
 {
+    // A press on this window's title bar or its close box takes the focus out
+    // of the object. The bars coming back then would move the MDI area down
+    // under the held button, and a close box no longer under the pointer at
+    // the release is not taken: the bars wait for the button to come up.
+    if (QGuiApplication::mouseButtons() != Qt::NoButton) {
+        if (!waitingForRelease_) {
+            waitingForRelease_ = true;
+            qApp->installEventFilter(this);
+        }
+        return;
+    }
     setBarsVisible(true);
+}
+
+void NavigatorWindow::stopWaitingForRelease()
+{
+    if (!waitingForRelease_)
+        return;
+    waitingForRelease_ = false;
+    qApp->removeEventFilter(this);
+}
+
+bool NavigatorWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (waitingForRelease_ && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent *>(event)->buttons() == Qt::NoButton) {
+        stopWaitingForRelease();
+        // After the release has reached its widget: a close box takes it
+        // where it was pressed, and the close shows the bars by itself.
+        QTimer::singleShot(0, this, [this] {
+            if (!unloaded_ && !ole1_->hasFocusInside())
+                setBarsVisible(true);
+        });
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void NavigatorWindow::IEW_Click()

@@ -66,12 +66,14 @@ signals:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void Form_Resize();
     void Form_QueryUnload();
     void OLE1_GotFocus();
     void OLE1_LostFocus();
+    void stopWaitingForRelease();
     void loadFailed(const QString &description);
     void setBarsVisible(bool visible);
     void updateMenuBar();
@@ -86,6 +88,9 @@ private:
     QAction *iew_;
     QAction *nsSysTray_;
     bool unloaded_ = false;
+    // The focus left the object under a held mouse button: the bars come
+    // back once it is released.
+    bool waitingForRelease_ = false;
 
     // The frame's menus while ours stand in for them, with the visibility
     // and the title each had, to be given back.

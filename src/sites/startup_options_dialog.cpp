@@ -175,12 +175,24 @@ QString StartupOptionsDialog::hint() const
     return hints_->text();
 }
 
+namespace {
+
+// A long address or path shows its start (the site, the folder), where the
+// user reads it, not its tail: setText leaves the cursor at the end.
+void showFromStart(QLineEdit *box, const QString &text)
+{
+    box->setText(text);
+    box->setCursorPosition(0);
+}
+
+} // namespace
+
 void StartupOptionsDialog::Form_Load()
 {
     for (const Field &field : kChecksToLoad)
         loadCheckValue(check(field.control), settings_.get(*field.key));
     for (const Field &field : kTextsToLoad)
-        box(field.control)->setText(settings_.get(*field.key));
+        showFromStart(box(field.control), settings_.get(*field.key));
 }
 
 void StartupOptionsDialog::command2_Click()
@@ -219,7 +231,7 @@ void StartupOptionsDialog::browse(const char *pathBox)
     // the dialog in its folder but never lands in a program path.
     if (cd1_.ShowOpen(this))
         chosenHere_ = cd1_.FileName();
-    box(pathBox)->setText(chosenHere_);
+    showFromStart(box(pathBox), chosenHere_);
 }
 
 void StartupOptionsDialog::Command1_MouseMove()

@@ -375,6 +375,35 @@ private slots:
         }
     }
 
+    void web2KeepsItsWordsWhereTheBandShowsThem()
+    {
+        // The view runs past the frame's edge; its greeting must lie in the
+        // part the band shows, also when the buttons leave little room.
+        AppFixture f;
+        f.writeSettings(testsupport::quietSettings());
+        MainFrame *frame = f.loadFrame();
+        frame->show();
+        WebView *web2 = frame->web2();
+        QSignalSpy loads(web2->page(), &QWebEnginePage::loadFinished);
+        QTRY_VERIFY_WITH_TIMEOUT(loads.count() > 0 && web2->title() == "Interesting Information", 20000);
+        const QString greetingEnd = QStringLiteral("document.querySelector('.hello').getBoundingClientRect().right");
+        for (const int width : {frame->width(), 520}) {
+            const int before = loads.count();
+            if (width != frame->width()) {
+                frame->resize(width, frame->height());
+                QTRY_VERIFY_WITH_TIMEOUT(loads.count() > before, 10000);
+            }
+            const int shown = frame->coolBar2()->width() - web2->mapTo(frame->coolBar2(), QPoint(0, 0)).x();
+            QVERIFY(shown < web2->width());
+            QVERIFY(testsupport::waitUntil(
+                [&] {
+                    const double end = testsupport::evaluate(web2->page(), greetingEnd).toDouble();
+                    return end > 0 && end <= shown;
+                },
+                10000));
+        }
+    }
+
     void rezFitsTheActiveWindowsView()
     {
         AppFixture f;

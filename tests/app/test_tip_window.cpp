@@ -17,6 +17,9 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QElapsedTimer>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -339,6 +342,43 @@ private slots:
         QVERIFY(shown.size() < 1100);
         QVERIFY(shown.endsWith(QChar(0x2026)));
         QVERIFY(shown.startsWith(QString(40, QLatin1Char('x')) + QChar(0x200B)));
+    }
+
+    void everyTipFitsTheWindow_data()
+    {
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("one line") << QStringLiteral("Press F5 to reload.");
+        QTest::newRow("the longest of the shipped tips' size") << QStringLiteral("word ").repeated(41);
+        QTest::newRow("as long as the label shows") << QStringLiteral("words ").repeated(200);
+    }
+
+    void everyTipFitsTheWindow()
+    {
+        // Nothing of a tip is cut along the window's bottom edge, neither in
+        // the first one shown nor in a longer one that Next Tip brings.
+        QFETCH(QString, tip);
+        TipsBench b;
+        b.writeTips("Short.\r\n" + tip.toUtf8() + "\r\n");
+        TipOfTheDay tips(*b.context);
+        tips.showTipOfTheDay();
+        TipWindow *window = tips.window();
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QLabel *label = window->tipLabel();
+        QCOMPARE(label->text(), QStringLiteral("Short."));
+        b.random->values = {0.9f};
+        window->findChild<QPushButton *>(QStringLiteral("cmdNextTip"))->click();
+        QCOMPARE(label->text(), tips::shownText(tip));
+        QCheckBox *box = window->startupBox();
+        auto *scroll = window->findChild<QScrollArea *>(QStringLiteral("TipScroll"));
+        QVERIFY(scroll);
+        // The whole text is laid out, and the window has grown to show it at
+        // once where the screen has the room (else it scrolls).
+        QTRY_VERIFY(label->height() >= label->heightForWidth(label->width()));
+        if (window->frameGeometry().bottom() < window->screen()->availableGeometry().bottom())
+            QTRY_COMPARE(scroll->verticalScrollBar()->maximum(), 0);
+        QVERIFY(box->height() >= box->sizeHint().height());
+        QVERIFY(window->rect().contains(box->geometry()));
     }
 
     void randomBytesAreReadLikeTheReference()

@@ -4,8 +4,8 @@ checked with the stock sqlite3 shell on the stores and the server's log."""
 
 import unittest
 
-from harness import (browse, dismiss_message, loaded_page, program_window, region_of_colour, sorted_rows, store_rows,
-                     wait_loaded, wait_page_load, wait_until)
+from harness import (browse, dismiss_message, loaded_page, program_window, region_of_colour, run, sorted_rows,
+                     store_rows, wait_loaded, wait_page_load, wait_until)
 from journey import Journey
 
 FRAME_AT = (40, 30, 1200, 900)
@@ -29,6 +29,19 @@ def title_box(geometry):
     x, y, w, h = geometry
     return x + w // 2, y + TITLE_BOX_Y
 LIST_FIRST_ENTRY = (130, 223)  # from the frame's corner; measured on a screenshot
+# The status line's text, from the frame's bottom left corner; measured on a screenshot.
+STATUS_TEXT = (20, -22, 900, 20)
+LONGEST_SEARCH = 32767
+
+
+def text_width(png, box):
+    """How wide the drawing in box (x, y, w, h) of the picture is: the span
+    from its first to its last pixel off the background, 0 for none."""
+    x, y, w, h = box
+    out = run(["convert", png, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "-fuzz", "15%", "-trim",
+               "-format", "%w %h", "info:"], timeout=60)
+    width, height = (int(v) for v in out.split())
+    return 0 if (width, height) == (1, 1) else width
 
 
 def start(s):
@@ -117,6 +130,32 @@ class Lookup(Journey):
         s.display.key("Tab", "Tab", "space")
         self.open_first_result(s)
         wait_page_load(s.server, "/zebra.html", 2)
+
+    def test_a_pasted_search_text_too_long_is_cut_and_said(self):
+        s = self.session()
+        frame = start(s)
+        fx, fy, _, fh = s.display.geometry(frame)
+        status = (fx + STATUS_TEXT[0], fy + fh + STATUS_TEXT[1], STATUS_TEXT[2], STATUS_TEXT[3])
+        s.menu("alt+d", "s")  # the lookup panel, the focus in its search box
+        before = text_width(s.shot("lookup-before-paste"), status)
+        words = "".join(f"word{i:05d} " for i in range(4000))  # 40,000 characters, each place its own
+        self.assertGreater(len(words), LONGEST_SEARCH)
+        s.display.offer_clipboard(words)
+        s.display.key("ctrl+a", "ctrl+v")
+        # The status line says so: a sentence much wider than what it showed before.
+        said = wait_until(lambda: (lambda w: w > before + 200 and w)(text_width(s.shot("lookup-cut"), status)),
+                          10, interval=0.3, what=f"the status line to report the cut (was {before} px wide)")
+        # The box holds exactly the first 32,767 characters: copied back out, as another program pastes them.
+        s.display.key("ctrl+a", "ctrl+c")
+        kept = wait_until(lambda: (lambda t: t != words and t)(s.display.selection()), 10,
+                          what="the search box's text on the clipboard")
+        self.assertEqual(len(kept), LONGEST_SEARCH)
+        self.assertEqual(kept, words[:LONGEST_SEARCH])
+        # A text within the limit is taken whole and the message stays as it was.
+        s.display.offer_clipboard(words[:100])
+        s.display.key("ctrl+a", "ctrl+v", "ctrl+a", "ctrl+c")
+        wait_until(lambda: s.display.selection() == words[:100], 10, what="the short text taken whole")
+        self.assertEqual(text_width(s.shot("lookup-short"), status), said)
 
     def open_first_result(self, s):
         x, y = s.frame_point(*LIST_FIRST_ENTRY)

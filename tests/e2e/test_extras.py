@@ -6,7 +6,7 @@ import os
 import stat
 import unittest
 
-from harness import (browse, colour_share, loaded_page, program_window, wait_until,
+from harness import (browse, colour_share, loaded_page, program_window, region_of_colour, run, wait_until,
                      wait_loaded)
 from journey import Journey
 
@@ -74,11 +74,18 @@ SWITCHER_NEWS = (109, 237)  # the switcher's second button
 SWITCHER_AREA = (60, 220, 1100, 600)  # inside the area a maximized window fills
 
 
+# The Navigator window's close box, from the corner of the page it shows; measured on a screenshot.
+NAVIGATOR_CLOSE_BOX = (-11, -51)
 RED, GREEN = "#ff0000", "#00ff80"
 
 
 def coloured(colour):
     return f"<style>html,body{{margin:0;height:100%;background:{colour}}}</style>"
+
+
+def crop_signature(png, box):
+    x, y, w, h = box
+    return run(["convert", png, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "-depth", "8", "txt:-"], timeout=60)
 
 
 class NavigatorAndSwitcher(Journey):
@@ -89,6 +96,48 @@ class NavigatorAndSwitcher(Journey):
         frame = start(s)
         s.server.wait_shown("/red.html")
         return frame
+
+    def settled_red(self, s, name):
+        """Where the red page shows, once the screen has stopped changing, and the picture."""
+        seen = []
+
+        def settled():
+            s.display.xdotool("mousemove", "5", "995")  # no button under the pointer lit up
+            shot = s.shot(name)
+            seen.append(region_of_colour(shot, RED))
+            return len(seen) >= 2 and seen[-1] and seen[-1] == seen[-2] and (seen[-1], shot)
+
+        return wait_until(settled, 20, interval=0.3, what=f"the red page to settle ({name})")
+
+    def test_closing_the_navigator_leaves_the_bars_as_they_were(self):
+        s = self.session()
+        frame = self.start_with_a_news_window(s)
+        fx, fy, fw, _ = s.display.geometry(frame)
+        red, shot = self.settled_red(s, "navigator-before")
+        # The menu bar and the three bands down to the News window's title bar.
+        bars = (fx, fy, fw, red[1] - fy - 30)
+        before = crop_signature(shot, bars)
+        s.menu("alt+s", "n")  # Surfing > Load Navigator Window: the frame's bars hide
+        s.server.wait_shown("/home.html")
+        wait_until(lambda: region_of_colour(s.shot("navigator-open"), GREEN), 20, interval=0.3,
+                   what="the Navigator's page")
+        self.assertLess(region_of_colour(s.shot("navigator-open"), RED)[1], red[1], "the bars did not hide")
+
+        # One click on the close box, found from the page once it has stopped
+        # moving, must be taken: a user clicks once.
+        seen = []
+
+        def page_settled():
+            seen.append(region_of_colour(s.shot("navigator-closing"), GREEN))
+            return len(seen) >= 2 and seen[-1] and seen[-1] == seen[-2] and seen[-1]
+
+        page = wait_until(page_settled, 20, interval=0.3, what="the Navigator window to settle")
+        s.display.click(page[0] + page[2] + NAVIGATOR_CLOSE_BOX[0], page[1] + NAVIGATOR_CLOSE_BOX[1])
+        wait_until(lambda: not region_of_colour(s.shot("navigator-closing"), GREEN), 10, interval=0.3,
+                   what="the Navigator window to close by one click on its close box")
+        after, shot = self.settled_red(s, "navigator-after")
+        self.assertEqual(after, red, "the News window moved: a strip was left above the Go band")
+        self.assertEqual(crop_signature(shot, bars), before, "the bars are not drawn as before the Navigator")
 
     def test_the_hidden_switcher_leaves_the_window_menu(self):
         s = self.session()

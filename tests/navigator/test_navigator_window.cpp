@@ -31,6 +31,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -54,6 +56,35 @@ public:
 };
 
 enum class Breakage { ClassRemoved, ActivationFails, FactoryFails };
+
+// Counts the times the watched widgets are shown.
+class ShowCounter : public QObject {
+public:
+    explicit ShowCounter(std::initializer_list<QWidget *> widgets)
+    {
+        for (QWidget *widget : widgets)
+            widget->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            ++count;
+        return false;
+    }
+    int count = 0;
+};
+
+// The centre of a child window's close box, in its own coordinates.
+QPoint closeBoxCentre(QMdiSubWindow *sub)
+{
+    QStyleOptionTitleBar title;
+    title.initFrom(sub);
+    title.subControls = QStyle::SC_All;
+    title.titleBarFlags = sub->windowFlags();
+    title.titleBarState = int(sub->windowState());
+    title.rect = QRect(0, 0, sub->width(), sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &title, sub));
+    return sub->style()->subControlRect(QStyle::CC_TitleBar, &title, QStyle::SC_TitleBarCloseButton, sub).center();
+}
 
 } // namespace
 
@@ -307,6 +338,74 @@ private slots:
         browser->showWindow();
         QTRY_VERIFY(t.barShown(1));
         t.nsole()->showWindow();
+        t.markup()->addressLine()->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(!t.barShown(1));
+        QVERIFY(!t.barShown(2));
+    }
+
+    void closeBoxIsTakenWhenItsPressTakesTheFocus()
+    {
+        // The press on the close box takes the focus out of the object into
+        // the child window, which hands it straight back. Bars shown and
+        // hidden again meanwhile move the window under the held button, and
+        // the release then falls beside the close box.
+        NavFixture t;
+        t.openNavigator();
+        QVERIFY(QTest::qWaitForWindowActive(t.frame));
+        QVERIFY(t.waitForTitle(QStringLiteral("Navigator Home")));
+        t.markup()->addressLine()->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(t.nsole()->OLE1()->hasFocusInside());
+        QVERIFY(!t.barShown(1));
+        QPointer<QMdiSubWindow> sub = t.nsole()->subWindow();
+        QVERIFY(!sub->isMaximized());
+        const ShowCounter shown({t.frame->coolBar1(), t.frame->coolBar2()});
+
+        // Pressed and released at one place of the frame's window, as by a
+        // pointer that stays put.
+        QWindow *window = t.frame->windowHandle();
+        const QPoint at = sub->mapTo(t.frame, closeBoxCentre(sub));
+        const QPoint subAt = sub->mapTo(t.frame, QPoint(0, 0));
+        QTest::mouseMove(window, at);
+        QTest::mousePress(window, Qt::LeftButton, {}, at);
+        QTest::qWait(100); // a layout the bars started has run
+        QCOMPARE(shown.count, 0);
+        QCOMPARE(sub->mapTo(t.frame, QPoint(0, 0)), subAt);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+        QTRY_VERIFY(sub.isNull());
+        QVERIFY(!t.nsole());
+        QVERIFY(t.barShown(1));
+        QVERIFY(t.barShown(2));
+    }
+
+    void pressThatTakesTheFocusShowsTheBarsOnRelease()
+    {
+        // A press on another child window takes the focus out of the object
+        // for good: the bars come back once the button is up.
+        NavFixture t;
+        BrowserWindow *browser = testsupport::openBrowserWindow(t.frame);
+        t.openNavigator();
+        QVERIFY(QTest::qWaitForWindowActive(t.frame));
+        QVERIFY(t.waitForTitle(QStringLiteral("Navigator Home")));
+        t.markup()->addressLine()->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(t.nsole()->OLE1()->hasFocusInside());
+        QVERIFY(!t.barShown(1));
+        QMdiSubWindow *other = qobject_cast<QMdiSubWindow *>(browser->parentWidget());
+        QVERIFY(other);
+        other->move(0, 0);
+        t.nsole()->subWindow()->move(other->width() + 10, 0);
+        QWindow *window = t.frame->windowHandle();
+        const QPoint at = other->mapTo(t.frame, QPoint(other->width() / 3, other->widget()->y() / 2));
+        QTest::mouseMove(window, at);
+        QTest::mousePress(window, Qt::LeftButton, {}, at);
+        QTRY_VERIFY(!t.nsole()->OLE1()->hasFocusInside());
+        QTest::qWait(100);
+        QVERIFY(!t.barShown(1));
+        QVERIFY(!t.barShown(2));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+        QTRY_VERIFY(t.barShown(1));
+        QVERIFY(t.barShown(2));
+        QVERIFY(t.nsole());
+        // Back into the object: hidden again.
         t.markup()->addressLine()->setFocus(Qt::MouseFocusReason);
         QTRY_VERIFY(!t.barShown(1));
         QVERIFY(!t.barShown(2));

@@ -274,6 +274,30 @@ private slots:
         QCOMPARE(checks, (QList<bool>{false, true, false, false, false, false, false}));
     }
 
+    void longEntriesShowTheirStart()
+    {
+        // Wider than any box: the box shows where the address or path begins.
+        SiteFixture f;
+        const QString page = QStringLiteral("http://start.example.org/") + QString(300, QLatin1Char('p'));
+        const QString unzip = f.app.tempPath(QStringLiteral("programs/") + QString(200, QLatin1Char('u')));
+        f.writeSettings("[Startup]\nsone=" + page.toUtf8() + "\nZip=" + unzip.toUtf8() + "\n");
+        f.load();
+        StartupOptionsDialog *form2 = f.parts().startupPages().form2();
+        form2->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form2));
+        for (const char *name : {"SITE1", "TZip"}) {
+            QLineEdit *box = form2->box(name);
+            QVERIFY2(box->fontMetrics().horizontalAdvance(box->text()) > box->width(), name);
+            QCOMPARE(box->cursorPosition(), 0); // the box scrolls to keep its cursor in view
+        }
+        // A path chosen by browsing shows its start too.
+        f.app.fakes.files->answers.push_back(unzip);
+        form2->Command4_Click();
+        QCOMPARE(form2->box("TFtp")->text(), unzip);
+        QCOMPARE(form2->box("TFtp")->cursorPosition(), 0);
+        form2->Command1_Click();
+    }
+
     void saveStoresEveryKeyAndTakesEffectNextTime()
     {
         SiteFixture f;
