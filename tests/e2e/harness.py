@@ -373,6 +373,20 @@ class Display:
                 proc.kill()
 
 
+def crop_pixels(png, box):
+    """Every pixel of a box of a screenshot, as text: equal only when drawn alike to the pixel."""
+    x, y, w, h = box
+    return run(["convert", png, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "-depth", "8", "txt:-"], timeout=60)
+
+
+def crop_sketch(png, box):
+    """A coarse grey sketch of a box of a screenshot: it changes when text or pictures there change,
+    not with a pixel of anti-aliasing."""
+    x, y, w, h = box
+    return run(["convert", png, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "-colorspace", "gray", "-scale", "64x8!",
+                "-depth", "4", "txt:-"], timeout=60)
+
+
 def region_of_colour(png, colour, fuzz="3%"):
     """The bounding box (x, y, w, h) of the pixels of one colour in a picture,
     or None when the colour is not there."""

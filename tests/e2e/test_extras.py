@@ -6,7 +6,7 @@ import os
 import stat
 import unittest
 
-from harness import (browse, colour_share, loaded_page, program_window, region_of_colour, run, wait_until,
+from harness import (browse, colour_share, crop_pixels, loaded_page, program_window, region_of_colour, wait_until,
                      wait_loaded)
 from journey import Journey
 
@@ -83,11 +83,6 @@ def coloured(colour):
     return f"<style>html,body{{margin:0;height:100%;background:{colour}}}</style>"
 
 
-def crop_signature(png, box):
-    x, y, w, h = box
-    return run(["convert", png, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "-depth", "8", "txt:-"], timeout=60)
-
-
 class NavigatorAndSwitcher(Journey):
     def start_with_a_news_window(self, s):
         """The frame with the News window on a red page, the Navigator's start page green."""
@@ -116,7 +111,7 @@ class NavigatorAndSwitcher(Journey):
         red, shot = self.settled_red(s, "navigator-before")
         # The menu bar and the three bands down to the News window's title bar.
         bars = (fx, fy, fw, red[1] - fy - 30)
-        before = crop_signature(shot, bars)
+        before = crop_pixels(shot, bars)
         s.menu("alt+s", "n")  # Surfing > Load Navigator Window: the frame's bars hide
         s.server.wait_shown("/home.html")
         wait_until(lambda: region_of_colour(s.shot("navigator-open"), GREEN), 20, interval=0.3,
@@ -137,7 +132,7 @@ class NavigatorAndSwitcher(Journey):
                    what="the Navigator window to close by one click on its close box")
         after, shot = self.settled_red(s, "navigator-after")
         self.assertEqual(after, red, "the News window moved: a strip was left above the Go band")
-        self.assertEqual(crop_signature(shot, bars), before, "the bars are not drawn as before the Navigator")
+        self.assertEqual(crop_pixels(shot, bars), before, "the bars are not drawn as before the Navigator")
 
     def test_the_hidden_switcher_leaves_the_window_menu(self):
         s = self.session()

@@ -7,7 +7,7 @@ settings file, window geometry and screenshots."""
 import re
 import unittest
 
-from harness import region_of_colour, run, wait_until
+from harness import crop_sketch, region_of_colour, run, wait_until
 from journey import Journey
 
 # Start-up rows: (address key, on/off key, page colour), and the toolbar button
@@ -25,12 +25,6 @@ BUTTON_ROW = 50
 ICQ_BUTTON = 468
 NAVIGATOR_BUTTON = 508
 FINANCE_LIST = (103, 105)
-
-
-def crop_signature(png, box):
-    x, y, w, h = box
-    return run(["convert", png, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "-colorspace", "gray", "-scale", "64x8!",
-                "-depth", "4", "txt:-"], timeout=60)
 
 
 def xwin_size(s, window):
@@ -111,7 +105,7 @@ class OptionsKept(Journey):
         frame = s.start_to_frame()
         ox, oy = s.origin(frame)
         button = (ox + PAGES["Business"][3] - 30, oy + BUTTON_ROW + 12, 60, 16)  # the text under the icon
-        default = crop_signature(s.shot("texts-default"), button)
+        default = crop_sketch(s.shot("texts-default"), button)
         s.display.activate(frame)
         s.display.key("alt+o", "t")  # Options > Configure Tooltips
         dialog = s.window("Toolbar Captions")
@@ -122,7 +116,7 @@ class OptionsKept(Journey):
         s.gone("Toolbar Captions")
         wait_until(lambda: s.settings().get("Buts", {}).get("tsone") == "Money", 10,
                    what="the new text in the settings file")
-        changed = wait_until(lambda: (lambda sig: sig != default and sig)(crop_signature(s.shot("texts-saved"), button)),
+        changed = wait_until(lambda: (lambda sig: sig != default and sig)(crop_sketch(s.shot("texts-saved"), button)),
                              10, interval=0.3, what="the button's text to change at once")
         s.display.activate(frame)
         s.display.key("alt+f", "x")
@@ -130,7 +124,7 @@ class OptionsKept(Journey):
         frame = s.start_to_frame()
         ox, oy = s.origin(frame)
         button = (ox + PAGES["Business"][3] - 30, oy + BUTTON_ROW + 12, 60, 16)
-        wait_until(lambda: crop_signature(s.shot("texts-restarted"), button) == changed, 20, interval=0.5,
+        wait_until(lambda: crop_sketch(s.shot("texts-restarted"), button) == changed, 20, interval=0.5,
                    what="the saved text on the button after the restart")
 
     def test_the_welcome_strip_moves_with_longer_button_texts(self):
@@ -169,7 +163,7 @@ class FixedSizeDialogs(Journey):
                 size = wait_until(lambda: xwin_size(s, dialog), 10, what="the dialog's size")
                 x, y = s.origin(dialog)
                 bar = (x + 4, y + size[1] - 18, size[0] - 8, 14)  # the status bar's hint
-                blank = crop_signature(s.shot(f"hint-before-{title}"), bar)
+                blank = crop_sketch(s.shot(f"hint-before-{title}"), bar)
                 # Over the first frame's labels: its hint is the long one. The pointer keeps
                 # moving there (as a hand does) until the hint is drawn.
                 steps = iter(range(1000))
@@ -177,14 +171,14 @@ class FixedSizeDialogs(Journey):
                 def hinted():
                     i = next(steps)
                     s.display.xdotool("mousemove", "--sync", str(x + 20 + i % 5 * 2), str(y + 150 + i % 3))
-                    return crop_signature(s.shot(f"hint-after-{title}"), bar) != blank or xwin_size(s, dialog) != size
+                    return crop_sketch(s.shot(f"hint-after-{title}"), bar) != blank or xwin_size(s, dialog) != size
 
                 wait_until(hinted, 15, interval=0.2, what="the hint to show")
                 # Then until the dialog has settled: the same size and picture three times running.
                 seen = []
 
                 def settled():
-                    seen.append((xwin_size(s, dialog), crop_signature(s.shot(f"hint-settled-{title}"), bar)))
+                    seen.append((xwin_size(s, dialog), crop_sketch(s.shot(f"hint-settled-{title}"), bar)))
                     return len(seen) >= 3 and seen[-1] == seen[-2] == seen[-3]
 
                 wait_until(settled, 15, interval=0.2, what="the dialog to settle under the hint")
