@@ -168,6 +168,34 @@ const std::array<bool, 128> &asciiWithWiderClass()
     return wide;
 }
 
+// The characters beyond a fold's own value that fold to it (k: the Kelvin
+// sign; σ: Σ and ς), for every folded value that has any.
+const std::map<char32_t, std::u32string> &foldedFrom()
+{
+    static const std::map<char32_t, std::u32string> members = [] {
+        std::map<char32_t, std::u32string> m;
+        for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+            if (c >= 0xD800 && c <= 0xDFFF)
+                continue;
+            if (const char32_t f = foldCase(c); f != c)
+                m[f].push_back(c);
+        }
+        return m;
+    }();
+    return members;
+}
+
+unsigned char firstUtf8Byte(char32_t c)
+{
+    if (c < 0x80)
+        return (unsigned char)c;
+    if (c < 0x800)
+        return (unsigned char)(0xC0 | (c >> 6));
+    if (c < 0x10000)
+        return (unsigned char)(0xE0 | (c >> 12));
+    return (unsigned char)(0xF0 | (c >> 18));
+}
+
 // Never more code points than input units, so the buffer is sized once.
 template <typename Reader>
 std::size_t decodeFolded(Reader reader, std::size_t maxCount, std::vector<char32_t> &out)
@@ -370,6 +398,22 @@ void LikePattern::compile(const std::vector<char32_t> &p)
             }
             if (run.size() > m_anchorFolded.size())
                 m_anchorFolded = run;
+            const char32_t first = m_needle.front();
+            if (first != kReplacement && first <= 0x10FFFF) {
+                std::u32string members;
+                if (foldCase(first) == first)
+                    members.push_back(first);
+                const auto &wider = foldedFrom();
+                if (const auto it = wider.find(first); it != wider.end())
+                    members += it->second;
+                for (char32_t c : members) {
+                    const unsigned char b = firstUtf8Byte(c);
+                    if (!m_isFirstByte[b]) {
+                        m_isFirstByte[b] = true;
+                        m_firstBytes.push_back(char(b));
+                    }
+                }
+            }
         }
     }
 }
@@ -438,8 +482,15 @@ bool LikePattern::containsNeedleUtf8(const unsigned char *text, std::size_t size
         return containsAsciiFolded(text, size, m_needleFolded);
     if (!m_anchorFolded.empty() && !containsAsciiFolded(text, size, m_anchorFolded))
         return false;
+    if (!m_firstBytes.empty())
+        return containsNeedleFromFirstBytes(text, size);
+    return containsNeedleKmp(text, size);
+}
+
+// Knuth-Morris-Pratt over folded code points, decoded one at a time.
+bool LikePattern::containsNeedleKmp(const unsigned char *text, std::size_t size) const
+{
     const std::size_t m = m_needle.size();
-    // Knuth-Morris-Pratt over folded code points, decoded one at a time.
     Utf8Reader reader(reinterpret_cast<const char *>(text), size);
     std::size_t k = 0;
     while (!reader.atEnd()) {
@@ -448,6 +499,57 @@ bool LikePattern::containsNeedleUtf8(const unsigned char *text, std::size_t size
             k = m_failure[k - 1];
         if (m_needle[k] == c && ++k == m)
             return true;
+    }
+    return false;
+}
+
+// Compares the needle at each byte that can start its first character. A
+// common word is found after a few short comparisons, where the search above
+// decodes and folds every character before it. Texts that make the
+// comparisons run long (a needle of one letter repeated, in a text of that
+// letter) are handed to that search once they have cost about two steps a
+// byte, so no text costs more than a small multiple of the linear search.
+bool LikePattern::containsNeedleFromFirstBytes(const unsigned char *text, std::size_t size) const
+{
+    const std::size_t m = m_needle.size();
+    std::size_t budget = 2 * size + 64;
+    const auto matchesAt = [&](std::size_t at) {
+        Utf8Reader reader(reinterpret_cast<const char *>(text + at), size - at);
+        std::size_t k = 0;
+        while (k < m && !reader.atEnd() && foldCase(reader.next()) == m_needle[k])
+            ++k;
+        budget -= std::min(budget, k + 1);
+        return k == m;
+    };
+    std::size_t pos = 0;
+#if defined(__SSE2__)
+    if (m_firstBytes.size() <= 3) {
+        const auto byte = [this](std::size_t i) { return char(m_firstBytes[std::min(i, m_firstBytes.size() - 1)]); };
+        const __m128i b0 = _mm_set1_epi8(byte(0));
+        const __m128i b1 = _mm_set1_epi8(byte(1));
+        const __m128i b2 = _mm_set1_epi8(byte(2));
+        for (; pos + 16 <= size; pos += 16) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + pos));
+            const __m128i hit =
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(a, b0), _mm_cmpeq_epi8(a, b1)), _mm_cmpeq_epi8(a, b2));
+            unsigned bits = unsigned(_mm_movemask_epi8(hit));
+            while (bits) {
+                if (matchesAt(pos + std::size_t(__builtin_ctz(bits))))
+                    return true;
+                if (budget == 0)
+                    return containsNeedleKmp(text, size);
+                bits &= bits - 1;
+            }
+        }
+    }
+#endif
+    for (; pos < size; ++pos) {
+        if (!m_isFirstByte[text[pos]])
+            continue;
+        if (matchesAt(pos))
+            return true;
+        if (budget == 0)
+            return containsNeedleKmp(text, size);
     }
     return false;
 }

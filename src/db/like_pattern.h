@@ -23,6 +23,7 @@
 #include <QStringView>
 #include <QVariant>
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -79,6 +80,15 @@ private:
     // match holds as bytes: a text without it is passed over without
     // decoding it. Empty when the needle has no such run.
     std::string m_anchorFolded;
+    // The first bytes of every character that folds to the needle's first
+    // one (r, R; k, K, the Kelvin sign's E2): a match can start only at such
+    // a byte, and each of them starts a character, so the text is compared
+    // only from there, folding as it goes. Empty when the needle starts with
+    // U+FFFD, which a stray byte in the middle of a character would read as.
+    std::string m_firstBytes;
+    std::array<bool, 256> m_isFirstByte{};
+    bool containsNeedleFromFirstBytes(const unsigned char *text, std::size_t size) const;
+    bool containsNeedleKmp(const unsigned char *text, std::size_t size) const;
 };
 
 // The UTF-8 form of a pattern for SQL's like(): as QString::toUtf8, but a lone
