@@ -660,13 +660,19 @@ int compareCaseless(QStringView a, QStringView b)
 
 bool appendCaselessKey(const char *data, std::size_t size, std::string &key)
 {
+    // Written through a pointer into room made once: a character's folded
+    // form takes at most three times its bytes (a malformed byte becomes
+    // U+FFFD), and a store's editor makes a key for tens of thousands of titles.
+    const std::size_t start = key.size();
+    key.resize(start + 3 * size);
+    auto *out = reinterpret_cast<unsigned char *>(key.data() + start);
     const auto *p = reinterpret_cast<const unsigned char *>(data);
     std::size_t i = 0;
     bool asNocase = true;
     // ASCII is folded in place; the first byte beyond it goes to the reader.
     for (; i < size && p[i] < 0x80; ++i) {
         asNocase = asNocase && p[i] != 0;
-        key.push_back(char(kAsciiFold[p[i]]));
+        *out++ = kAsciiFold[p[i]];
     }
     Utf8Reader reader(data + i, size - i, kNoCharacter);
     while (!reader.atEnd()) {
@@ -678,22 +684,82 @@ bool appendCaselessKey(const char *data, std::size_t size, std::string &key)
         const char32_t f = foldCase(c);
         asNocase = asNocase && c != 0 && (f == c || c < 0x80);
         if (f < 0x80) {
-            key.push_back(char(f));
+            *out++ = (unsigned char)f;
         } else if (f < 0x800) {
-            key.push_back(char(0xC0 | (f >> 6)));
-            key.push_back(char(0x80 | (f & 0x3F)));
+            *out++ = (unsigned char)(0xC0 | (f >> 6));
+            *out++ = (unsigned char)(0x80 | (f & 0x3F));
         } else if (f < 0x10000) {
-            key.push_back(char(0xE0 | (f >> 12)));
-            key.push_back(char(0x80 | ((f >> 6) & 0x3F)));
-            key.push_back(char(0x80 | (f & 0x3F)));
+            *out++ = (unsigned char)(0xE0 | (f >> 12));
+            *out++ = (unsigned char)(0x80 | ((f >> 6) & 0x3F));
+            *out++ = (unsigned char)(0x80 | (f & 0x3F));
         } else {
-            key.push_back(char(0xF0 | (f >> 18)));
-            key.push_back(char(0x80 | ((f >> 12) & 0x3F)));
-            key.push_back(char(0x80 | ((f >> 6) & 0x3F)));
-            key.push_back(char(0x80 | (f & 0x3F)));
+            *out++ = (unsigned char)(0xF0 | (f >> 18));
+            *out++ = (unsigned char)(0x80 | ((f >> 12) & 0x3F));
+            *out++ = (unsigned char)(0x80 | ((f >> 6) & 0x3F));
+            *out++ = (unsigned char)(0x80 | (f & 0x3F));
         }
     }
+    key.resize(std::size_t(reinterpret_cast<char *>(out) - key.data()));
     return asNocase;
+}
+
+bool nocaseOrdersAsCaseless(const char *data, std::size_t size)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(data);
+    const auto &fold = bmpFold();
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time while they are ASCII without NUL.
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= size; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        if (_mm_movemask_epi8(_mm_or_si128(a, _mm_cmpeq_epi8(a, zero))) != 0)
+            break;
+    }
+#endif
+    while (i < size) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            if (b == 0)
+                return false;
+            ++i;
+            continue;
+        }
+        // Most letters beyond ASCII in titles (accented Latin, Greek,
+        // Cyrillic) are two bytes: read here, without the reader. A lead
+        // byte followed by a further continuation byte is malformed, and
+        // left to the reader with everything else.
+        if (b >= 0xC2 && b <= 0xDF && i + 1 < size && (p[i + 1] & 0xC0) == 0x80
+            && (i + 2 == size || (p[i + 2] & 0xC0) != 0x80)) {
+            const char16_t c = char16_t(((b & 0x1F) << 6) | (p[i + 1] & 0x3F));
+            if (fold[c] != c)
+                return false;
+            i += 2;
+            continue;
+        }
+        break;
+    }
+    Utf8Reader reader(data + i, size - i, kNoCharacter);
+    while (!reader.atEnd()) {
+        const char32_t c = reader.next();
+        if (c == 0 || c == kNoCharacter || (c >= 0x80 && foldCase(c) != c))
+            return false;
+    }
+    return true;
+}
+
+int compareNocaseTextWithKey(const char *text, std::size_t textSize, const char *key, std::size_t keySize)
+{
+    // The text's key is the text with its ASCII letters folded.
+    const auto *a = reinterpret_cast<const unsigned char *>(text);
+    const auto *b = reinterpret_cast<const unsigned char *>(key);
+    const std::size_t n = std::min(textSize, keySize);
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned char ca = kAsciiFold[a[i]];
+        if (ca != b[i])
+            return ca < b[i] ? -1 : 1;
+    }
+    return textSize == keySize ? 0 : (textSize < keySize ? -1 : 1);
 }
 
 int compareCaselessUtf8(const char *a, std::size_t aSize, const char *b, std::size_t bSize)

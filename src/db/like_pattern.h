@@ -123,5 +123,10 @@ int compareCaselessUtf8(const char *a, std::size_t aSize, const char *b, std::si
 // folded, and SQLite's built-in NOCASE collation already orders such texts
 // exactly as compareCaselessUtf8 does.
 bool appendCaselessKey(const char *data, std::size_t size, std::string &key);
+// appendCaselessKey's answer without making the key: most titles need none.
+bool nocaseOrdersAsCaseless(const char *data, std::size_t size);
+// Compares a text for which nocaseOrdersAsCaseless holds with a key of
+// appendCaselessKey as their two keys compare, without making the first.
+int compareNocaseTextWithKey(const char *text, std::size_t textSize, const char *key, std::size_t keySize);
 
 } // namespace db
