@@ -40,7 +40,10 @@ Status Database::open(const QString &path)
     // Never SQLITE_OPEN_CREATE: a store that is not there is an error for the
     // caller to report, not an empty file to make.
     connection->readOnly = !isWritableForUs(path);
-    const int flags = (connection->readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+    // A connection is used by the thread that opened it alone: without its
+    // mutex, each of the hundreds of thousands of column reads of a search
+    // or an editor's set no longer locks and unlocks it.
+    const int flags = (connection->readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(QFile::encodeName(connection->path).constData(), &connection->handle, flags,
                                    nullptr);
     if (rc != SQLITE_OK) {
