@@ -156,6 +156,28 @@ Status Database::forEachRow(const QString &sql, const QVariantList &parameters,
     }
 }
 
+Status Database::forEachText(const QString &sql, const QVariantList &parameters,
+                             const std::function<void(const QString &)> &onText)
+{
+    Result<detail::Statement> stmt = prepareBound(isOpen() ? m_connection.get() : nullptr, sql, parameters);
+    if (!stmt)
+        return stmt.status();
+    sqlite3_stmt *s = stmt->get();
+    for (;;) {
+        const int rc = sqlite3_step(s);
+        if (rc == SQLITE_DONE)
+            return Status::success();
+        if (rc != SQLITE_ROW)
+            return detail::sqliteFailure(*m_connection, rc, QStringLiteral("Reading from the database failed"));
+        if (sqlite3_column_type(s, 0) == SQLITE_TEXT) {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(s, 0));
+            onText(QString::fromUtf8(text, sqlite3_column_bytes(s, 0)));
+        } else {
+            onText(detail::columnValue(s, 0).toString());
+        }
+    }
+}
+
 namespace {
 
 Status stepToEnd(const detail::Connection &connection, sqlite3_stmt *stmt)
