@@ -8,6 +8,7 @@
 // are printed after the table.
 #include "db/database.h"
 #include "db/like_pattern.h"
+#include "db/lookup_panel.h"
 #include "db/page_stores.h"
 #include "db/record_set.h"
 #include "db/store_schema.h"
@@ -18,7 +19,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QListWidget>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -117,7 +117,7 @@ Stores &stores()
 
 // --- The lookup panel's searches ------------------------------------------------
 
-void searchBench(benchmark::State &state, bool text, const QString &word, QListWidget *list = nullptr)
+void searchBench(benchmark::State &state, bool text, const QString &word, db::AddressList *list = nullptr)
 {
     const QString path = text ? stores().captures : stores().bookmarks;
     qsizetype found = 0;
@@ -147,7 +147,8 @@ void BM_BookmarkSearchRare(benchmark::State &state) { searchBench(state, false, 
 void BM_BookmarkSearchCommon(benchmark::State &state) { searchBench(state, false, stores().commonTitleWord.toUpper()); }
 void BM_BookmarkSearchCommonListFilled(benchmark::State &state)
 {
-    QListWidget list;
+    // The lookup panel's own list.
+    db::AddressList list(nullptr);
     searchBench(state, false, stores().commonTitleWord.toUpper(), &list);
 }
 BENCHMARK(BM_CaptureSearchSelective)->Unit(benchmark::kMillisecond);

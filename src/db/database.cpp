@@ -40,7 +40,10 @@ Status Database::open(const QString &path)
     // Never SQLITE_OPEN_CREATE: a store that is not there is an error for the
     // caller to report, not an empty file to make.
     connection->readOnly = !isWritableForUs(path);
-    const int flags = (connection->readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+    // A connection is used by the thread that opened it alone: without its
+    // mutex, each of the hundreds of thousands of column reads of a search
+    // or an editor's set no longer locks and unlocks it.
+    const int flags = (connection->readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(QFile::encodeName(connection->path).constData(), &connection->handle, flags,
                                    nullptr);
     if (rc != SQLITE_OK) {
@@ -150,6 +153,28 @@ Status Database::forEachRow(const QString &sql, const QVariantList &parameters,
             row.append(detail::columnValue(stmt->get(), i));
         if (onRow && !onRow(row))
             return Status::success();
+    }
+}
+
+Status Database::forEachText(const QString &sql, const QVariantList &parameters,
+                             const std::function<void(const QString &)> &onText)
+{
+    Result<detail::Statement> stmt = prepareBound(isOpen() ? connection_.get() : nullptr, sql, parameters);
+    if (!stmt)
+        return stmt.status();
+    sqlite3_stmt *s = stmt->get();
+    for (;;) {
+        const int rc = sqlite3_step(s);
+        if (rc == SQLITE_DONE)
+            return Status::success();
+        if (rc != SQLITE_ROW)
+            return detail::sqliteFailure(*connection_, rc, QStringLiteral("Reading from the database failed"));
+        if (sqlite3_column_type(s, 0) == SQLITE_TEXT) {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(s, 0));
+            onText(QString::fromUtf8(text, sqlite3_column_bytes(s, 0)));
+        } else {
+            onText(detail::columnValue(s, 0).toString());
+        }
     }
 }
 

@@ -56,6 +56,12 @@ public:
     Status forEachRow(const QString &sql, const QVariantList &parameters,
                       const std::function<bool(const QVariantList &row)> &onRow,
                       QStringList *columnNames = nullptr);
+    // The same for the first column alone, as text (a value of another kind
+    // as its QVariant gives it, Null as a null QString): a search lists tens
+    // of thousands of addresses, each of which would otherwise pass through a
+    // QVariant and a row list on the way.
+    Status forEachText(const QString &sql, const QVariantList &parameters,
+                       const std::function<void(const QString &text)> &onText);
     // Runs a statement that returns no rows (or whose rows are not wanted).
     Status execute(const QString &sql, const QVariantList &parameters = {});
     // Runs one such statement, prepared once, for every set of values next()

@@ -168,6 +168,34 @@ const std::array<bool, 128> &asciiWithWiderClass()
     return wide;
 }
 
+// The characters beyond a fold's own value that fold to it (k: the Kelvin
+// sign; σ: Σ and ς), for every folded value that has any.
+const std::map<char32_t, std::u32string> &foldedFrom()
+{
+    static const std::map<char32_t, std::u32string> members = [] {
+        std::map<char32_t, std::u32string> m;
+        for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+            if (c >= 0xD800 && c <= 0xDFFF)
+                continue;
+            if (const char32_t f = foldCase(c); f != c)
+                m[f].push_back(c);
+        }
+        return m;
+    }();
+    return members;
+}
+
+unsigned char firstUtf8Byte(char32_t c)
+{
+    if (c < 0x80)
+        return (unsigned char)c;
+    if (c < 0x800)
+        return (unsigned char)(0xC0 | (c >> 6));
+    if (c < 0x10000)
+        return (unsigned char)(0xE0 | (c >> 12));
+    return (unsigned char)(0xF0 | (c >> 18));
+}
+
 // Never more code points than input units, so the buffer is sized once.
 template <typename Reader>
 std::size_t decodeFolded(Reader reader, std::size_t maxCount, std::vector<char32_t> &out)
@@ -370,6 +398,22 @@ void LikePattern::compile(const std::vector<char32_t> &p)
             }
             if (run.size() > anchorFolded_.size())
                 anchorFolded_ = run;
+            const char32_t first = needle_.front();
+            if (first != kReplacement && first <= 0x10FFFF) {
+                std::u32string members;
+                if (foldCase(first) == first)
+                    members.push_back(first);
+                const auto &wider = foldedFrom();
+                if (const auto it = wider.find(first); it != wider.end())
+                    members += it->second;
+                for (char32_t c : members) {
+                    const unsigned char b = firstUtf8Byte(c);
+                    if (!isFirstByte_[b]) {
+                        isFirstByte_[b] = true;
+                        firstBytes_.push_back(char(b));
+                    }
+                }
+            }
         }
     }
 }
@@ -438,8 +482,15 @@ bool LikePattern::containsNeedleUtf8(const unsigned char *text, std::size_t size
         return containsAsciiFolded(text, size, needleFolded_);
     if (!anchorFolded_.empty() && !containsAsciiFolded(text, size, anchorFolded_))
         return false;
+    if (!firstBytes_.empty())
+        return containsNeedleFromFirstBytes(text, size);
+    return containsNeedleKmp(text, size);
+}
+
+// Knuth-Morris-Pratt over folded code points, decoded one at a time.
+bool LikePattern::containsNeedleKmp(const unsigned char *text, std::size_t size) const
+{
     const std::size_t m = needle_.size();
-    // Knuth-Morris-Pratt over folded code points, decoded one at a time.
     Utf8Reader reader(reinterpret_cast<const char *>(text), size);
     std::size_t k = 0;
     while (!reader.atEnd()) {
@@ -448,6 +499,57 @@ bool LikePattern::containsNeedleUtf8(const unsigned char *text, std::size_t size
             k = failure_[k - 1];
         if (needle_[k] == c && ++k == m)
             return true;
+    }
+    return false;
+}
+
+// Compares the needle at each byte that can start its first character. A
+// common word is found after a few short comparisons, where the search above
+// decodes and folds every character before it. Texts that make the
+// comparisons run long (a needle of one letter repeated, in a text of that
+// letter) are handed to that search once they have cost about two steps a
+// byte, so no text costs more than a small multiple of the linear search.
+bool LikePattern::containsNeedleFromFirstBytes(const unsigned char *text, std::size_t size) const
+{
+    const std::size_t m = needle_.size();
+    std::size_t budget = 2 * size + 64;
+    const auto matchesAt = [&](std::size_t at) {
+        Utf8Reader reader(reinterpret_cast<const char *>(text + at), size - at);
+        std::size_t k = 0;
+        while (k < m && !reader.atEnd() && foldCase(reader.next()) == needle_[k])
+            ++k;
+        budget -= std::min(budget, k + 1);
+        return k == m;
+    };
+    std::size_t pos = 0;
+#if defined(__SSE2__)
+    if (firstBytes_.size() <= 3) {
+        const auto byte = [this](std::size_t i) { return char(firstBytes_[std::min(i, firstBytes_.size() - 1)]); };
+        const __m128i b0 = _mm_set1_epi8(byte(0));
+        const __m128i b1 = _mm_set1_epi8(byte(1));
+        const __m128i b2 = _mm_set1_epi8(byte(2));
+        for (; pos + 16 <= size; pos += 16) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + pos));
+            const __m128i hit =
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(a, b0), _mm_cmpeq_epi8(a, b1)), _mm_cmpeq_epi8(a, b2));
+            unsigned bits = unsigned(_mm_movemask_epi8(hit));
+            while (bits) {
+                if (matchesAt(pos + std::size_t(__builtin_ctz(bits))))
+                    return true;
+                if (budget == 0)
+                    return containsNeedleKmp(text, size);
+                bits &= bits - 1;
+            }
+        }
+    }
+#endif
+    for (; pos < size; ++pos) {
+        if (!isFirstByte_[text[pos]])
+            continue;
+        if (matchesAt(pos))
+            return true;
+        if (budget == 0)
+            return containsNeedleKmp(text, size);
     }
     return false;
 }
@@ -558,13 +660,19 @@ int compareCaseless(QStringView a, QStringView b)
 
 bool appendCaselessKey(const char *data, std::size_t size, std::string &key)
 {
+    // Written through a pointer into room made once: a character's folded
+    // form takes at most three times its bytes (a malformed byte becomes
+    // U+FFFD), and a store's editor makes a key for tens of thousands of titles.
+    const std::size_t start = key.size();
+    key.resize(start + 3 * size);
+    auto *out = reinterpret_cast<unsigned char *>(key.data() + start);
     const auto *p = reinterpret_cast<const unsigned char *>(data);
     std::size_t i = 0;
     bool asNocase = true;
     // ASCII is folded in place; the first byte beyond it goes to the reader.
     for (; i < size && p[i] < 0x80; ++i) {
         asNocase = asNocase && p[i] != 0;
-        key.push_back(char(kAsciiFold[p[i]]));
+        *out++ = kAsciiFold[p[i]];
     }
     Utf8Reader reader(data + i, size - i, kNoCharacter);
     while (!reader.atEnd()) {
@@ -576,22 +684,82 @@ bool appendCaselessKey(const char *data, std::size_t size, std::string &key)
         const char32_t f = foldCase(c);
         asNocase = asNocase && c != 0 && (f == c || c < 0x80);
         if (f < 0x80) {
-            key.push_back(char(f));
+            *out++ = (unsigned char)f;
         } else if (f < 0x800) {
-            key.push_back(char(0xC0 | (f >> 6)));
-            key.push_back(char(0x80 | (f & 0x3F)));
+            *out++ = (unsigned char)(0xC0 | (f >> 6));
+            *out++ = (unsigned char)(0x80 | (f & 0x3F));
         } else if (f < 0x10000) {
-            key.push_back(char(0xE0 | (f >> 12)));
-            key.push_back(char(0x80 | ((f >> 6) & 0x3F)));
-            key.push_back(char(0x80 | (f & 0x3F)));
+            *out++ = (unsigned char)(0xE0 | (f >> 12));
+            *out++ = (unsigned char)(0x80 | ((f >> 6) & 0x3F));
+            *out++ = (unsigned char)(0x80 | (f & 0x3F));
         } else {
-            key.push_back(char(0xF0 | (f >> 18)));
-            key.push_back(char(0x80 | ((f >> 12) & 0x3F)));
-            key.push_back(char(0x80 | ((f >> 6) & 0x3F)));
-            key.push_back(char(0x80 | (f & 0x3F)));
+            *out++ = (unsigned char)(0xF0 | (f >> 18));
+            *out++ = (unsigned char)(0x80 | ((f >> 12) & 0x3F));
+            *out++ = (unsigned char)(0x80 | ((f >> 6) & 0x3F));
+            *out++ = (unsigned char)(0x80 | (f & 0x3F));
         }
     }
+    key.resize(std::size_t(reinterpret_cast<char *>(out) - key.data()));
     return asNocase;
+}
+
+bool nocaseOrdersAsCaseless(const char *data, std::size_t size)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(data);
+    const auto &fold = bmpFold();
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time while they are ASCII without NUL.
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= size; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        if (_mm_movemask_epi8(_mm_or_si128(a, _mm_cmpeq_epi8(a, zero))) != 0)
+            break;
+    }
+#endif
+    while (i < size) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            if (b == 0)
+                return false;
+            ++i;
+            continue;
+        }
+        // Most letters beyond ASCII in titles (accented Latin, Greek,
+        // Cyrillic) are two bytes: read here, without the reader. A lead
+        // byte followed by a further continuation byte is malformed, and
+        // left to the reader with everything else.
+        if (b >= 0xC2 && b <= 0xDF && i + 1 < size && (p[i + 1] & 0xC0) == 0x80
+            && (i + 2 == size || (p[i + 2] & 0xC0) != 0x80)) {
+            const char16_t c = char16_t(((b & 0x1F) << 6) | (p[i + 1] & 0x3F));
+            if (fold[c] != c)
+                return false;
+            i += 2;
+            continue;
+        }
+        break;
+    }
+    Utf8Reader reader(data + i, size - i, kNoCharacter);
+    while (!reader.atEnd()) {
+        const char32_t c = reader.next();
+        if (c == 0 || c == kNoCharacter || (c >= 0x80 && foldCase(c) != c))
+            return false;
+    }
+    return true;
+}
+
+int compareNocaseTextWithKey(const char *text, std::size_t textSize, const char *key, std::size_t keySize)
+{
+    // The text's key is the text with its ASCII letters folded.
+    const auto *a = reinterpret_cast<const unsigned char *>(text);
+    const auto *b = reinterpret_cast<const unsigned char *>(key);
+    const std::size_t n = std::min(textSize, keySize);
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned char ca = kAsciiFold[a[i]];
+        if (ca != b[i])
+            return ca < b[i] ? -1 : 1;
+    }
+    return textSize == keySize ? 0 : (textSize < keySize ? -1 : 1);
 }
 
 int compareCaselessUtf8(const char *a, std::size_t aSize, const char *b, std::size_t bSize)

@@ -23,6 +23,7 @@
 #include <QStringView>
 #include <QVariant>
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -79,6 +80,15 @@ private:
     // match holds as bytes: a text without it is passed over without
     // decoding it. Empty when the needle has no such run.
     std::string anchorFolded_;
+    // The first bytes of every character that folds to the needle's first
+    // one (r, R; k, K, the Kelvin sign's E2): a match can start only at such
+    // a byte, and each of them starts a character, so the text is compared
+    // only from there, folding as it goes. Empty when the needle starts with
+    // U+FFFD, which a stray byte in the middle of a character would read as.
+    std::string firstBytes_;
+    std::array<bool, 256> isFirstByte_{};
+    bool containsNeedleFromFirstBytes(const unsigned char *text, std::size_t size) const;
+    bool containsNeedleKmp(const unsigned char *text, std::size_t size) const;
 };
 
 // The UTF-8 form of a pattern for SQL's like(): as QString::toUtf8, but a lone
@@ -113,5 +123,10 @@ int compareCaselessUtf8(const char *a, std::size_t aSize, const char *b, std::si
 // folded, and SQLite's built-in NOCASE collation already orders such texts
 // exactly as compareCaselessUtf8 does.
 bool appendCaselessKey(const char *data, std::size_t size, std::string &key);
+// appendCaselessKey's answer without making the key: most titles need none.
+bool nocaseOrdersAsCaseless(const char *data, std::size_t size);
+// Compares a text for which nocaseOrdersAsCaseless holds with a key of
+// appendCaselessKey as their two keys compare, without making the first.
+int compareNocaseTextWithKey(const char *text, std::size_t textSize, const char *key, std::size_t keySize);
 
 } // namespace db

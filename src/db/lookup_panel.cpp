@@ -14,8 +14,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
+#include <QStringListModel>
 #include <QVBoxLayout>
 
 #include <limits>
@@ -37,6 +37,38 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &captio
 
 } // namespace
 
+AddressList::AddressList(QWidget *parent)
+    : QListView(parent),
+      entries_(new QStringListModel(this))
+{
+    setModel(entries_);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setUniformItemSizes(true);
+}
+
+int AddressList::count() const
+{
+    return entries_->rowCount();
+}
+
+QString AddressList::text(int row) const
+{
+    return entries_->index(row).data().toString();
+}
+
+void AddressList::clear()
+{
+    entries_->setStringList({});
+}
+
+void AddressList::addItems(const QStringList &addresses)
+{
+    if (entries_->rowCount() == 0)
+        entries_->setStringList(addresses);
+    else
+        entries_->setStringList(entries_->stringList() + addresses);
+}
+
 LookupPanel::LookupPanel(FrameHost &frame)
     : QObject(frame.frameWindow()),
       frame_(frame)
@@ -51,7 +83,7 @@ LookupPanel::LookupPanel(FrameHost &frame)
     qry_->setMaxLength(std::numeric_limits<int>::max());
     image1_ = makeButton(box, "image1", QStringLiteral("Search URL"));
     command5_ = makeButton(box, "Command5", QStringLiteral("Search Text in Pages"));
-    list1_ = new QListWidget(box);
+    list1_ = new AddressList(box);
     list1_->setObjectName(QStringLiteral("List1"));
     command1_ = makeButton(box, "Command1", QStringLiteral("Clear"));
     command2_ = makeButton(box, "Command2", QStringLiteral("Hide"));
@@ -88,7 +120,7 @@ LookupPanel::LookupPanel(FrameHost &frame)
     connect(qry_, &QLineEdit::textChanged, this, [this] { limitSearchText(); });
     connect(image1_, &QPushButton::clicked, this, [this] { image1_Click(); });
     connect(command5_, &QPushButton::clicked, this, [this] { Command5_Click(); });
-    connect(list1_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) { List1_DblClick(item); });
+    connect(list1_, &QListView::doubleClicked, this, [this](const QModelIndex &entry) { List1_DblClick(entry); });
     connect(command1_, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(command2_, &QPushButton::clicked, this, [this] { command2_Click(); });
     connect(command3_, &QPushButton::clicked, this, [this] { Command3_Click(); });
@@ -113,7 +145,7 @@ void LookupPanel::search(bool pageTexts)
     // Opening the store may first index every row it holds for searching,
     // and the search text is matched with buffers sized by it.
     db::Status outcome;
-    // Listed in one insert at the end: a list widget told of each of tens of
+    // Listed in one step at the end: a list told of each of tens of
     // thousands of rows one by one spends more time than the search.
     QStringList found;
     guarded(lcDb, "searching the page store", [&] {
@@ -151,13 +183,13 @@ void LookupPanel::Command5_Click()
     search(true);
 }
 
-void LookupPanel::List1_DblClick(QListWidgetItem *item)
+void LookupPanel::List1_DblClick(const QModelIndex &entry)
 {
-    if (!item)
+    if (!entry.isValid())
         return;
     BrowserWindow *window = frame_.activeBrowserWindow();
     if (window && window->web())
-        window->web()->Navigate(item->text());
+        window->web()->Navigate(entry.data().toString());
 }
 
 void LookupPanel::Command1_Click()

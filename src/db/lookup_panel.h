@@ -4,17 +4,36 @@
 // or the capture store by page text, lists the matching rows' addresses and
 // sends the active browser window to one on a double-click; it also carries
 // the capture button.
+#include <QListView>
 #include <QObject>
 
 class FrameHost;
 class QLabel;
 class QLineEdit;
-class QListWidget;
-class QListWidgetItem;
+class QStringListModel;
 class QPushButton;
 
 
 namespace db {
+// List1: the addresses found, one entry each, as text alone. A view of a
+// list of texts rather than a widget with an item per entry: a common word
+// finds tens of thousands of addresses, which the list takes in one step,
+// and only the entries on the screen are ever laid out (every entry is one
+// line of the same height).
+class AddressList : public QListView {
+    Q_OBJECT
+public:
+    explicit AddressList(QWidget *parent);
+    int count() const;
+    QString text(int row) const;
+    void clear();
+    // Appends, in order.
+    void addItems(const QStringList &addresses);
+
+private:
+    QStringListModel *entries_;
+};
+
 class LookupPanel : public QObject {
     Q_OBJECT
 public:
@@ -30,7 +49,7 @@ public:
     QLineEdit *qry() const { return qry_; }
     QPushButton *image1() const { return image1_; }
     QPushButton *command5() const { return command5_; }
-    QListWidget *list1() const { return list1_; }
+    AddressList *list1() const { return list1_; }
     QPushButton *command1() const { return command1_; }
     QPushButton *command2() const { return command2_; }
     QLabel *label1() const { return label1_; }
@@ -38,7 +57,7 @@ public:
 
     void image1_Click();
     void Command5_Click();
-    void List1_DblClick(QListWidgetItem *item);
+    void List1_DblClick(const QModelIndex &entry);
     void Command1_Click();
     void command2_Click();
     void Command3_Click();
@@ -55,7 +74,7 @@ private:
     QLineEdit *qry_;
     QPushButton *image1_;
     QPushButton *command5_;
-    QListWidget *list1_;
+    AddressList *list1_;
     QPushButton *command1_;
     QPushButton *command2_;
     QLabel *label1_;

@@ -198,10 +198,9 @@ Status search(const QString &storePath, StoreKind searched, const QString &text,
             parameters = {*query, patternBytes};
         }
     }
-    const Status s = database.forEachRow(statement, parameters, [&](const QVariantList &row) {
+    const Status s = database.forEachText(statement, parameters, [&](const QString &url) {
         if (onUrl)
-            onUrl(row.at(0).toString());
-        return true;
+            onUrl(url);
     });
     database.close();
     return s;

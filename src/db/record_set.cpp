@@ -94,9 +94,11 @@ bool decodeBookmark(const QByteArray &b, qint64 *key)
 // Rows read as (row id, sort column) in SQLite's NOCASE order, ties by row
 // id, put into the program's caseless order (compareCaselessUtf8), ties by
 // row id as well. The two orders agree on every text that NOCASE reads as we
-// do (appendCaselessKey), so those rows arrive in their final order; only
-// the others (letters beyond ASCII that fold, malformed bytes, NUL, and
-// values that are not text) are sorted, and the two lists merged.
+// do (nocaseOrdersAsCaseless), so those rows arrive in their final order and
+// are kept as they are, without a key; only the others (letters beyond ASCII
+// that fold, malformed bytes, NUL, and values that are not text) get a key
+// and are sorted, and the two lists merged. A store without such titles is
+// not sorted at all.
 class CaselessOrder {
 public:
     void add(sqlite3_stmt *stmt)
@@ -104,58 +106,83 @@ public:
         Entry e;
         e.rowid = sqlite3_column_int64(stmt, 0);
         const int type = sqlite3_column_type(stmt, 1);
-        e.offset = m_bytes.size();
-        bool inOrder = true;
         switch (type) {
         case SQLITE_NULL:
             e.rank = 0;
-            break;
+            m_inOrder.push_back(e);
+            return;
         case SQLITE_INTEGER:
         case SQLITE_FLOAT:
             e.rank = 1;
             e.number = sqlite3_column_double(stmt, 1);
-            inOrder = false;
-            break;
+            m_others.push_back(e);
+            return;
         case SQLITE_BLOB: {
             e.rank = 3;
             const auto *data = static_cast<const char *>(sqlite3_column_blob(stmt, 1));
-            m_bytes.append(data ? data : "", std::size_t(sqlite3_column_bytes(stmt, 1)));
-            inOrder = false;
+            const std::size_t size = std::size_t(sqlite3_column_bytes(stmt, 1));
+            e.offset = m_keys.size();
+            m_keys.append(data ? data : "", size);
+            e.length = size;
+            m_others.push_back(e);
+            return;
+        }
+        default:
             break;
         }
-        default: {
-            e.rank = 2;
-            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 1));
-            inOrder = appendCaselessKey(text ? text : "", std::size_t(sqlite3_column_bytes(stmt, 1)), m_bytes);
-            break;
+        e.rank = 2;
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 1));
+        const std::size_t size = std::size_t(sqlite3_column_bytes(stmt, 1));
+        if (nocaseOrdersAsCaseless(text ? text : "", size)) {
+            // Kept as it is: the merge compares it with the others' keys.
+            e.offset = m_texts.size();
+            m_texts.append(text ? text : "", size);
+            e.length = size;
+            m_inOrder.push_back(e);
+            return;
         }
-        }
-        e.length = m_bytes.size() - e.offset;
-        (inOrder ? m_inOrder : m_others).push_back(e);
+        e.offset = m_keys.size();
+        appendCaselessKey(text ? text : "", size, m_keys);
+        e.length = m_keys.size() - e.offset;
+        m_others.push_back(e);
     }
 
     std::vector<qint64> keys()
     {
-        const auto before = [this](const Entry &a, const Entry &b) { return less(a, b); };
-        std::sort(m_others.begin(), m_others.end(), before);
-        std::vector<Entry> all(m_inOrder.size() + m_others.size());
-        std::merge(m_inOrder.begin(), m_inOrder.end(), m_others.begin(), m_others.end(), all.begin(), before);
         std::vector<qint64> out;
-        out.reserve(all.size());
-        for (const Entry &e : all)
+        out.reserve(m_inOrder.size() + m_others.size());
+        if (m_others.empty()) {
+            for (const Entry &e : m_inOrder)
+                out.push_back(e.rowid);
+            return out;
+        }
+        // NOCASE mostly orders even these rightly among themselves (titles
+        // that start with a capital Greek letter, in the order of the capitals):
+        // checked in one pass, sorted only when it did not.
+        const auto before = [this](const Entry &a, const Entry &b) { return less(a, b); };
+        if (!std::is_sorted(m_others.begin(), m_others.end(), before))
+            std::sort(m_others.begin(), m_others.end(), before);
+        auto other = m_others.begin();
+        for (const Entry &e : m_inOrder) {
+            while (other != m_others.end() && !inOrderFirst(e, *other))
+                out.push_back((other++)->rowid);
             out.push_back(e.rowid);
+        }
+        for (; other != m_others.end(); ++other)
+            out.push_back(other->rowid);
         return out;
     }
 
 private:
     struct Entry {
         qint64 rowid = 0;
-        std::size_t offset = 0; // the text's key or the blob's bytes in m_bytes
+        std::size_t offset = 0; // the text in m_texts, or the key or blob in m_keys
         std::size_t length = 0;
         double number = 0;
         int rank = 0; // SQLite's order of kinds: Null, number, text, blob
     };
 
+    // Two of the others.
     bool less(const Entry &a, const Entry &b) const
     {
         if (a.rank != b.rank)
@@ -164,14 +191,25 @@ private:
         if (a.rank == 1) {
             c = a.number < b.number ? -1 : (b.number < a.number ? 1 : 0);
         } else if (a.rank >= 2) {
-            c = std::memcmp(m_bytes.data() + a.offset, m_bytes.data() + b.offset, std::min(a.length, b.length));
+            c = std::memcmp(m_keys.data() + a.offset, m_keys.data() + b.offset, std::min(a.length, b.length));
             if (c == 0 && a.length != b.length)
                 c = a.length < b.length ? -1 : 1;
         }
         return c != 0 ? c < 0 : a.rowid < b.rowid;
     }
 
-    std::string m_bytes;
+    // A row in order (Null or text) against one of the others.
+    bool inOrderFirst(const Entry &a, const Entry &b) const
+    {
+        if (a.rank != b.rank)
+            return a.rank < b.rank;
+        // Both texts: Nulls are all in order, and numbers and blobs never are.
+        const int c = compareNocaseTextWithKey(m_texts.data() + a.offset, a.length, m_keys.data() + b.offset, b.length);
+        return c != 0 ? c < 0 : a.rowid < b.rowid;
+    }
+
+    std::string m_texts; // the rows in order, as they are
+    std::string m_keys;  // the others' keys and blobs
     std::vector<Entry> m_inOrder;
     std::vector<Entry> m_others;
 };

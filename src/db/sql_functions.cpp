@@ -5,7 +5,6 @@
 #include <sqlite3.h>
 
 #include <new>
-#include <optional>
 
 namespace db {
 namespace {
@@ -13,6 +12,19 @@ namespace {
 void deletePattern(void *p)
 {
     delete static_cast<LikePattern *>(p);
+}
+
+int matchValue(const LikePattern &pattern, sqlite3_value *value)
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
+    const int size = sqlite3_value_bytes(value);
+    return pattern.matchesUtf8(text ? text : "", std::size_t(size)) ? 1 : 0;
+}
+
+LikePattern compilePattern(sqlite3_value *value)
+{
+    const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(value));
+    return LikePattern::fromUtf8(p ? p : "", std::size_t(sqlite3_value_bytes(value)));
 }
 
 void likeFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
@@ -25,24 +37,15 @@ void likeFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
     try {
         // A bound or literal pattern is the same for every row of a statement:
         // compile it once and keep it with the statement.
-        auto *pattern = static_cast<LikePattern *>(sqlite3_get_auxdata(context, 0));
-        std::optional<LikePattern> local;
-        if (!pattern) {
-            const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
-            const int size = sqlite3_value_bytes(argv[0]);
-            sqlite3_set_auxdata(context, 0, new LikePattern(LikePattern::fromUtf8(p ? p : "", std::size_t(size))),
-                                deletePattern);
-            pattern = static_cast<LikePattern *>(sqlite3_get_auxdata(context, 0));
-            if (!pattern) {
-                // SQLite may drop the data at once; then this row compiles its own.
-                p = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
-                local.emplace(LikePattern::fromUtf8(p ? p : "", std::size_t(sqlite3_value_bytes(argv[0]))));
-                pattern = &*local;
-            }
-        }
-        const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(argv[1]));
-        const int size = sqlite3_value_bytes(argv[1]);
-        sqlite3_result_int(context, pattern->matchesUtf8(text ? text : "", std::size_t(size)) ? 1 : 0);
+        if (const auto *pattern = static_cast<const LikePattern *>(sqlite3_get_auxdata(context, 0)))
+            return sqlite3_result_int(context, matchValue(*pattern, argv[1]));
+        sqlite3_set_auxdata(context, 0, new LikePattern(compilePattern(argv[0])), deletePattern);
+        if (const auto *pattern = static_cast<const LikePattern *>(sqlite3_get_auxdata(context, 0)))
+            return sqlite3_result_int(context, matchValue(*pattern, argv[1]));
+        // SQLite may drop the data at once; then this row compiles its own.
+        // (Only here: a pattern held in every call's frame would be cleared
+        // on every row.)
+        sqlite3_result_int(context, matchValue(compilePattern(argv[0]), argv[1]));
     } catch (const std::bad_alloc &) {
         sqlite3_result_error_nomem(context);
     } catch (...) {

@@ -15,6 +15,8 @@ class LikePatternTest : public QObject {
 private slots:
     void matches_data();
     void matches();
+    void substringOnStoredBytes_data();
+    void substringOnStoredBytes();
     void nullMatchesNothing();
     void backtrackingStaysLinear_data();
     void backtrackingStaysLinear();
@@ -166,6 +168,44 @@ void LikePatternTest::matches()
     // The compiled pattern gives the same answer on UTF-8, as SQL hands it over.
     const QByteArray utf8 = text.toUtf8();
     QCOMPARE(db::LikePattern(pattern).matchesUtf8(utf8.constData(), std::size_t(utf8.size())), expected);
+}
+
+// A needle beyond ASCII is compared from each byte that can start its first
+// character; stored texts may hold bytes that are no UTF-8 at all, and a
+// text made to defeat the shortcut must still get the right answer.
+void LikePatternTest::substringOnStoredBytes_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("expected");
+
+    QTest::newRow("first letter as the Kelvin sign") << QStringLiteral("*k\u00F6*") << QByteArray("\xE2\x84\xAA\xC3\xB6")
+                                                     << true;
+    QTest::newRow("first letter as the long s") << QStringLiteral("*S\u00F6*") << QByteArray("x\xC5\xBF\xC3\x96")
+                                                << true;
+    QTest::newRow("first letter as final sigma") << QStringLiteral("*\u03A3\u03B1*") << QByteArray("\xCF\x82\xCE\xB1")
+                                                 << true;
+    QTest::newRow("cut character before the match") << QStringLiteral("*\u03BA\u03B1*")
+                                                    << QByteArray("x\xCE\xCE\xBA\xCE\xB1") << true;
+    QTest::newRow("match cut at the end") << QStringLiteral("*\u03BA\u03B1*") << QByteArray("\xCE\xBA\xCE") << false;
+    QTest::newRow("stray continuation byte is not the letter") << QStringLiteral("*\u00E9*") << QByteArray("a\xA9")
+                                                               << false;
+    QTest::newRow("U+FFFD finds a stray byte") << QStringLiteral("*\uFFFDa*") << QByteArray("\xC3\xA9\xA9" "a")
+                                               << true;
+    QTest::newRow("U+FFFD is not inside a whole character") << QStringLiteral("*\uFFFDa*")
+                                                            << QByteArray("\xC3\xA9" "a") << false;
+    const QByteArray es = QString(3000, QChar(0xE9)).toUtf8();
+    const QString longNeedle = QLatin1Char('*') + QString(40, QChar(0xC9)) + QStringLiteral("x*");
+    QTest::newRow("near misses everywhere, no match") << longNeedle << "x" + es << false;
+    QTest::newRow("near misses everywhere, match at the end") << longNeedle << es + "X" << true;
+}
+
+void LikePatternTest::substringOnStoredBytes()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QByteArray, text);
+    QFETCH(bool, expected);
+    QCOMPARE(db::LikePattern(pattern).matchesUtf8(text.constData(), std::size_t(text.size())), expected);
 }
 
 void LikePatternTest::nullMatchesNothing()

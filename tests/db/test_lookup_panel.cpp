@@ -16,7 +16,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -40,7 +40,7 @@ QStringList listed(db::LookupPanel *panel)
 {
     QStringList items;
     for (int i = 0; i < panel->list1()->count(); ++i)
-        items << panel->list1()->item(i)->text();
+        items << panel->list1()->text(i);
     return items;
 }
 
@@ -87,7 +87,7 @@ private slots:
         QCOMPARE(box->findChild<QPushButton *>("Command3")->toolTip(),
                  QStringLiteral("Click to capture the current URL and select text."));
         QVERIFY(box->findChild<QLineEdit *>("qry"));
-        QVERIFY(box->findChild<QListWidget *>("List1"));
+        QVERIFY(box->findChild<QListView *>("List1"));
         QCOMPARE(box->findChild<QLabel *>("Label1")->text(),
                  QStringLiteral("Type part of page title / content and click on search. This will search the database."));
     }
@@ -317,8 +317,7 @@ private slots:
         QCOMPARE(listed(panel), QStringList{found.toString()});
         const int windows = f.frame()->mdiArea()->subWindowList().size();
 
-        QListWidgetItem *item = panel->list1()->item(0);
-        const QRect rect = panel->list1()->visualItemRect(item);
+        const QRect rect = panel->list1()->visualRect(panel->list1()->model()->index(0, 0));
         QSignalSpy loaded(target->web()->page(), &QWebEnginePage::loadFinished);
         // A double click is a click and a second click soon after.
         QTest::mouseClick(panel->list1()->viewport(), Qt::LeftButton, {}, rect.center());
@@ -340,10 +339,10 @@ private slots:
         f.frame()->mdiArea()->setActiveSubWindow(sub);
         QVERIFY(!f.frame()->activeBrowserWindow());
         db::LookupPanel *panel = f.panel();
-        panel->list1()->addItem(f.app.writePage("second.html", "Second").toString());
+        panel->list1()->addItems({f.app.writePage("second.html", "Second").toString()});
         const qsizetype windows = f.frame()->mdiArea()->subWindowList().size();
         testsupport::NavigationRecorder navigations(w->web());
-        panel->List1_DblClick(panel->list1()->item(0));
+        panel->List1_DblClick(panel->list1()->model()->index(0, 0));
         QCOMPARE(w->web()->LocationName(), QStringLiteral("First"));
         QCOMPARE(panel->list1()->count(), 1);
         QVERIFY(f.app.fakes.messages->shown.isEmpty());

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 using db::FieldType;
 
 namespace {
@@ -129,8 +131,10 @@ void RecordSetTest::opensOnFirstRowInTitleOrder()
 void RecordSetTest::caselessOrderOfEveryKindOfTitle_data()
 {
     QTest::addColumn<bool>("withIndex");
-    QTest::newRow("along the NOCASE index") << true;
-    QTest::newRow("index dropped by another tool") << false;
+    QTest::addColumn<bool>("plainOnly"); // only titles NOCASE already orders right: nothing to sort
+    QTest::newRow("along the NOCASE index") << true << false;
+    QTest::newRow("index dropped by another tool") << false << false;
+    QTest::newRow("ASCII titles and Null only") << true << true;
 }
 
 // The editors' set reads titles in SQLite's NOCASE order and sorts only the
@@ -139,7 +143,8 @@ void RecordSetTest::caselessOrderOfEveryKindOfTitle_data()
 void RecordSetTest::caselessOrderOfEveryKindOfTitle()
 {
     QFETCH(bool, withIndex);
-    const QStringList titles = {
+    QFETCH(bool, plainOnly);
+    QStringList titles = {
         QStringLiteral("eclair"), QStringLiteral("\u00C9clair"), QStringLiteral("\u00E9clair"),
         QStringLiteral("Ezra"), QStringLiteral("ezra"), QStringLiteral("EZRA"), QStringLiteral("\u03A3\u03BF\u03C6"),
         QStringLiteral("\u03C3\u03BF\u03C6"), QStringLiteral("\u03C2\u03BF\u03C6"), QStringLiteral("\u03C3a"),
@@ -149,6 +154,11 @@ void RecordSetTest::caselessOrderOfEveryKindOfTitle()
         QStringLiteral("\U0001F600 face"), QStringLiteral("\U00010400 Deseret"), QStringLiteral("\U00010428 deseret"),
         QString(),
     };
+    if (plainOnly) {
+        titles.removeIf([](const QString &t) {
+            return std::any_of(t.begin(), t.end(), [](QChar c) { return c.unicode() >= 0x80; });
+        });
+    }
     QList<dbtest::Row> rows;
     for (int i = 0; i < titles.size(); ++i) {
         rows.append({titles.at(i).isNull() ? QVariant() : QVariant(titles.at(i)), QStringLiteral("u%1").arg(i),
@@ -160,10 +170,12 @@ void RecordSetTest::caselessOrderOfEveryKindOfTitle()
     QVERIFY(f.database.open(f.path));
     // What other tools can write: malformed UTF-8, NUL inside, a blob, text
     // that looks like a number.
-    QVERIFY(f.database.execute(QStringLiteral(
-        "INSERT INTO tURL (Title, URL) VALUES (CAST(x'61ff62' AS TEXT), 'bad1'), (CAST(x'61fe62' AS TEXT), 'bad2'), "
-        "(CAST(x'c3' AS TEXT), 'bad3'), (CAST(x'610078' AS TEXT), 'nul1'), (CAST(x'610079' AS TEXT), 'nul2'), "
-        "(x'0041', 'blob1'), (x'00', 'blob2'), ('10', 'number'), ('9', 'number2')")));
+    if (!plainOnly) {
+        QVERIFY(f.database.execute(QStringLiteral(
+            "INSERT INTO tURL (Title, URL) VALUES (CAST(x'61ff62' AS TEXT), 'bad1'), (CAST(x'61fe62' AS TEXT), "
+            "'bad2'), (CAST(x'c3' AS TEXT), 'bad3'), (CAST(x'610078' AS TEXT), 'nul1'), (CAST(x'610079' AS TEXT), "
+            "'nul2'), (x'0041', 'blob1'), (x'00', 'blob2'), ('10', 'number'), ('9', 'number2')")));
+    }
     if (!withIndex)
         QVERIFY(f.database.execute(QStringLiteral("DROP INDEX tURL_Title_nocase")));
     QStringList expected;
