@@ -17,7 +17,7 @@ namespace benchdata {
 
 class PageGenerator {
 public:
-    explicit PageGenerator(std::uint32_t seed, int vocabularySize = 20000) : m_random(seed)
+    explicit PageGenerator(std::uint32_t seed, int vocabularySize = 20000) : random_(seed)
     {
         static const char *const latin[] = {"ka", "lo", "mi", "ne", "su", "ta", "ri", "po", "da", "ve",
                                             "zo", "chi", "wa", "be", "gra", "ost", "ent", "ur",  "is", "an"};
@@ -25,9 +25,9 @@ public:
         static const char16_t *const greek[] = {u"σα", u"λο", u"κα", u"μι", u"νε", u"τα", u"ρι", u"πο", u"δα", u"φω"};
         static const char16_t *const cyrillic[] = {u"ка", u"ло", u"ми", u"не", u"су", u"та", u"ри", u"по", u"да",
                                                    u"вё"};
-        auto pick = [this](int n) { return int(m_random() % unsigned(n)); };
+        auto pick = [this](int n) { return int(random_() % unsigned(n)); };
         QStringList seen;
-        while (m_vocabulary.size() < vocabularySize) {
+        while (vocabulary_.size() < vocabularySize) {
             const int script = pick(100);
             const int syllables = 2 + pick(3);
             QString word;
@@ -46,36 +46,36 @@ public:
             }
             if (script >= 85 && script < 95 && pick(2) == 0)
                 word += QChar(0x03C2); // final sigma
-            m_vocabulary.append(word);
+            vocabulary_.append(word);
         }
         // Shuffle so that frequency does not follow the order of making.
-        std::shuffle(m_vocabulary.begin(), m_vocabulary.end(), m_random);
-        for (const QString &w : std::as_const(m_vocabulary)) {
+        std::shuffle(vocabulary_.begin(), vocabulary_.end(), random_);
+        for (const QString &w : std::as_const(vocabulary_)) {
             bool ascii = true;
             for (QChar c : w)
                 ascii = ascii && c.unicode() < 0x80;
             if (!ascii)
-                m_nonAscii.append(w);
+                nonAscii_.append(w);
         }
         double sum = 0;
-        m_cumulative.reserve(std::size_t(vocabularySize));
+        cumulative_.reserve(std::size_t(vocabularySize));
         for (int r = 1; r <= vocabularySize; ++r) {
             sum += 1.0 / r;
-            m_cumulative.push_back(sum);
+            cumulative_.push_back(sum);
         }
-        for (double &c : m_cumulative)
+        for (double &c : cumulative_)
             c /= sum;
     }
 
     // The word of the given frequency rank (1 = most frequent).
-    const QString &wordOfRank(int rank) const { return m_vocabulary.at(rank - 1); }
+    const QString &wordOfRank(int rank) const { return vocabulary_.at(rank - 1); }
     QString word()
     {
-        const double u = std::uniform_real_distribution<double>(0.0, 1.0)(m_random);
-        const auto it = std::lower_bound(m_cumulative.begin(), m_cumulative.end(), u);
-        return m_vocabulary.at(std::min<qsizetype>(it - m_cumulative.begin(), m_vocabulary.size() - 1));
+        const double u = std::uniform_real_distribution<double>(0.0, 1.0)(random_);
+        const auto it = std::lower_bound(cumulative_.begin(), cumulative_.end(), u);
+        return vocabulary_.at(std::min<qsizetype>(it - cumulative_.begin(), vocabulary_.size() - 1));
     }
-    QString nonAsciiWord() { return m_nonAscii.at(qsizetype(m_random() % unsigned(m_nonAscii.size()))); }
+    QString nonAsciiWord() { return nonAscii_.at(qsizetype(random_() % unsigned(nonAscii_.size()))); }
 
     // Sentences of 6-15 words with a capital first letter, until about chars
     // characters; at least one word beyond ASCII on every line.
@@ -83,11 +83,11 @@ public:
     {
         QString text;
         while (text.size() < chars) {
-            const int n = 6 + int(m_random() % 10);
+            const int n = 6 + int(random_() % 10);
             QStringList sentence;
             for (int i = 0; i < n; ++i)
                 sentence.append(word());
-            sentence[int(m_random() % unsigned(n))] = nonAsciiWord();
+            sentence[int(random_() % unsigned(n))] = nonAsciiWord();
             sentence.first()[0] = sentence.first()[0].toUpper();
             text += sentence.join(QLatin1Char(' ')) + QStringLiteral(".\n");
         }
@@ -95,20 +95,20 @@ public:
     }
     QString title()
     {
-        const int n = 3 + int(m_random() % 6);
+        const int n = 3 + int(random_() % 6);
         QStringList words;
         for (int i = 0; i < n; ++i)
-            words.append(i == 0 && m_random() % 4 == 0 ? nonAsciiWord() : word());
+            words.append(i == 0 && random_() % 4 == 0 ? nonAsciiWord() : word());
         words.first()[0] = words.first()[0].toUpper();
         return words.join(QLatin1Char(' '));
     }
-    std::uint32_t next() { return m_random(); }
+    std::uint32_t next() { return random_(); }
 
 private:
-    std::mt19937 m_random;
-    QStringList m_vocabulary;
-    QStringList m_nonAscii;
-    std::vector<double> m_cumulative;
+    std::mt19937 random_;
+    QStringList vocabulary_;
+    QStringList nonAscii_;
+    std::vector<double> cumulative_;
 };
 
 } // namespace benchdata

@@ -109,22 +109,22 @@ public:
         switch (type) {
         case SQLITE_NULL:
             e.rank = 0;
-            m_inOrder.push_back(e);
+            inOrder_.push_back(e);
             return;
         case SQLITE_INTEGER:
         case SQLITE_FLOAT:
             e.rank = 1;
             e.number = sqlite3_column_double(stmt, 1);
-            m_others.push_back(e);
+            others_.push_back(e);
             return;
         case SQLITE_BLOB: {
             e.rank = 3;
             const auto *data = static_cast<const char *>(sqlite3_column_blob(stmt, 1));
             const std::size_t size = std::size_t(sqlite3_column_bytes(stmt, 1));
-            e.offset = m_keys.size();
-            m_keys.append(data ? data : "", size);
+            e.offset = keys_.size();
+            keys_.append(data ? data : "", size);
             e.length = size;
-            m_others.push_back(e);
+            others_.push_back(e);
             return;
         }
         default:
@@ -135,24 +135,24 @@ public:
         const std::size_t size = std::size_t(sqlite3_column_bytes(stmt, 1));
         if (nocaseOrdersAsCaseless(text ? text : "", size)) {
             // Kept as it is: the merge compares it with the others' keys.
-            e.offset = m_texts.size();
-            m_texts.append(text ? text : "", size);
+            e.offset = texts_.size();
+            texts_.append(text ? text : "", size);
             e.length = size;
-            m_inOrder.push_back(e);
+            inOrder_.push_back(e);
             return;
         }
-        e.offset = m_keys.size();
-        appendCaselessKey(text ? text : "", size, m_keys);
-        e.length = m_keys.size() - e.offset;
-        m_others.push_back(e);
+        e.offset = keys_.size();
+        appendCaselessKey(text ? text : "", size, keys_);
+        e.length = keys_.size() - e.offset;
+        others_.push_back(e);
     }
 
     std::vector<qint64> keys()
     {
         std::vector<qint64> out;
-        out.reserve(m_inOrder.size() + m_others.size());
-        if (m_others.empty()) {
-            for (const Entry &e : m_inOrder)
+        out.reserve(inOrder_.size() + others_.size());
+        if (others_.empty()) {
+            for (const Entry &e : inOrder_)
                 out.push_back(e.rowid);
             return out;
         }
@@ -160,15 +160,15 @@ public:
         // that start with a capital Greek letter, in the order of the capitals):
         // checked in one pass, sorted only when it did not.
         const auto before = [this](const Entry &a, const Entry &b) { return less(a, b); };
-        if (!std::is_sorted(m_others.begin(), m_others.end(), before))
-            std::sort(m_others.begin(), m_others.end(), before);
-        auto other = m_others.begin();
-        for (const Entry &e : m_inOrder) {
-            while (other != m_others.end() && !inOrderFirst(e, *other))
+        if (!std::is_sorted(others_.begin(), others_.end(), before))
+            std::sort(others_.begin(), others_.end(), before);
+        auto other = others_.begin();
+        for (const Entry &e : inOrder_) {
+            while (other != others_.end() && !inOrderFirst(e, *other))
                 out.push_back((other++)->rowid);
             out.push_back(e.rowid);
         }
-        for (; other != m_others.end(); ++other)
+        for (; other != others_.end(); ++other)
             out.push_back(other->rowid);
         return out;
     }
@@ -176,7 +176,7 @@ public:
 private:
     struct Entry {
         qint64 rowid = 0;
-        std::size_t offset = 0; // the text in m_texts, or the key or blob in m_keys
+        std::size_t offset = 0; // the text in texts_, or the key or blob in keys_
         std::size_t length = 0;
         double number = 0;
         int rank = 0; // SQLite's order of kinds: Null, number, text, blob
@@ -191,7 +191,7 @@ private:
         if (a.rank == 1) {
             c = a.number < b.number ? -1 : (b.number < a.number ? 1 : 0);
         } else if (a.rank >= 2) {
-            c = std::memcmp(m_keys.data() + a.offset, m_keys.data() + b.offset, std::min(a.length, b.length));
+            c = std::memcmp(keys_.data() + a.offset, keys_.data() + b.offset, std::min(a.length, b.length));
             if (c == 0 && a.length != b.length)
                 c = a.length < b.length ? -1 : 1;
         }
@@ -204,14 +204,14 @@ private:
         if (a.rank != b.rank)
             return a.rank < b.rank;
         // Both texts: Nulls are all in order, and numbers and blobs never are.
-        const int c = compareNocaseTextWithKey(m_texts.data() + a.offset, a.length, m_keys.data() + b.offset, b.length);
+        const int c = compareNocaseTextWithKey(texts_.data() + a.offset, a.length, keys_.data() + b.offset, b.length);
         return c != 0 ? c < 0 : a.rowid < b.rowid;
     }
 
-    std::string m_texts; // the rows in order, as they are
-    std::string m_keys;  // the others' keys and blobs
-    std::vector<Entry> m_inOrder;
-    std::vector<Entry> m_others;
+    std::string texts_; // the rows in order, as they are
+    std::string keys_;  // the others' keys and blobs
+    std::vector<Entry> inOrder_;
+    std::vector<Entry> others_;
 };
 
 // "ORDER BY <column> COLLATE PATHLARK_NOCASE [ASC]" as all that follows FROM:

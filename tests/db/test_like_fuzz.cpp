@@ -19,7 +19,7 @@ namespace {
 class ReferenceMatcher {
 public:
     ReferenceMatcher(const QString &pattern, const QString &text)
-        : m_p(codePoints(pattern, true)), m_t(codePoints(text, false))
+        : p_(codePoints(pattern, true)), t_(codePoints(text, false))
     {
     }
     bool match() { return at(0, 0); }
@@ -49,59 +49,59 @@ private:
     bool at(std::size_t pi, std::size_t ti)
     {
         const auto key = std::make_pair(pi, ti);
-        if (auto it = m_memo.find(key); it != m_memo.end())
+        if (auto it = memo_.find(key); it != memo_.end())
             return it->second;
         const bool r = compute(pi, ti);
-        m_memo[key] = r;
+        memo_[key] = r;
         return r;
     }
 
     bool compute(std::size_t pi, std::size_t ti)
     {
-        const std::size_t np = m_p.size();
-        const std::size_t nt = m_t.size();
+        const std::size_t np = p_.size();
+        const std::size_t nt = t_.size();
         if (pi == np)
             return ti == nt;
-        const char32_t c = m_p[pi];
+        const char32_t c = p_[pi];
         if (c == U'*')
             return at(pi + 1, ti) || (ti < nt && at(pi, ti + 1));
         if (c == U'?')
             return ti < nt && at(pi + 1, ti + 1);
         if (c == U'#')
-            return ti < nt && m_t[ti] >= U'0' && m_t[ti] <= U'9' && at(pi + 1, ti + 1);
+            return ti < nt && t_[ti] >= U'0' && t_[ti] <= U'9' && at(pi + 1, ti + 1);
         if (c == U'[') {
             std::size_t close = pi + 1;
-            while (close < np && m_p[close] != U']')
+            while (close < np && p_[close] != U']')
                 ++close;
             if (close < np) {
                 std::size_t j = pi + 1;
-                const bool negated = j < close && m_p[j] == U'!';
+                const bool negated = j < close && p_[j] == U'!';
                 if (negated)
                     ++j;
                 if (!negated && j == close)
                     return at(close + 1, ti); // [] is the empty string
                 if (ti >= nt)
                     return false;
-                const char32_t t = fold(m_t[ti]);
+                const char32_t t = fold(t_[ti]);
                 bool in = false;
                 while (j < close) {
-                    if (j + 2 < close && m_p[j + 1] == U'-') {
-                        in = in || (t >= fold(m_p[j]) && t <= fold(m_p[j + 2]));
+                    if (j + 2 < close && p_[j + 1] == U'-') {
+                        in = in || (t >= fold(p_[j]) && t <= fold(p_[j + 2]));
                         j += 3;
                     } else {
-                        in = in || t == fold(m_p[j]);
+                        in = in || t == fold(p_[j]);
                         ++j;
                     }
                 }
                 return in != negated && at(close + 1, ti + 1);
             }
         }
-        return ti < nt && fold(m_t[ti]) == fold(c) && at(pi + 1, ti + 1);
+        return ti < nt && fold(t_[ti]) == fold(c) && at(pi + 1, ti + 1);
     }
 
-    std::vector<char32_t> m_p;
-    std::vector<char32_t> m_t;
-    std::map<std::pair<std::size_t, std::size_t>, bool> m_memo;
+    std::vector<char32_t> p_;
+    std::vector<char32_t> t_;
+    std::map<std::pair<std::size_t, std::size_t>, bool> memo_;
 };
 
 // Pieces the random texts are made of: the pattern characters, letters
