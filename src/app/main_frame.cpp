@@ -4,6 +4,7 @@
 #include "shell/app_context.h"
 #include "browser/address_box.h"
 #include "browser/browser_window.h"
+#include "browser/held_repaint.h"
 #include "shell/frame_downloads.h"
 #include "browser/page_prompts.h"
 #include "browser/web_view.h"
@@ -399,12 +400,14 @@ void MainFrame::setStatusText(const QString &text)
 
 void MainFrame::showBusyPicture()
 {
+    repaintWithWindow(pichook_);
     image3_->show();
     showPanelPicture(image3_);
 }
 
 void MainFrame::showIdlePicture()
 {
+    repaintWithWindow(pichook_);
     image3_->hide();
     showPanelPicture(image2_);
 }
