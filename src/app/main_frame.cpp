@@ -267,7 +267,12 @@ bool MainFrame::MDIForm_Load()
     runHook(u"LoadExtras", hooks_.LoadExtras);
     runHook(u"LoadSites", hooks_.LoadSites);
     coolBar1_->setBandVisible(4, false);
-    hide();
+    // Where the desktop has no notification area the frame stays in sight
+    // (below), so it is not hidden first: hiding and showing it again would
+    // have the window system take the window down and put it up anew, and
+    // the frame, every web view in it included, be drawn again from nothing.
+    if (context_.services().tray->isAvailable())
+        hide();
     guarded(lcApp, u"placeInTray", [&] {
         const bool inTray = hooks_.placeInTray && hooks_.placeInTray();
         if (!inTray)
