@@ -4,6 +4,7 @@
 #include "shell/app_context.h"
 #include "browser/address_box.h"
 #include "browser/browser_window.h"
+#include "browser/held_repaint.h"
 #include "shell/frame_downloads.h"
 #include "browser/page_prompts.h"
 #include "browser/web_view.h"
@@ -251,7 +252,12 @@ bool MainFrame::MDIForm_Load()
     runHook(u"LoadExtras", hooks_.LoadExtras);
     runHook(u"LoadSites", hooks_.LoadSites);
     coolBar1_->setBandVisible(4, false);
-    hide();
+    // Where the desktop has no notification area the frame stays in sight
+    // (below), so it is not hidden first: hiding and showing it again would
+    // have the window system take the window down and put it up anew, and
+    // the frame, every web view in it included, be drawn again from nothing.
+    if (context_.services().tray->isAvailable())
+        hide();
     guarded(lcApp, u"placeInTray", [&] {
         const bool inTray = hooks_.placeInTray && hooks_.placeInTray();
         if (!inTray)
@@ -398,12 +404,14 @@ void MainFrame::setStatusText(const QString &text)
 
 void MainFrame::showBusyPicture()
 {
+    repaintWithWindow(pichook_);
     image3_->show();
     showPanelPicture(image3_);
 }
 
 void MainFrame::showIdlePicture()
 {
+    repaintWithWindow(pichook_);
     image3_->hide();
     showPanelPicture(image2_);
 }

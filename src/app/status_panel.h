@@ -1,24 +1,31 @@
 #pragma once
 // Panel 1 of the status bar StatusBar1: a picture (busy or idle) and a text.
+#include <QPixmap>
 #include <QWidget>
-
-class QLabel;
 
 class StatusPanel : public QWidget {
     Q_OBJECT
 public:
     explicit StatusPanel(QWidget *parent = nullptr);
 
-    QString text() const;
+    QString text() const { return text_; }
     void setText(const QString &text);
     void setPicture(const QPixmap &picture, const QString &pictureName);
     QString pictureName() const { return pictureName_; }
     void setPanelWidth(int pixels);
     int panelWidth() const { return panelWidth_; }
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
-    QLabel *picture_;
-    QLabel *text_;
+    void changed();
+
+    QPixmap picture_;
+    QString text_;
     QString pictureName_;
     int panelWidth_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "address_box.h"
 
+#include "held_repaint.h"
+
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -26,6 +28,8 @@ void AddressBox::recordNavigation(const QString &url)
         known_.insert(url);
         addItem(url);
     }
+    // Every window's every navigation lands here, a background window's too.
+    repaintWithWindow(this);
     showAddress(url);
 }
 

@@ -68,6 +68,25 @@ QString describe(const QMdiSubWindow *sub, const QRect &area)
         .arg(area.height());
 }
 
+// What the status feedback asks of the frame: layout requests (by receiver)
+// and the texts the panel drew.
+class WatchedEvents : public QObject {
+public:
+    QStringList layoutRequests;
+    QStringList paintedTexts;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::LayoutRequest)
+            layoutRequests << watched->objectName();
+        if (event->type() == QEvent::Paint)
+            if (auto *panel = qobject_cast<StatusPanel *>(watched))
+                paintedTexts << panel->text();
+        return false;
+    }
+};
+
 } // namespace
 
 class MainFrameTest : public QObject {
@@ -402,6 +421,44 @@ private slots:
                 },
                 10000));
         }
+    }
+
+    void statusReportsRepaintThePanelAlone()
+    {
+        // Every page's navigation and progress reports write the panel; none
+        // of them may make the status bar, and with it the frame, lay itself out again,
+        // and once the burst is over the panel shows the last report.
+        AppFixture f;
+        f.writeSettings(testsupport::quietSettings());
+        MainFrame *frame = f.loadFrame();
+        frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frame));
+        StatusPanel *panel = frame->panel1();
+        QTRY_VERIFY(panel->updatesEnabled());
+        WatchedEvents watch;
+        // A new layout of the frame starts in the status bar (or the panel) asking for one.
+        frame->statusBar()->installEventFilter(&watch);
+        panel->installEventFilter(&watch);
+
+        frame->setStatusText(QStringLiteral("http://127.0.0.1/a"));
+        frame->showBusyPicture();
+        frame->setStatusText(QStringLiteral("http://127.0.0.1/a/much/longer/address/than/the/one/before/it.html"));
+        frame->showIdlePicture();
+        frame->showBusyPicture();
+        frame->setStatusText(QStringLiteral("Done"));
+        frame->showIdlePicture();
+        QCOMPARE(panel->text(), QStringLiteral("Done"));
+        // Drawn by the panel itself, the text still reaches screen readers.
+        QCOMPARE(panel->accessibleName(), QStringLiteral("Done"));
+        QCOMPARE(panel->pictureName(), QStringLiteral("Image2"));
+        QVERIFY(!frame->image3()->isVisibleTo(frame));
+
+        QTRY_VERIFY(!watch.paintedTexts.isEmpty());
+        QTRY_VERIFY(panel->updatesEnabled());
+        QCOMPARE(watch.layoutRequests.join(QLatin1Char(',')), QString());
+        // The burst came in one turn: it is drawn once, as its last report.
+        QCOMPARE(watch.paintedTexts.constLast(), QStringLiteral("Done"));
+        QCOMPARE(watch.paintedTexts.count(QStringLiteral("Done")), watch.paintedTexts.count());
     }
 
     void rezFitsTheActiveWindowsView()

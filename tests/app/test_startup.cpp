@@ -41,6 +41,24 @@ private:
     QStringList &log_;
 };
 
+// Counts the events of one type that reach the watched objects.
+class EventCounter : public QObject {
+public:
+    EventCounter(QEvent::Type type, int &count) : type_(type), count_(count) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == type_)
+            ++count_;
+        return false;
+    }
+
+private:
+    QEvent::Type type_;
+    int &count_;
+};
+
 // Fills every hook of the load sequence with a recorder.
 void recordSteps(MainFrame *frame, QStringList &steps, bool trayAvailable = true)
 {
@@ -173,6 +191,21 @@ private slots:
         std::unique_ptr<MainFrame> plain(new MainFrame(bare.context()));
         QVERIFY(plain->MDIForm_Load());
         QVERIFY(plain->isVisible());
+
+        // A desktop without a notification area: the frame that the start-up
+        // pages showed is never taken down on the way, only kept.
+        AppFixture noArea;
+        noArea.fakes.tray->available = false;
+        std::unique_ptr<MainFrame> shown(new MainFrame(noArea.context()));
+        QStringList shownSteps;
+        recordSteps(shown.get(), shownSteps, false);
+        shown->startupHooks().LoadSites = [&shown] { shown->show(); };
+        int hides = 0;
+        EventCounter counter(QEvent::Hide, hides);
+        shown->installEventFilter(&counter);
+        QVERIFY(shown->MDIForm_Load());
+        QVERIFY(shown->isVisible());
+        QCOMPARE(hides, 0);
     }
 
     void builtinsBarFollowsTheSetting_data()
