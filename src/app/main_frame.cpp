@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -263,6 +264,14 @@ bool MainFrame::MDIForm_Load()
         if (!inTray)
             show();
     });
+    // The steps above gave the bars new contents (button texts, lists) and
+    // showed the frame: their layouts run now, before the frame is first
+    // drawn and before the welcome strip is fitted to the toolbar, not as a
+    // second layout and full redraw of the frame just after it.
+    // Each round lays out one level (the toolbar, its rebar, the frame's
+    // column) and may ask the level above for another; the bars are few deep.
+    for (int level = 0; level < 4; ++level)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     const auto showTips = settings::wholeNumberValue(context_.settings().get(settings::startup::showTips));
     if (showTips && *showTips == 1)
         runHook(u"showTipOfTheDay", hooks_.showTipOfTheDay);

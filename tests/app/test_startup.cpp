@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 
 using testsupport::AppFixture;
 
@@ -206,6 +207,20 @@ private slots:
         QVERIFY(shown->MDIForm_Load());
         QVERIFY(shown->isVisible());
         QCOMPARE(hides, 0);
+    }
+
+    void barsAreLaidOutBeforeTheFrameIsFirstDrawn()
+    {
+        // The load sequence gives the category toolbar its button texts and
+        // the lists their sites; the frame must show them at their size from
+        // its first picture, not jump to it a moment later.
+        AppFixture f;
+        f.writeSettings(testsupport::quietSettings("[Buts]\ntsone=A much longer business caption\n"));
+        f.fakes.tray->available = false;
+        MainFrame *frame = f.loadFrame();
+        QVERIFY(frame->isVisible());
+        QCOMPARE(frame->tb()->height(), frame->tb()->sizeHint().height());
+        QCOMPARE(frame->coolBar2()->height(), frame->coolBar2()->sizeHint().height());
     }
 
     void builtinsBarFollowsTheSetting_data()
