@@ -1,7 +1,8 @@
 #pragma once
 // The main frame MDIForm1: the multiple-document frame with its two rebars, its
 // toolbars, status bar, picture strip, the small web view Web2 and the menu bar.
-// It composes the subsystems; each keeps its own handlers.
+// The subsystems are built around it (subsystems.cpp), each with its own
+// handlers; they see it as a FrameHost.
 #include "browser/browser_host.h"
 #include "browser/navigation_commands.h"
 #include "main_menus.h"
@@ -16,17 +17,8 @@
 
 #include <memory>
 
-class AddressBox;
-class AppContext;
-class BrowserWindow;
-class QFrame;
-class QGroupBox;
 class QLabel;
-
-class QMdiSubWindow;
 class QMenu;
-class QToolBar;
-class Rebar;
 class StatusPanel;
 class WebView;
 struct PagePromptServices;

@@ -18,8 +18,8 @@ StatusPanel::StatusPanel(QWidget *parent) : QWidget(parent)
     // Every navigation and progress report of every page writes here. The
     // panel draws its picture and text itself, at a size that never follows
     // the text: a new text repaints the panel and asks nothing of the status
-    // bar's or the frame's layout. A long address is cut at the panel's edge
-    // rather than widening the frame.
+    // bar's or the frame's layout. A long address ends in an ellipsis at the
+    // panel's edge rather than widening the frame.
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 }
 

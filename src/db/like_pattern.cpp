@@ -367,51 +367,55 @@ void LikePattern::compile(const std::vector<char32_t> &p)
     // "*text*" with only ordinary characters between the stars.
     if (tokens_.size() >= 3 && tokens_.front().kind == Kind::Star && tokens_.back().kind == Kind::Star
         && std::all_of(tokens_.begin() + 1, tokens_.end() - 1,
-                       [](const Token &t) { return t.kind == Kind::Literal; })) {
-        substringOnly_ = true;
-        for (auto it = tokens_.begin() + 1; it != tokens_.end() - 1; ++it)
-            needle_.push_back(it->ch);
-        failure_.assign(needle_.size(), 0);
-        std::size_t k = 0;
-        for (std::size_t i = 1; i < needle_.size(); ++i) {
-            while (k > 0 && needle_[i] != needle_[k])
-                k = failure_[k - 1];
-            if (needle_[i] == needle_[k])
-                ++k;
-            failure_[i] = k;
-        }
-        const auto &wide = asciiWithWiderClass();
-        needleBytes_ = std::all_of(needle_.begin(), needle_.end(),
-                                    [&wide](char32_t c) { return c < 0x80 && !wide[c]; });
-        if (needleBytes_) {
-            needleFolded_.assign(needle_.begin(), needle_.end());
-        } else {
-            std::string run;
-            for (char32_t c : needle_) {
-                if (c < 0x80 && !wide[c]) {
-                    run.push_back(char(c));
-                    continue;
-                }
-                if (run.size() > anchorFolded_.size())
-                    anchorFolded_ = run;
-                run.clear();
+                       [](const Token &t) { return t.kind == Kind::Literal; }))
+        prepareNeedle();
+}
+
+void LikePattern::prepareNeedle()
+{
+    substringOnly_ = true;
+    for (auto it = tokens_.begin() + 1; it != tokens_.end() - 1; ++it)
+        needle_.push_back(it->ch);
+    failure_.assign(needle_.size(), 0);
+    std::size_t k = 0;
+    for (std::size_t i = 1; i < needle_.size(); ++i) {
+        while (k > 0 && needle_[i] != needle_[k])
+            k = failure_[k - 1];
+        if (needle_[i] == needle_[k])
+            ++k;
+        failure_[i] = k;
+    }
+    const auto &wide = asciiWithWiderClass();
+    needleBytes_ = std::all_of(needle_.begin(), needle_.end(),
+                               [&wide](char32_t c) { return c < 0x80 && !wide[c]; });
+    if (needleBytes_) {
+        needleFolded_.assign(needle_.begin(), needle_.end());
+    } else {
+        std::string run;
+        for (char32_t c : needle_) {
+            if (c < 0x80 && !wide[c]) {
+                run.push_back(char(c));
+                continue;
             }
             if (run.size() > anchorFolded_.size())
                 anchorFolded_ = run;
-            const char32_t first = needle_.front();
-            if (first != kReplacement && first <= 0x10FFFF) {
-                std::u32string members;
-                if (foldCase(first) == first)
-                    members.push_back(first);
-                const auto &wider = foldedFrom();
-                if (const auto it = wider.find(first); it != wider.end())
-                    members += it->second;
-                for (char32_t c : members) {
-                    const unsigned char b = firstUtf8Byte(c);
-                    if (!isFirstByte_[b]) {
-                        isFirstByte_[b] = true;
-                        firstBytes_.push_back(char(b));
-                    }
+            run.clear();
+        }
+        if (run.size() > anchorFolded_.size())
+            anchorFolded_ = run;
+        const char32_t first = needle_.front();
+        if (first != kReplacement && first <= 0x10FFFF) {
+            std::u32string members;
+            if (foldCase(first) == first)
+                members.push_back(first);
+            const auto &wider = foldedFrom();
+            if (const auto it = wider.find(first); it != wider.end())
+                members += it->second;
+            for (char32_t c : members) {
+                const unsigned char b = firstUtf8Byte(c);
+                if (!isFirstByte_[b]) {
+                    isFirstByte_[b] = true;
+                    firstBytes_.push_back(char(b));
                 }
             }
         }

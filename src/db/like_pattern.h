@@ -46,6 +46,8 @@ public:
 private:
     LikePattern() = default;
     void compile(const std::vector<char32_t> &pattern);
+    // For "*text*": the needle, its KMP borders and the byte-level filters.
+    void prepareNeedle();
     bool matchFolded(const char32_t *text, std::size_t size) const;
     bool containsNeedleUtf8(const unsigned char *text, std::size_t size) const;
 
