@@ -7,7 +7,7 @@ settings file, window geometry and screenshots."""
 import re
 import unittest
 
-from harness import crop_sketch, region_of_colour, run, wait_until
+from harness import crop_pixels, crop_sketch, region_of_colour, run, wait_until
 from journey import Journey
 
 # Start-up rows: (address key, on/off key, page colour), and the toolbar button
@@ -189,3 +189,57 @@ class FixedSizeDialogs(Journey):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+def white_runs(png, x, y, length, across=False):
+    """The white runs, as (start, length) in screen pixels, down one column of a screenshot from (x, y), or
+    along one row with across: text boxes on a grey dialog."""
+    size = f"{length}x1" if across else f"1x{length}"
+    out = run(["convert", png, "-crop", f"{size}+{x}+{y}", "+repage", "-depth", "8", "txt:-"], timeout=60)
+    white = [("#FFFFFF" in line.upper()) for line in out.splitlines()[1:]]
+    first = x if across else y
+    runs, start = [], None
+    for i, w in enumerate(white + [False]):
+        if w and start is None:
+            start = i
+        elif not w and start is not None:
+            runs.append((first + start, i - start))
+            start = None
+    return runs
+
+
+class LongEntries(Journey):
+    def test_startup_options_show_the_start_of_long_addresses(self):
+        s = self.session()
+        start = "http://127.0.0.1/the-start-of-a-long-start-up-address/" + "x" * 200
+        s.write_settings({"Startup": {"stwo": start + "/one-ending.html", "sthree": start + "/another-end.html",
+                                      "sfour": "http://127.0.0.1/short.html"}})
+        frame = s.start_to_frame()
+        s.display.activate(frame)
+        s.display.key("alt+o", "s")  # Options > Startup Options...
+        dialog = s.window("Startup Options")
+        wait_until(lambda: s.display.geometry(dialog), 10, what="the dialog's place")
+        dx, dy, dw, dh = s.display.geometry(dialog)
+
+        def boxes():
+            shot = s.shot("startup-options-long")
+            # Down the middle an empty box is one white run: the first (it has the text cursor), then
+            # "Newsgroups". The column just inside that one's left edge, where no text is drawn,
+            # crosses every box of the page list whole.
+            middle = [r for r in white_runs(shot, dx + dw // 2, dy, dh) if 15 <= r[1] <= 60]
+            if len(middle) < 2:
+                return False
+            left, width = max(white_runs(shot, dx, middle[1][0] + middle[1][1] // 2, dw, across=True),
+                              key=lambda r: r[1])
+            # The three boxes just above "Newsgroups": the two long addresses, then the short one.
+            rows = [r for r in white_runs(shot, left, dy, dh) if 15 <= r[1] <= 60 and r[0] < middle[1][0]][-3:]
+            return len(rows) == 3 and (shot, left, width, rows)
+
+        shot, left, width, rows = wait_until(
+            boxes, 20, interval=0.3, what="the address boxes, each with the blank a box shows before its text starts")
+        # Each picture is of the box's inside alone, not its label.
+        pictures = [crop_pixels(shot, (left, y, width, h)) for y, h in rows]
+        self.assertEqual(pictures[0], pictures[1], "the boxes show the ends of the addresses, not their shared start")
+        self.assertNotEqual(pictures[0], pictures[2], "the pictures are not of the address boxes")
+        s.display.key("Escape")
+        s.gone("Startup Options")
