@@ -307,11 +307,12 @@ void MainFrame::fitWeb2()
 
 void MainFrame::tellWeb2WhatShows()
 {
-    // The view is as wide as CoolBar2, but the band shows it only up to its
-    // own right edge; at scale 2 the buttons leave room for a few words. The
+    // The view is as wide as CoolBar2, but it is a child of the category
+    // toolbar, which shows it only up to the toolbar's own right edge (short
+    // of the band's); at scale 2 the buttons leave room for a few words. The
     // page is told how much of it is seen and fits its words into that part
     // rather than losing them past the edge.
-    const int shown = coolBar2_->width() - web2_->mapTo(coolBar2_, QPoint(0, 0)).x();
+    const int shown = tb_->width() - web2_->x();
     web2_->page()->runJavaScript(
         QStringLiteral("document.documentElement.style.setProperty('--shown', '%1px')").arg(std::max(shown, 1)));
 }

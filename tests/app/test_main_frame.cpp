@@ -412,7 +412,8 @@ private slots:
                 frame->resize(width, frame->height());
                 QTRY_VERIFY_WITH_TIMEOUT(loads.count() > before, 10000);
             }
-            const int shown = frame->coolBar2()->width() - web2->mapTo(frame->coolBar2(), QPoint(0, 0)).x();
+            // The view is drawn only inside the toolbar it sits in.
+            const int shown = frame->tb()->width() - web2->x();
             QVERIFY(shown < web2->width());
             QVERIFY(testsupport::waitUntil(
                 [&] {

@@ -3,8 +3,32 @@ scale, and message boxes opening where the user looks."""
 
 import unittest
 
-from harness import wait_until
+import re
+
+from harness import run, wait_until
 from journey import Journey
+
+
+def welcome_strip(png, box):
+    """Where the welcome page shows in a box of a screenshot (its pale blue-white, set apart from the grey
+    of the bars by more blue than red), and how many of its pixels are dark text, in all and in its last
+    four columns on the right, where a word cut by the frame's edge would run out."""
+    x0, y0, w, h = box
+    out = run(["convert", png, "-crop", f"{w}x{h}+{x0}+{y0}", "+repage", "-depth", "8", "txt:-"], timeout=60)
+    pixels = {}
+    for line in out.splitlines()[1:]:
+        m = re.match(r"(\d+),(\d+): \((\d+),(\d+),(\d+)", line)
+        if m:
+            x, y, r, g, b = map(int, m.groups())
+            pixels[(x, y)] = (r, g, b)
+    page = [(x, y) for (x, y), (r, g, b) in pixels.items() if b - r >= 6 and r > 200]
+    if not page:
+        return {"pixels": 0, "dark": 0}
+    left, right = min(x for x, _ in page), max(x for x, _ in page)
+    top, bottom = min(y for _, y in page), max(y for _, y in page)
+    dark = [(x, y) for (x, y), rgb in pixels.items() if left <= x <= right and top <= y <= bottom and max(rgb) < 120]
+    return {"pixels": len(page), "dark": len(dark), "right": x0 + right,
+            "dark_at_edge": sum(1 for x, _ in dark if x > right - 4)}
 
 
 class ScreenFit(Journey):
@@ -20,6 +44,22 @@ class ScreenFit(Journey):
         frame = s.start_to_frame(env_extra={"QT_SCALE_FACTOR": "2"})
         self.assert_inside(s, frame, "the frame")
         s.shot("frame-scale-2")
+
+    def test_the_welcome_strip_keeps_its_words_inside_the_frame_at_scale_two(self):
+        # The program's own welcome page, as it ships, in the strip beside the category buttons.
+        s = self.session(width=1920, height=1080)
+        s.write_settings({"Web": {"Server": ""}})
+        frame = s.start_to_frame(env_extra={"QT_SCALE_FACTOR": "2"})
+        fx, fy, fw, _ = wait_until(lambda: s.display.geometry(frame), 10, what="the frame's geometry")
+
+        def strip():
+            # The strip lies in the right part of the top band.
+            page = welcome_strip(s.shot("welcome-strip-scale-2"), (fx + fw * 3 // 5, fy, fw * 2 // 5, 200))
+            return page["pixels"] > 2000 and page["dark"] > 50 and page
+
+        page = wait_until(strip, 30, interval=0.5, what="the welcome page's words in its strip")
+        self.assertEqual(page["dark_at_edge"], 0,
+                         f"the words run on to the strip's edge at the frame's side ({page['right']} of {fx + fw})")
 
     def test_the_frame_fits_with_large_fonts(self):
         s = self.session(width=1600, height=1000)
