@@ -70,8 +70,12 @@ void fill(const QString &path, db::StoreKind kind, int rows, MakeRow makeRow)
     database.execute(QStringLiteral("COMMIT"));
 }
 
+// The stores are made in a temporary folder, or once in the folder named by
+// PATHLARK_BENCH_STORES and read again from there on later runs (for a
+// profile or a quick comparison; delete the folder when the generator or
+// the sizes change).
 struct Stores {
-    QTemporaryDir dir;
+    QTemporaryDir temporary;
     QString bookmarks;
     QString captures;
     QString captureText; // the capture texts as one file, one page per line
@@ -80,12 +84,20 @@ struct Stores {
 
     Stores()
     {
-        bookmarks = dir.filePath(QStringLiteral("url.mdb"));
-        captures = dir.filePath(QStringLiteral("webcapt.mdb"));
-        captureText = dir.filePath(QStringLiteral("webcapt.txt"));
+        const QString kept = qEnvironmentVariable("PATHLARK_BENCH_STORES");
+        const QDir folder(kept.isEmpty() ? temporary.path() : kept);
+        folder.mkpath(QStringLiteral("."));
+        bookmarks = folder.filePath(QStringLiteral("url.mdb"));
+        captures = folder.filePath(QStringLiteral("webcapt.mdb"));
+        captureText = folder.filePath(QStringLiteral("webcapt.txt"));
+        const QString made = folder.filePath(QStringLiteral("made"));
         benchdata::PageGenerator words(20240601);
         commonTextWord = words.wordOfRank(kCommonTextRank);
         commonTitleWord = words.wordOfRank(kCommonTitleRank);
+        if (QFile::exists(made))
+            return;
+        for (const QString &path : {bookmarks, captures, captureText})
+            QFile::remove(path);
 
         fill(bookmarks, db::StoreKind::Bookmarks, kBookmarkRows, [&](int i, QVariantList &row) {
             QString title = words.title();
@@ -106,6 +118,8 @@ struct Stores {
             oneLine.replace(QLatin1Char('\n'), QLatin1Char(' '));
             text.write(oneLine.toUtf8() + '\n');
         });
+        QFile stamp(made);
+        stamp.open(QIODevice::WriteOnly);
     }
 };
 
@@ -234,7 +248,7 @@ QString storeOfRows(int rows)
     auto it = made.find(rows);
     if (it != made.end())
         return it->second;
-    const QString path = stores().dir.filePath(QStringLiteral("add-%1.mdb").arg(rows));
+    const QString path = stores().temporary.filePath(QStringLiteral("add-%1.mdb").arg(rows));
     benchdata::PageGenerator words(99);
     fill(path, db::StoreKind::Bookmarks, rows, [&](int i, QVariantList &row) {
         row = {words.title(), QStringLiteral("https://add.example/%1").arg(i)};

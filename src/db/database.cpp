@@ -53,9 +53,6 @@ Status Database::open(const QString &path)
     }
     sqlite3_extended_result_codes(connection->handle, 1);
     sqlite3_busy_timeout(connection->handle, kBusyTimeoutMs);
-    if (Status s = registerSqlFunctions(connection->handle); !s)
-        return s;
-
     // SQLite reads nothing until the first statement: read the schema now, so
     // that a file that is not a database, or one locked past the busy wait,
     // fails here rather than at the first search.
@@ -63,6 +60,9 @@ Status Database::open(const QString &path)
                                    nullptr);
     if (probe != SQLITE_OK)
         return detail::sqliteFailure(*connection, probe, QStringLiteral("Opening the database failed"));
+    connection->utf8Text = detail::textIsUtf8(connection->handle);
+    if (Status s = registerSqlFunctions(connection->handle, connection->utf8Text); !s)
+        return s;
     // A confirmed row must survive a crash or a power cut: every commit waits
     // for the disk. (FULL is also SQLite's default for rollback journals; it is
     // set here so that no build option can change it.)
@@ -169,9 +169,9 @@ Status Database::forEachText(const QString &sql, const QVariantList &parameters,
             return Status::success();
         if (rc != SQLITE_ROW)
             return detail::sqliteFailure(*connection_, rc, QStringLiteral("Reading from the database failed"));
-        if (sqlite3_column_type(s, 0) == SQLITE_TEXT) {
-            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(s, 0));
-            onText(QString::fromUtf8(text, sqlite3_column_bytes(s, 0)));
+        if (sqlite3_column_type(s, 0) == SQLITE_TEXT && connection_->utf8Text) {
+            const std::string_view text = detail::columnUtf8InPlace(s, 0);
+            onText(QString::fromUtf8(text.data(), qsizetype(text.size())));
         } else {
             onText(detail::columnValue(s, 0).toString());
         }

@@ -5,6 +5,7 @@
 #include "db/like_pattern.h"
 #include "db/record_set.h"
 #include "db/search_index.h"
+#include "db/split_scan.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <unistd.h>
 
@@ -187,21 +189,26 @@ Status search(const QString &storePath, StoreKind searched, const QString &text,
     // As bytes: a lone surrogate must stay a character that matches nothing.
     const QByteArray patternBytes = patternToUtf8(pattern);
     const bool titles = searched == StoreKind::Bookmarks;
-    QString statement = QString::fromLatin1(titles ? kTitleSearchStatement : kTextSearchStatement);
-    QVariantList parameters = {patternBytes};
+    const QString statement = QString::fromLatin1(titles ? kTitleSearchStatement : kTextSearchStatement);
+    const auto listed = [&onUrl](const QString &url) {
+        if (onUrl)
+            onUrl(url);
+    };
     // The index covers the column this search reads only in a store of the
     // kind it was made for.
     if (openStoreKind(database) == searched && hasSearchIndex(database, searched)) {
         const std::optional<QString> query = searchIndexQuery(LikePattern(pattern));
         if (query && fewCandidates(database, *query)) {
-            statement = QString::fromLatin1(titles ? kIndexedTitleSearchStatement : kIndexedTextSearchStatement);
-            parameters = {*query, patternBytes};
+            const QString indexed =
+                QString::fromLatin1(titles ? kIndexedTitleSearchStatement : kIndexedTextSearchStatement);
+            const Status s = database.forEachText(indexed, {*query, patternBytes}, listed);
+            database.close();
+            return s;
         }
     }
-    const Status s = database.forEachText(statement, parameters, [&](const QString &url) {
-        if (onUrl)
-            onUrl(url);
-    });
+    // Every row is read: a large store in parts, side by side.
+    const int parts = scanPartsFor(QFileInfo(storePath).size(), QThread::idealThreadCount());
+    const Status s = scanInParts(database, statement, {patternBytes}, listed, parts);
     database.close();
     return s;
 }

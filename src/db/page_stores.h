@@ -2,7 +2,9 @@
 // The bookmark store url.mdb and the capture store webcapt.mdb: where they
 // live, the two commands that add a page, and the two searches of the lookup
 // panel. No user interface here; each function opens its store, does its one
-// job and closes the store again before it returns.
+// job and closes the store again before it returns. (A search that reads a
+// large store whole does it on a small pool of threads, which keep their own
+// connections for a while: see split_scan.h.)
 #include "db/db_status.h"
 #include "db/store_schema.h"
 

@@ -1,6 +1,7 @@
 #include "db/sql_functions.h"
 
 #include "db/like_pattern.h"
+#include "db/sqlite_support.h"
 
 #include <sqlite3.h>
 
@@ -14,8 +15,17 @@ void deletePattern(void *p)
     delete static_cast<LikePattern *>(p);
 }
 
-int matchValue(const LikePattern &pattern, sqlite3_value *value)
+// The value a connection registers the functions with when its file keeps
+// text as UTF-8: a text argument is then matched where it lies in the row.
+// (sqlite3_value_text would copy every row's text to terminate it.)
+constexpr bool kTextInPlace = true;
+
+int matchValue(sqlite3_context *context, const LikePattern &pattern, sqlite3_value *value)
 {
+    if (sqlite3_user_data(context) && sqlite3_value_type(value) == SQLITE_TEXT) {
+        const std::string_view text = detail::valueUtf8InPlace(value);
+        return pattern.matchesUtf8(text.data() ? text.data() : "", text.size()) ? 1 : 0;
+    }
     const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
     const int size = sqlite3_value_bytes(value);
     return pattern.matchesUtf8(text ? text : "", std::size_t(size)) ? 1 : 0;
@@ -38,14 +48,14 @@ void likeFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
         // A bound or literal pattern is the same for every row of a statement:
         // compile it once and keep it with the statement.
         if (const auto *pattern = static_cast<const LikePattern *>(sqlite3_get_auxdata(context, 0)))
-            return sqlite3_result_int(context, matchValue(*pattern, argv[1]));
+            return sqlite3_result_int(context, matchValue(context, *pattern, argv[1]));
         sqlite3_set_auxdata(context, 0, new LikePattern(compilePattern(argv[0])), deletePattern);
         if (const auto *pattern = static_cast<const LikePattern *>(sqlite3_get_auxdata(context, 0)))
-            return sqlite3_result_int(context, matchValue(*pattern, argv[1]));
+            return sqlite3_result_int(context, matchValue(context, *pattern, argv[1]));
         // SQLite may drop the data at once; then this row compiles its own.
         // (Only here: a pattern held in every call's frame would be cleared
         // on every row.)
-        sqlite3_result_int(context, matchValue(compilePattern(argv[0]), argv[1]));
+        sqlite3_result_int(context, matchValue(context, compilePattern(argv[0]), argv[1]));
     } catch (const std::bad_alloc &) {
         sqlite3_result_error_nomem(context);
     } catch (...) {
@@ -69,10 +79,11 @@ int caselessCompare(void *, int aSize, const void *a, int bSize, const void *b)
 
 } // namespace
 
-Status registerSqlFunctions(sqlite3 *connection)
+Status registerSqlFunctions(sqlite3 *connection, bool textIsUtf8)
 {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
-    int rc = sqlite3_create_function_v2(connection, "like", 2, flags, nullptr, likeFunction, nullptr, nullptr,
+    void *inPlace = textIsUtf8 ? const_cast<bool *>(&kTextInPlace) : nullptr;
+    int rc = sqlite3_create_function_v2(connection, "like", 2, flags, inPlace, likeFunction, nullptr, nullptr,
                                         nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_create_function_v2(connection, "like", 3, flags, nullptr, likeWithEscape, nullptr, nullptr,

@@ -14,6 +14,8 @@ namespace db {
 // with a tool that lacks it can read rows but not order them by title.
 inline constexpr const char *kCaselessCollation = "PATHLARK_NOCASE";
 
-Status registerSqlFunctions(sqlite3 *connection);
+// textIsUtf8: the file keeps its text as UTF-8 (detail::textIsUtf8), so
+// like() may read its argument in place.
+Status registerSqlFunctions(sqlite3 *connection, bool textIsUtf8);
 
 } // namespace db

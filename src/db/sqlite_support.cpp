@@ -234,6 +234,32 @@ QVariant columnValue(sqlite3_stmt *stmt, int column)
     }
 }
 
+bool textIsUtf8(sqlite3 *handle)
+{
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(handle, "PRAGMA encoding", -1, &stmt, nullptr) != SQLITE_OK)
+        return false;
+    const Statement finalizer(stmt);
+    if (sqlite3_step(stmt) != SQLITE_ROW)
+        return false;
+    const auto *name = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0));
+    return name && std::string_view(name) == "UTF-8";
+}
+
+// sqlite3_*_blob on a text value hands over its bytes unconverted and
+// unterminated; the size is asked for after the pointer, as SQLite wants.
+std::string_view columnUtf8InPlace(sqlite3_stmt *stmt, int column)
+{
+    const auto *data = static_cast<const char *>(sqlite3_column_blob(stmt, column));
+    return data ? std::string_view(data, std::size_t(sqlite3_column_bytes(stmt, column))) : std::string_view();
+}
+
+std::string_view valueUtf8InPlace(sqlite3_value *value)
+{
+    const auto *data = static_cast<const char *>(sqlite3_value_blob(value));
+    return data ? std::string_view(data, std::size_t(sqlite3_value_bytes(value))) : std::string_view();
+}
+
 QString quoteIdentifier(const QString &name)
 {
     QString quoted = name;

@@ -7,10 +7,12 @@
 #include <QVariant>
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 namespace db {
 
@@ -29,6 +31,9 @@ public:
     sqlite3 *handle = nullptr;
     QString path;
     bool readOnly = false;
+    // Whether the file keeps its text as UTF-8, so that a text value can be
+    // read in place instead of through SQLite's copy of it (utf8InPlace).
+    bool utf8Text = false;
 
     void attach(RecordSetData *set);
     void detach(RecordSetData *set);
@@ -67,6 +72,13 @@ Status bindValue(const Connection &connection, sqlite3_stmt *stmt, int index, co
 // Binds one value per parameter; a count that differs from the statement's is a failure.
 Status bindAll(const Connection &connection, sqlite3_stmt *stmt, const QVariantList &values);
 QVariant columnValue(sqlite3_stmt *stmt, int column);
+// Whether the open file's text encoding is UTF-8; false when it cannot be read.
+bool textIsUtf8(sqlite3 *handle);
+// The bytes of a text column or argument as they lie in SQLite's row,
+// without the terminated copy sqlite3_column_text / sqlite3_value_text make
+// of a value read from a page. Only for a file whose text is UTF-8.
+std::string_view columnUtf8InPlace(sqlite3_stmt *stmt, int column);
+std::string_view valueUtf8InPlace(sqlite3_value *value);
 
 QString quoteIdentifier(const QString &name);
 

@@ -120,7 +120,7 @@ Status buildStore(const QString &path, StoreKind kind)
     };
     if (rc != SQLITE_OK)
         return fail(QStringLiteral("the file could not be created"));
-    if (Status s = registerSqlFunctions(handle); !s) {
+    if (Status s = registerSqlFunctions(handle, detail::textIsUtf8(handle)); !s) {
         sqlite3_close(handle);
         return s;
     }

@@ -41,7 +41,7 @@ void makeSqliteFile(const QString &path, const QString &statements)
     QCOMPARE(sqlite3_open_v2(QFile::encodeName(path).constData(), &handle,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
              SQLITE_OK);
-    db::registerSqlFunctions(handle);
+    db::registerSqlFunctions(handle, false);
     char *error = nullptr;
     const int rc = sqlite3_exec(handle, statements.toUtf8().constData(), nullptr, nullptr, &error);
     const QString message = QString::fromUtf8(error ? error : "");

@@ -2,6 +2,7 @@
 // own functions, on real store files.
 #include "db/database.h"
 #include "db/page_stores.h"
+#include "db/store_schema.h"
 #include "db_test_support.h"
 #include "support/test_registry.h"
 
@@ -20,6 +21,8 @@ private slots:
     void addToMissingStoreFailsAndCreatesNothing();
     void searchTitles_data();
     void searchTitles();
+    void searchFindsTheSameInEveryTextEncoding_data();
+    void searchFindsTheSameInEveryTextEncoding();
     void searchTextIsDataNotStatement();
     void hugeSearchText();
     void searchTextsFindsPageText();
@@ -144,6 +147,54 @@ void PageStoresTest::searchTitles()
     QFETCH(QStringList, urls);
     QTemporaryDir dir;
     const QString path = storeIn(dir, db::StoreKind::Bookmarks, bookmarks);
+    const db::Result<QStringList> found = db::searchTitles(path, text);
+    QVERIFY2(found.ok(), qPrintable(found.message()));
+    QStringList got = *found;
+    got.sort();
+    urls.sort();
+    QCOMPARE(got, urls);
+}
+
+// The stores this program makes keep text as UTF-8, and like() then reads
+// each title where it lies; a store a user's own tool made as UTF-16 must
+// still be matched on its text, not on its raw bytes.
+void PageStoresTest::searchFindsTheSameInEveryTextEncoding_data()
+{
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("urls");
+    for (const char *encoding : {"UTF-8", "UTF-16le", "UTF-16be"}) {
+        const QString e = QString::fromLatin1(encoding);
+        QTest::addRow("%s, ASCII", encoding) << e << "MARKETS" << QStringList{"https://bloomberg.example/"};
+        QTest::addRow("%s, Greek", encoding) << e << QStringLiteral("ελλάδα") << QStringList{"https://greek.example/"};
+        QTest::addRow("%s, pattern", encoding) << e << "[ab]eta" << QStringList{"https://weather.example/"};
+        QTest::addRow("%s, empty title", encoding) << e << "" << QStringList{"https://bloomberg.example/",
+            "https://oreilly.example/", "https://weather.example/", "https://pure.example/",
+            "https://greek.example/", "https://untitled.example/"};
+    }
+}
+
+void PageStoresTest::searchFindsTheSameInEveryTextEncoding()
+{
+    QFETCH(QString, encoding);
+    QFETCH(QString, text);
+    QFETCH(QStringList, urls);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(db::storeFileName(db::StoreKind::Bookmarks));
+    dbtest::makeSqliteFile(path, QStringLiteral("PRAGMA encoding='%1';\n").arg(encoding)
+                                     + db::storeSchemaSql(db::StoreKind::Bookmarks));
+    {
+        db::Database database;
+        QVERIFY(db::openStore(database, path));
+        QString stored;
+        database.forEachRow(QStringLiteral("PRAGMA encoding"), {}, [&stored](const QVariantList &row) {
+            stored = row.value(0).toString();
+            return false;
+        });
+        QCOMPARE(stored, encoding);
+        for (const dbtest::Row &row : bookmarks)
+            QVERIFY(database.execute(QStringLiteral("INSERT INTO tURL (Title, URL) VALUES (?, ?)"), {row.title, row.url}));
+    }
     const db::Result<QStringList> found = db::searchTitles(path, text);
     QVERIFY2(found.ok(), qPrintable(found.message()));
     QStringList got = *found;

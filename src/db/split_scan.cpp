@@ -1,0 +1,164 @@
+#include "db/split_scan.h"
+
+#include "db/database.h"
+
+#include <QFile>
+#include <QSemaphore>
+#include <QStringList>
+#include <QThreadPool>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <map>
+#include <new>
+#include <optional>
+#include <vector>
+
+namespace db {
+namespace {
+
+std::optional<qint64> scalarInteger(Database &database, const QString &sql)
+{
+    std::optional<qint64> value;
+    database.forEachRow(sql, {}, [&value](const QVariantList &row) {
+        if (!row.value(0).isNull())
+            value = row.value(0).toLongLong();
+        return false;
+    });
+    return value;
+}
+
+// Changes whenever another connection has committed to the store since this
+// connection last asked.
+std::optional<qint64> dataVersion(Database &database)
+{
+    return scalarInteger(database, QStringLiteral("PRAGMA data_version"));
+}
+
+// Which file a path names: a store renamed over, or removed and made again,
+// is another file, even where its name and size are the same.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FileIdentity &other) const { return device == other.device && inode == other.inode; }
+};
+
+std::optional<FileIdentity> identityOf(const QString &path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return FileIdentity{info.st_dev, info.st_ino};
+}
+
+struct KeptConnection {
+    Database database;
+    FileIdentity identity;
+};
+
+// The calling pool thread's connection to the store at path, opened on first
+// use and again after the file was replaced. A connection is used only by the
+// thread that opened it.
+Result<Database *> keptConnection(const QString &path)
+{
+    thread_local std::map<QString, KeptConnection> kept;
+    const std::optional<FileIdentity> identity = identityOf(path);
+    auto it = kept.find(path);
+    if (it != kept.end() && (!identity || !(it->second.identity == *identity))) {
+        kept.erase(it);
+        it = kept.end();
+    }
+    if (it == kept.end()) {
+        Database database;
+        if (Status s = database.open(path); !s)
+            return s;
+        it = kept.emplace(path, KeptConnection{std::move(database), identity.value_or(FileIdentity{})}).first;
+    }
+    return &it->second.database;
+}
+
+QThreadPool &scanThreads()
+{
+    static QThreadPool *const pool = [] {
+        auto *p = new QThreadPool;
+        p->setMaxThreadCount(kMostScanParts);
+        p->setExpiryTimeout(kScanThreadIdleMs);
+        return p;
+    }();
+    return *pool;
+}
+
+struct Part {
+    qint64 first = 0;
+    qint64 last = 0;
+    QStringList texts;
+    Status status;
+};
+
+void scanPart(const QString &path, const QString &statement, QVariantList parameters, Part &part)
+{
+    try {
+        Result<Database *> database = keptConnection(path);
+        if (!database) {
+            part.status = database.status();
+            return;
+        }
+        parameters << part.first << part.last;
+        part.status = (*database)->forEachText(statement + QStringLiteral(" and _rowid_ between ? and ?"),
+                                               parameters, [&part](const QString &text) { part.texts.append(text); });
+    } catch (const std::bad_alloc &) {
+        part.status = Status::failure(QStringLiteral("There was not enough memory to list the search's results."));
+    }
+}
+
+} // namespace
+
+int scanPartsFor(qint64 fileBytes, int threads)
+{
+    if (threads < 2 || fileBytes < 2 * kBytesPerScanPart)
+        return 1;
+    return int(std::min<qint64>({fileBytes / kBytesPerScanPart, qint64(threads), qint64(kMostScanParts)}));
+}
+
+Status scanInParts(Database &database, const QString &statement, const QVariantList &parameters,
+                   const std::function<void(const QString &)> &onText, int parts)
+{
+    const auto oneScan = [&] { return database.forEachText(statement, parameters, onText); };
+    if (parts < 2)
+        return oneScan();
+    // Each of these is a single step down the table's tree.
+    const std::optional<qint64> first = scalarInteger(database, QStringLiteral("select min(_rowid_) from [tURL]"));
+    const std::optional<qint64> last = scalarInteger(database, QStringLiteral("select max(_rowid_) from [tURL]"));
+    const std::optional<qint64> before = dataVersion(database);
+    if (!first || !last || !before || *last - *first < parts)
+        return oneScan();
+
+    std::vector<Part> split(static_cast<std::size_t>(parts));
+    const qint64 step = (*last - *first + 1) / parts;
+    for (int i = 0; i < parts; ++i) {
+        split[std::size_t(i)].first = *first + i * step;
+        split[std::size_t(i)].last = i == parts - 1 ? *last : *first + (i + 1) * step - 1;
+    }
+    QSemaphore done;
+    const QString path = database.path();
+    for (Part &part : split) {
+        scanThreads().start([&path, &statement, &parameters, &part, &done] {
+            scanPart(path, statement, parameters, part);
+            done.release();
+        });
+    }
+    done.acquire(parts);
+
+    if (dataVersion(database) != before)
+        return oneScan();
+    for (const Part &part : split) {
+        for (const QString &text : part.texts)
+            onText(text);
+        if (!part.status)
+            return part.status;
+    }
+    return Status::success();
+}
+
+} // namespace db

@@ -1,0 +1,48 @@
+#pragma once
+// A search that has to read every row of a large store, run as a few scans
+// of consecutive row-id ranges, each on a thread of a small pool of our own,
+// while the caller waits. The texts are handed over afterwards on the
+// caller's thread, range by range, so the caller sees exactly the rows and
+// the order one scan gives: a table read without an ordering clause comes
+// back in row-id order.
+//
+// Each pool thread keeps its connection to a store between searches (until
+// the pool lets the idle thread go), so that a search repeated soon after
+// finds the file mapped and its schema read. A kept connection is dropped
+// when the store's file is replaced or removed; changes made to the file
+// itself, by us or by any other tool, SQLite sees on its own.
+#include "db/db_status.h"
+
+#include <QString>
+#include <QVariantList>
+
+#include <functional>
+
+namespace db {
+
+class Database;
+
+// A part reads about this much of the file at least: below it, another
+// thread costs more than it saves.
+inline constexpr qint64 kBytesPerScanPart = 4 * 1024 * 1024;
+// More parts than this gain little: the rest is handing the texts over.
+inline constexpr int kMostScanParts = 4;
+// How long an idle pool thread, and with it its kept connections, stays.
+inline constexpr int kScanThreadIdleMs = 30000;
+
+// The parts a store file of fileBytes is read in on a machine with threads
+// processors (1: read it in one scan on the caller's thread).
+int scanPartsFor(qint64 fileBytes, int threads);
+
+// statement: a SELECT of one text column from [tURL] whose WHERE clause ends
+// it, so that "and _rowid_ between ? and ?" can be added; parameters are its
+// own. database is the caller's open connection to the store; parts below 2
+// is one scan on it. The first failing part ends the search: the texts of
+// the parts before it, and of that part up to its failure, have been handed
+// over, as one scan would have. When another connection commits to the store
+// while the parts run, the search is run again as one scan on database, so
+// that what is handed over is the store as it was at one moment.
+Status scanInParts(Database &database, const QString &statement, const QVariantList &parameters,
+                   const std::function<void(const QString &)> &onText, int parts);
+
+} // namespace db
