@@ -78,15 +78,18 @@ Result<Database *> keptConnection(const QString &path)
     return &it->second.database;
 }
 
+// At exit its destructor waits for the idle threads to end, and each closes
+// the connections it kept.
 QThreadPool &scanThreads()
 {
-    static QThreadPool *const pool = [] {
-        auto *p = new QThreadPool;
-        p->setMaxThreadCount(kMostScanParts);
-        p->setExpiryTimeout(kScanThreadIdleMs);
-        return p;
+    static QThreadPool pool;
+    static const bool configured = [] {
+        pool.setMaxThreadCount(kMostScanParts);
+        pool.setExpiryTimeout(kScanThreadIdleMs);
+        return true;
     }();
-    return *pool;
+    Q_UNUSED(configured);
+    return pool;
 }
 
 struct Part {

@@ -2,6 +2,7 @@
 panel's two searches and its double-click, and both record editors, each
 checked with the stock sqlite3 shell on the stores and the server's log."""
 
+import os
 import unittest
 
 from harness import (browse, dismiss_message, loaded_page, program_window, region_of_colour, run, sorted_rows,
@@ -130,6 +131,36 @@ class Lookup(Journey):
         s.display.key("Tab", "Tab", "space")
         self.open_first_result(s)
         wait_page_load(s.server, "/zebra.html", 2)
+
+    def test_a_large_store_is_searched_whole_and_in_order(self):
+        """A store large enough to be read in parts side by side: the list
+        starts with the store's first row and reaches its last."""
+        s = self.session()
+        first = loaded_page(s.server, "/row-first.html", "First Row")
+        last = loaded_page(s.server, "/row-last.html", "Last Row")
+        rows = 60000
+        store = s.store("url.mdb")
+        store_rows(store, f"""with recursive n(i) as (select 1 union all select i + 1 from n where i < {rows})
+            insert into tURL (Title, URL)
+            select 'Row ' || i || ' of the pile' || case when i = {rows} then ' q7' else '' end,
+                   case i when 1 then '{first}' when {rows} then '{last}' else 'https://row' || i || '.example/' end
+            from n""")
+        self.assertGreater(os.path.getsize(store), 8 * 1024 * 1024)  # read in two parts at least
+        start(s)
+        s.menu("alt+d", "s")
+        # Two characters are too few for the index: every row is read, and
+        # only the last one has them.
+        s.display.type("Q7")
+        s.display.key("Tab", "space")
+        self.open_first_result(s)
+        wait_page_load(s.server, "/row-last.html", 1)
+        # Every row has this word: the first one listed is the store's first.
+        s.menu("alt+d", "s")
+        s.display.key("ctrl+a")
+        s.display.type("PILE")
+        s.display.key("Tab", "space")
+        self.open_first_result(s)
+        wait_page_load(s.server, "/row-first.html", 1)
 
     def test_a_pasted_search_text_too_long_is_cut_and_said(self):
         s = self.session()
