@@ -124,9 +124,21 @@ bool waitForLoad(WebView *view, int timeoutMs)
 
 bool loadAndWait(WebView *view, const QUrl &url, int timeoutMs)
 {
-    QSignalSpy spy(view->page(), &QWebEnginePage::loadFinished);
+    // The end of a load still under way (one that has shown its title but
+    // not yet reported its end, or one this load cuts short) can arrive after
+    // load() returns: only an end reported with this address shown counts,
+    // or a failure of this load that left the old address in place.
+    bool finished = false;
+    QWebEnginePage *page = view->page();
+    const QMetaObject::Connection onFinish =
+        QObject::connect(page, &QWebEnginePage::loadFinished, page, [&](bool ok) {
+            const QUrl::FormattingOptions same = QUrl::StripTrailingSlash | QUrl::NormalizePathSegments;
+            finished = finished || page->url().matches(url, same) || (!ok && page->requestedUrl().matches(url, same));
+        });
     view->load(url);
-    return spy.wait(timeoutMs);
+    const bool done = QTest::qWaitFor([&finished] { return finished; }, timeoutMs);
+    QObject::disconnect(onFinish);
+    return done;
 }
 
 NavigationRecorder::NavigationRecorder(WebView *view)
