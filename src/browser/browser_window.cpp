@@ -15,7 +15,7 @@
 #include <array>
 
 BrowserWindow::BrowserWindow(BrowserHost &host, QWebEngineProfile *profile, QWidget *parent)
-    : QWidget(parent), host_(host), web1_(new WebView(profile, this)), findBar_(new FindBar(web1_, this))
+    : QWidget(parent), host_(host), web1_(new WebView(profile, this))
 {
     setObjectName(QStringLiteral("form1"));
     web1_->setObjectName(QStringLiteral("Web1"));
@@ -42,7 +42,7 @@ void BrowserWindow::installKeyboardHabits()
         connect(shortcut, &QShortcut::activated, this, slot);
     };
     bind(QKeySequence::Find, [this] {
-        findBar_->open();
+        findBar()->open();
         placeFindBar();
     });
     bind(QKeySequence(Qt::CTRL | Qt::Key_Plus), [this] { zoomIn(); });
@@ -76,9 +76,16 @@ void BrowserWindow::zoomReset()
     web1_->setZoomFactor(1.0);
 }
 
+FindBar *BrowserWindow::findBar()
+{
+    if (!findBar_)
+        findBar_ = new FindBar(web1_, this);
+    return findBar_;
+}
+
 void BrowserWindow::placeFindBar()
 {
-    if (!findBar_->isVisible())
+    if (!findBar_ || !findBar_->isVisible())
         return;
     const int h = findBar_->sizeHint().height();
     findBar_->setGeometry(0, height() - h, width(), h);

@@ -30,7 +30,8 @@ public:
 
     void Web1_WindowActivate();
 
-    FindBar *findBar() const { return findBar_; }
+    // Built when first asked for: most windows never search their page.
+    FindBar *findBar();
     // Zoom steps as every browser has them: Ctrl+plus, Ctrl+minus, Ctrl+0.
     void zoomIn();
     void zoomOut();
@@ -57,5 +58,5 @@ private:
     BrowserHost &host_;
     WebView *web1_;
     QString tag_;
-    FindBar *findBar_;
+    FindBar *findBar_ = nullptr;
 };

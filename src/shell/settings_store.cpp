@@ -50,7 +50,16 @@ QString SettingsStore::get(const settings::Key &key) const
 
 bool SettingsStore::save(const QString &section, const QString &key, const QString &value)
 {
-    settings_->setValue(keyPath(section, key), value);
+    const QString path = keyPath(section, key);
+    // Forms save what they show on every load (the tip window its check box,
+    // each start): a value the file already holds is left alone rather than
+    // the whole file rewritten and flushed to the disk again. The file is
+    // read again first if another program changed it meanwhile.
+    settings_->sync();
+    const QVariant stored = settings_->value(path);
+    if (settings_->status() == QSettings::NoError && stored.userType() == QMetaType::QString && stored.toString() == value)
+        return true;
+    settings_->setValue(path, value);
     settings_->sync();
     return settings_->status() == QSettings::NoError;
 }

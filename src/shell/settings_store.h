@@ -9,7 +9,8 @@
 class QSettings;
 
 // The per-user settings store: string values addressed by section and key, kept
-// in one INI file. Every save reaches the disk before it returns.
+// in one INI file. Every save reaches the disk before it returns; saving the
+// value the file holds already writes nothing.
 class SettingsStore {
 public:
     explicit SettingsStore(const QString &filePath);

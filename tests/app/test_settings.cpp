@@ -90,6 +90,34 @@ private slots:
         QVERIFY(raw.readAll().contains("/usr/bin/abiword"));
     }
 
+    void savingTheStoredValueLeavesTheFileAlone()
+    {
+        // Rewritten, the file would lose its comment and its own layout.
+        const QString file = path("unchanged.ini");
+        const QByteArray handWritten("; kept by hand\n[Startup]\nShow Tips at Startup = 1\n");
+        QFile raw(file);
+        QVERIFY(raw.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        raw.write(handWritten);
+        raw.close();
+        SettingsStore store(file);
+        QVERIFY(store.save(settings::startup::showTips, QStringLiteral("1")));
+        QVERIFY(raw.open(QIODevice::ReadOnly));
+        QCOMPARE(raw.readAll(), handWritten);
+        raw.close();
+        QVERIFY(store.save(settings::startup::showTips, QStringLiteral("0")));
+        QCOMPARE(SettingsStore(file).get(settings::startup::showTips), QStringLiteral("0"));
+    }
+
+    void aValueAnotherProgramChangedIsSavedAgain()
+    {
+        const QString file = path("changed.ini");
+        SettingsStore store(file);
+        QVERIFY(store.save(settings::personal::pdfive, QStringLiteral("Ann")));
+        QVERIFY(SettingsStore(file).save(settings::personal::pdfive, QStringLiteral("Annabel")));
+        QVERIFY(store.save(settings::personal::pdfive, QStringLiteral("Ann")));
+        QCOMPARE(SettingsStore(file).get(settings::personal::pdfive), QStringLiteral("Ann"));
+    }
+
     void damagedFileStartsOnDefaultsAndKeepsWhatItCanRead_data()
     {
         QTest::addColumn<QByteArray>("content");

@@ -1,5 +1,5 @@
 """Journeys through the browser windows: the address box, the Go menu, File's
-windows and the Window menu's arrangements."""
+windows, finding words in a page and the Window menu's arrangements."""
 
 import os
 import time
@@ -140,6 +140,44 @@ class LongAddress(Journey):
         s.server.wait_shown("/short.html")
         click_colour("#c0c000", "short")
         self.assertNotEqual(address_picture(s, "address-short"), typed, "the picture is not of the address box")
+
+
+class FindInPage(Journey):
+    def test_ctrl_f_finds_words_down_the_page(self):
+        # The page reports where it has been scrolled to: finding a word far
+        # below the fold scrolls it into view, and Enter goes on to the next.
+        s = self.session()
+        colour = "#c8e6f0"
+        gap = "<div style='height:3000px'></div>"
+        page = s.server.page("/find.html", "Find Me", (
+            f"<style>html,body{{margin:0;background:{colour}}}</style>"
+            f"<p>top</p>{gap}<p id='first'>needle one</p>{gap}<p>needle two</p>{gap}"
+            "<script>let t; addEventListener('scroll', () => { clearTimeout(t); t = setTimeout(() =>"
+            " { new Image().src = '/scrolled?' + Math.round(scrollY); }, 300); });</script>"))
+        s.start_to_frame()
+        s.display.key("ctrl+n")
+        s.server.wait_shown("/home.html")
+        browse(s, page)
+        s.server.wait_shown("/find.html")
+        box = wait_until(lambda: region_of_colour(s.shot("find-page"), colour), what="the page on the screen")
+        s.display.click(box[0] + box[2] // 2, box[1] + box[3] // 2)
+
+        def scrolled_to():
+            reports = s.server.requests("/scrolled")
+            return int(reports[-1][2]) if reports else None
+
+        s.display.key("ctrl+f")
+        s.display.type("needle")
+        first = wait_until(lambda: (lambda y: y if y and y > 2500 else None)(scrolled_to()), 20,
+                           what="the page scrolled to the first match")
+        self.assertLess(first, 3300, "the first match is the one shown")
+        s.display.key("Return")
+        wait_until(lambda: (lambda y: y if y and y > first + 2500 else None)(scrolled_to()), 20,
+                   what="the page scrolled on to the second match")
+        # Esc closes the bar and gives the page the keys again: Home goes back up.
+        s.display.key("Escape")
+        s.display.key("Home")
+        wait_until(lambda: scrolled_to() == 0, 20, what="Home in the page after the find bar closed")
 
 
 class Arrangement(Journey):
