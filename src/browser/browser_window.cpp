@@ -157,13 +157,22 @@ void BrowserWindow::Form_Unload()
 void BrowserWindow::Web1_GotFocus()
 {
     host_.showFileMenu();
-    setCaption(web1_->LocationName());
+    takeCaptionFromPage();
     fullFit();
 }
 
 void BrowserWindow::Web1_WindowActivate()
 {
-    setCaption(web1_->LocationName());
+    takeCaptionFromPage();
+}
+
+void BrowserWindow::takeCaptionFromPage()
+{
+    // A page still on its way has no name yet: the caption the window was
+    // given ("Pathlark Help Page", a start-up page's category) stays until
+    // there is one, rather than the title bar going blank.
+    if (const QString name = web1_->LocationName(); !name.isEmpty())
+        setCaption(name);
 }
 
 void BrowserWindow::Web1_BeforeNavigate(const QString &url)

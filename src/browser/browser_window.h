@@ -52,6 +52,7 @@ private:
     void Web1_ProgressChange(int progress, int progressMax);
     void Web1_StatusTextChange(const QString &text);
     void fullFit();
+    void takeCaptionFromPage();
     void installKeyboardHabits();
     void placeFindBar();
 

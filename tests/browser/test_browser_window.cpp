@@ -152,6 +152,27 @@ private slots:
         QTRY_COMPARE(w->caption(), QStringLiteral("Gamma"));
     }
 
+    void aPageNotYetNamedKeepsTheCaption()
+    {
+        AppFixture f;
+        f.writeSettings(testsupport::quietSettings());
+        MainFrame *frame = f.loadFrame();
+        frame->show();
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+        BrowserWindow *w = openBrowserWindow(frame);
+        w->setCaption(QStringLiteral("Pathlark Help Page"));
+        QVERIFY(w->web()->LocationName().isEmpty());
+        frame->mdiArea()->setActiveSubWindow(w->subWindow());
+        w->web()->setFocus();
+        QTRY_VERIFY(w->web()->hasFocus() || w->web()->focusProxy()->hasFocus());
+        QCOMPARE(w->caption(), QStringLiteral("Pathlark Help Page"));
+        // Named, the page gives the window its name at the next focus.
+        QVERIFY(loadAndWait(w->web(), f.writePage("named.html", "Named")));
+        frame->setFocus();
+        w->web()->setFocus();
+        QTRY_COMPARE(w->caption(), QStringLiteral("Named"));
+    }
+
     void newWindowHasNoCaption()
     {
         AppFixture f;
