@@ -147,7 +147,7 @@ class FindInPage(Journey):
         # The page reports where it has been scrolled to: finding a word far
         # below the fold scrolls it into view, and Enter goes on to the next.
         s = self.session()
-        colour = "#c8e6f0"
+        colour = "#ffd0f0"  # a pink nothing of the frame's own has
         gap = "<div style='height:3000px'></div>"
         page = s.server.page("/find.html", "Find Me", (
             f"<style>html,body{{margin:0;background:{colour}}}</style>"
@@ -159,7 +159,9 @@ class FindInPage(Journey):
         s.server.wait_shown("/home.html")
         browse(s, page)
         s.server.wait_shown("/find.html")
-        box = wait_until(lambda: region_of_colour(s.shot("find-page"), colour), what="the page on the screen")
+        # The page drawn, not some small patch of a similar colour.
+        box = wait_until(lambda: (lambda b: b and b[2] > 200 and b[3] > 200 and b)(
+            region_of_colour(s.shot("find-page"), colour)), 20, interval=0.3, what="the page on the screen")
         s.display.click(box[0] + box[2] // 2, box[1] + box[3] // 2)
 
         def scrolled_to():
