@@ -17,6 +17,26 @@ class KeyboardHabits(Journey):
         s.display.key("Escape")
         s.gone("Pathlark - Tip of the Day")
 
+    def test_a_start_with_the_tip_leaves_a_hand_edited_settings_file_alone(self):
+        # The tip window shows its check box as the file has it; that alone
+        # must not rewrite the file, which would drop the user's own comment.
+        s = self.session(settings={"Startup": {"Show Tips at Startup": "1"}})
+        with open(s.settings_path, "r+", encoding="utf-8") as f:
+            kept = "; my own notes, kept by hand\n" + f.read()
+            f.seek(0)
+            f.write(kept)
+        s.start()
+        s.pass_splash()
+        tip = s.window("Pathlark - Tip of the Day", timeout=60)
+        s.display.activate(tip)
+        s.display.key("Escape")
+        s.gone("Pathlark - Tip of the Day")
+        s.display.activate(s.frame())
+        s.display.key("ctrl+q")
+        s.wait_exit()
+        with open(s.settings_path, encoding="utf-8") as f:
+            self.assertEqual(f.read(), kept)
+
     def test_browser_keys_act_wherever_the_frame_has_the_focus(self):
         s = self.session()
         page = s.server.page("/page.html", "A Page")
