@@ -136,21 +136,16 @@ void searchBench(benchmark::State &state, bool text, const QString &word, db::Ad
     const QString path = text ? stores().captures : stores().bookmarks;
     qsizetype found = 0;
     for (auto _ : state) {
-        found = 0;
         if (list)
             list->clear();
         // As the lookup panel fills its list: every address in one insert.
         QStringList urls;
-        const auto onUrl = [&](const QString &url) {
-            ++found;
-            if (list)
-                urls.append(url);
-        };
-        const db::Status s = text ? db::searchTexts(path, word, onUrl) : db::searchTitles(path, word, onUrl);
+        const db::Status s = text ? db::searchTexts(path, word, urls) : db::searchTitles(path, word, urls);
         if (!s)
             state.SkipWithError(qPrintable(s.message()));
         if (list)
             list->addItems(urls);
+        found = urls.size();
     }
     state.counters["found"] = double(found);
 }

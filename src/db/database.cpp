@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <sqlite3.h>
 
@@ -156,12 +157,33 @@ Status Database::forEachRow(const QString &sql, const QVariantList &parameters,
     }
 }
 
-Status Database::forEachText(const QString &sql, const QVariantList &parameters,
-                             const std::function<void(const QString &)> &onText)
+namespace {
+
+// How many virtual-machine steps a statement with a stop flag runs between
+// looks at it: a few microseconds.
+constexpr int kStepsBetweenStopChecks = 1000;
+
+int stopRequested(void *flag)
+{
+    return static_cast<const std::atomic<bool> *>(flag)->load(std::memory_order_relaxed) ? 1 : 0;
+}
+
+} // namespace
+
+Status Database::appendTexts(const QString &sql, const QVariantList &parameters, QStringList &texts,
+                             const std::atomic<bool> *stop)
 {
     Result<detail::Statement> stmt = prepareBound(isOpen() ? connection_.get() : nullptr, sql, parameters);
     if (!stmt)
         return stmt.status();
+    sqlite3 *handle = connection_->handle;
+    if (stop)
+        sqlite3_progress_handler(handle, kStepsBetweenStopChecks, stopRequested,
+                                 const_cast<std::atomic<bool> *>(stop));
+    const auto unhook = qScopeGuard([handle, stop] {
+        if (stop)
+            sqlite3_progress_handler(handle, 0, nullptr, nullptr);
+    });
     sqlite3_stmt *s = stmt->get();
     for (;;) {
         const int rc = sqlite3_step(s);
@@ -171,9 +193,9 @@ Status Database::forEachText(const QString &sql, const QVariantList &parameters,
             return detail::sqliteFailure(*connection_, rc, QStringLiteral("Reading from the database failed"));
         if (sqlite3_column_type(s, 0) == SQLITE_TEXT && connection_->utf8Text) {
             const std::string_view text = detail::columnUtf8InPlace(s, 0);
-            onText(QString::fromUtf8(text.data(), qsizetype(text.size())));
+            texts.append(QString::fromUtf8(text.data(), qsizetype(text.size())));
         } else {
-            onText(detail::columnValue(s, 0).toString());
+            texts.append(detail::columnValue(s, 0).toString());
         }
     }
 }

@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -56,12 +57,14 @@ public:
     Status forEachRow(const QString &sql, const QVariantList &parameters,
                       const std::function<bool(const QVariantList &row)> &onRow,
                       QStringList *columnNames = nullptr);
-    // The same for the first column alone, as text (a value of another kind
-    // as its QVariant gives it, Null as a null QString): a search lists tens
-    // of thousands of addresses, each of which would otherwise pass through a
-    // QVariant and a row list on the way.
-    Status forEachText(const QString &sql, const QVariantList &parameters,
-                       const std::function<void(const QString &text)> &onText);
+    // The same for the first column alone, appended to texts as text (a
+    // value of another kind as its QVariant gives it, Null as a null
+    // QString): a search lists tens of thousands of addresses, each of which
+    // would otherwise pass through a QVariant, a row list and a call on the
+    // way. When stop is given, the statement fails soon after *stop turns
+    // true, which another thread may do at any time.
+    Status appendTexts(const QString &sql, const QVariantList &parameters, QStringList &texts,
+                       const std::atomic<bool> *stop = nullptr);
     // Runs a statement that returns no rows (or whose rows are not wanted).
     Status execute(const QString &sql, const QVariantList &parameters = {});
     // Runs one such statement, prepared once, for every set of values next()

@@ -156,10 +156,9 @@ void LookupPanel::search(bool pageTexts)
             return;
         }
         // The search text is bound to the statement as data, never part of it.
-        const auto list = [&found](const QString &url) { found.append(url); };
         const db::StoreProgress progress = storeProgress(frame_);
-        outcome = pageTexts ? db::searchTexts(*store, qry_->text(), list, progress)
-                            : db::searchTitles(*store, qry_->text(), list, progress);
+        outcome = pageTexts ? db::searchTexts(*store, qry_->text(), found, progress)
+                            : db::searchTitles(*store, qry_->text(), found, progress);
     });
     // What was found before a failure is listed before the message shows.
     list1_->addItems(found);

@@ -17,6 +17,8 @@
 
 #include <unistd.h>
 
+#include <optional>
+
 namespace db {
 
 // --- Location ---------------------------------------------------------------
@@ -179,8 +181,8 @@ bool fewCandidates(Database &database, const QString &query)
     return s && count < kIndexCandidateLimit;
 }
 
-Status search(const QString &storePath, StoreKind searched, const QString &text,
-              const std::function<void(const QString &)> &onUrl, const StoreProgress &progress)
+Status search(const QString &storePath, StoreKind searched, const QString &text, QStringList &found,
+              const StoreProgress &progress)
 {
     Database database;
     if (Status s = openStore(database, storePath, progress); !s)
@@ -189,26 +191,24 @@ Status search(const QString &storePath, StoreKind searched, const QString &text,
     // As bytes: a lone surrogate must stay a character that matches nothing.
     const QByteArray patternBytes = patternToUtf8(pattern);
     const bool titles = searched == StoreKind::Bookmarks;
-    const QString statement = QString::fromLatin1(titles ? kTitleSearchStatement : kTextSearchStatement);
-    const auto listed = [&onUrl](const QString &url) {
-        if (onUrl)
-            onUrl(url);
-    };
     // The index covers the column this search reads only in a store of the
     // kind it was made for.
-    if (openStoreKind(database) == searched && hasSearchIndex(database, searched)) {
-        const std::optional<QString> query = searchIndexQuery(LikePattern(pattern));
-        if (query && fewCandidates(database, *query)) {
-            const QString indexed =
-                QString::fromLatin1(titles ? kIndexedTitleSearchStatement : kIndexedTextSearchStatement);
-            const Status s = database.forEachText(indexed, {*query, patternBytes}, listed);
-            database.close();
-            return s;
-        }
-    }
-    // Every row is read: a large store in parts, side by side.
+    std::optional<QString> query;
+    if (openStoreKind(database) == searched && hasSearchIndex(database, searched))
+        query = searchIndexQuery(LikePattern(pattern));
+    // Every row is read: a large store in parts, side by side, which start at
+    // once, while the index is asked whether it narrows the search enough.
     const int parts = scanPartsFor(QFileInfo(storePath).size(), QThread::idealThreadCount());
-    const Status s = scanInParts(database, statement, {patternBytes}, listed, parts);
+    SplitScan scan(database, QString::fromLatin1(titles ? kTitleSearchStatement : kTextSearchStatement),
+                   {patternBytes}, parts);
+    Status s;
+    if (query && fewCandidates(database, *query)) {
+        scan.cancel();
+        s = database.appendTexts(QString::fromLatin1(titles ? kIndexedTitleSearchStatement : kIndexedTextSearchStatement),
+                                 {*query, patternBytes}, found);
+    } else {
+        s = scan.finish(found);
+    }
     database.close();
     return s;
 }
@@ -216,23 +216,21 @@ Status search(const QString &storePath, StoreKind searched, const QString &text,
 Result<QStringList> collect(const QString &storePath, StoreKind searched, const QString &text)
 {
     QStringList urls;
-    if (Status s = search(storePath, searched, text, [&urls](const QString &url) { urls.append(url); }, {}); !s)
+    if (Status s = search(storePath, searched, text, urls, {}); !s)
         return s;
     return urls;
 }
 
 } // namespace
 
-Status searchTitles(const QString &storePath, const QString &text, const std::function<void(const QString &)> &onUrl,
-                    const StoreProgress &progress)
+Status searchTitles(const QString &storePath, const QString &text, QStringList &found, const StoreProgress &progress)
 {
-    return search(storePath, StoreKind::Bookmarks, text, onUrl, progress);
+    return search(storePath, StoreKind::Bookmarks, text, found, progress);
 }
 
-Status searchTexts(const QString &storePath, const QString &text, const std::function<void(const QString &)> &onUrl,
-                   const StoreProgress &progress)
+Status searchTexts(const QString &storePath, const QString &text, QStringList &found, const StoreProgress &progress)
 {
-    return search(storePath, StoreKind::Captures, text, onUrl, progress);
+    return search(storePath, StoreKind::Captures, text, found, progress);
 }
 
 Result<QStringList> searchTitles(const QString &storePath, const QString &text)

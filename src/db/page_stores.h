@@ -11,8 +11,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 namespace db {
 
 // The editors' statements. Titles sort without regard to letter case by the
@@ -78,13 +76,13 @@ Status addCapture(const QString &storePath, const QString &title, const QString 
 QString searchPattern(const QString &text);
 
 // The URL of each row whose Title (bookmark store) or Text (capture store)
-// matches, in the order the engine returns them, handed to onUrl one by one,
-// so that addresses found before a failure are not lost. A Null URL is given
-// as an empty text. The store's search index narrows the rows to look at
-// when the pattern allows it; the result is the same either way.
-Status searchTitles(const QString &storePath, const QString &text, const std::function<void(const QString &url)> &onUrl,
+// matches, in the order the engine returns them, appended to found; on a
+// failure found keeps the addresses found before it. A Null URL is given as
+// an empty text. The store's search index narrows the rows to look at when
+// the pattern allows it; the result is the same either way.
+Status searchTitles(const QString &storePath, const QString &text, QStringList &found,
                     const StoreProgress &progress = {});
-Status searchTexts(const QString &storePath, const QString &text, const std::function<void(const QString &url)> &onUrl,
+Status searchTexts(const QString &storePath, const QString &text, QStringList &found,
                    const StoreProgress &progress = {});
 Result<QStringList> searchTitles(const QString &storePath, const QString &text);
 Result<QStringList> searchTexts(const QString &storePath, const QString &text);

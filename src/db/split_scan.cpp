@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <new>
 #include <optional>
@@ -99,7 +100,8 @@ struct Part {
     Status status;
 };
 
-void scanPart(const QString &path, const QString &statement, QVariantList parameters, Part &part)
+void scanPart(const QString &path, const QString &statement, QVariantList parameters, Part &part,
+              const std::atomic<bool> &stop)
 {
     try {
         Result<Database *> database = keptConnection(path);
@@ -108,8 +110,8 @@ void scanPart(const QString &path, const QString &statement, QVariantList parame
             return;
         }
         parameters << part.first << part.last;
-        part.status = (*database)->forEachText(statement + QStringLiteral(" and _rowid_ between ? and ?"),
-                                               parameters, [&part](const QString &text) { part.texts.append(text); });
+        part.status = (*database)->appendTexts(statement + QStringLiteral(" and _rowid_ between ? and ?"),
+                                               parameters, part.texts, &stop);
     } catch (const std::bad_alloc &) {
         part.status = Status::failure(QStringLiteral("There was not enough memory to list the search's results."));
     }
@@ -124,40 +126,78 @@ int scanPartsFor(qint64 fileBytes, int threads)
     return int(std::min<qint64>({fileBytes / kBytesPerScanPart, qint64(threads), qint64(kMostScanParts)}));
 }
 
-Status scanInParts(Database &database, const QString &statement, const QVariantList &parameters,
-                   const std::function<void(const QString &)> &onText, int parts)
+struct SplitScan::State {
+    State(Database &db, const QString &sql, const QVariantList &values) : database(db), statement(sql), parameters(values) {}
+
+    Database &database;
+    QString statement;
+    QVariantList parameters;
+    std::optional<qint64> versionBefore;
+    std::vector<Part> parts;
+    std::atomic<bool> stop{false};
+    QSemaphore done;
+    bool waited = false;
+
+    void wait()
+    {
+        if (!waited)
+            done.acquire(int(parts.size()));
+        waited = true;
+    }
+};
+
+SplitScan::SplitScan(Database &database, const QString &statement, const QVariantList &parameters, int parts)
+    : state_(std::make_unique<State>(database, statement, parameters))
 {
-    const auto oneScan = [&] { return database.forEachText(statement, parameters, onText); };
     if (parts < 2)
-        return oneScan();
+        return;
     // Each of these is a single step down the table's tree.
     const std::optional<qint64> first = scalarInteger(database, QStringLiteral("select min(_rowid_) from [tURL]"));
     const std::optional<qint64> last = scalarInteger(database, QStringLiteral("select max(_rowid_) from [tURL]"));
-    const std::optional<qint64> before = dataVersion(database);
-    if (!first || !last || !before || *last - *first < parts)
-        return oneScan();
+    state_->versionBefore = dataVersion(database);
+    if (!first || !last || !state_->versionBefore || *last - *first < parts)
+        return;
 
-    std::vector<Part> split(static_cast<std::size_t>(parts));
+    std::vector<Part> &split = state_->parts;
+    split.resize(std::size_t(parts));
     const qint64 step = (*last - *first + 1) / parts;
     for (int i = 0; i < parts; ++i) {
         split[std::size_t(i)].first = *first + i * step;
         split[std::size_t(i)].last = i == parts - 1 ? *last : *first + (i + 1) * step - 1;
     }
-    QSemaphore done;
+    State *state = state_.get();
     const QString path = database.path();
     for (Part &part : split) {
-        scanThreads().start([&path, &statement, &parameters, &part, &done] {
-            scanPart(path, statement, parameters, part);
-            done.release();
+        scanThreads().start([state, path, &part] {
+            scanPart(path, state->statement, state->parameters, part, state->stop);
+            state->done.release();
         });
     }
-    done.acquire(parts);
+}
 
-    if (dataVersion(database) != before)
+SplitScan::~SplitScan()
+{
+    cancel();
+}
+
+void SplitScan::cancel()
+{
+    state_->stop = true;
+    state_->wait();
+    state_->parts.clear();
+}
+
+Status SplitScan::finish(QStringList &texts)
+{
+    State &state = *state_;
+    const auto oneScan = [&] { return state.database.appendTexts(state.statement, state.parameters, texts); };
+    if (state.parts.empty())
         return oneScan();
-    for (const Part &part : split) {
-        for (const QString &text : part.texts)
-            onText(text);
+    state.wait();
+    if (dataVersion(state.database) != state.versionBefore)
+        return oneScan();
+    for (Part &part : state.parts) {
+        texts.append(std::move(part.texts));
         if (!part.status)
             return part.status;
     }

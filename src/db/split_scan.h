@@ -14,9 +14,10 @@
 #include "db/db_status.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
-#include <functional>
+#include <memory>
 
 namespace db {
 
@@ -34,15 +35,35 @@ inline constexpr int kScanThreadIdleMs = 30000;
 // processors (1: read it in one scan on the caller's thread).
 int scanPartsFor(qint64 fileBytes, int threads);
 
-// statement: a SELECT of one text column from [tURL] whose WHERE clause ends
-// it, so that "and _rowid_ between ? and ?" can be added; parameters are its
-// own. database is the caller's open connection to the store; parts below 2
-// is one scan on it. The first failing part ends the search: the texts of
-// the parts before it, and of that part up to its failure, have been handed
-// over, as one scan would have. When another connection commits to the store
-// while the parts run, the search is run again as one scan on database, so
-// that what is handed over is the store as it was at one moment.
-Status scanInParts(Database &database, const QString &statement, const QVariantList &parameters,
-                   const std::function<void(const QString &)> &onText, int parts);
+// The parts of one search. statement: a SELECT of one text column from
+// [tURL] whose WHERE clause ends it, so that "and _rowid_ between ? and ?"
+// can be added; parameters are its own. database is the caller's open
+// connection to the store, and stays the caller's to use while the parts run
+// (to ask the search index something, say).
+class SplitScan {
+public:
+    // Starts the parts on the pool at once. With parts below 2, or a table
+    // too small to split, nothing runs until finish(), which then reads the
+    // table in one scan on database.
+    SplitScan(Database &database, const QString &statement, const QVariantList &parameters, int parts);
+    // Stops the parts still running and waits for them.
+    ~SplitScan();
+    SplitScan(const SplitScan &) = delete;
+    SplitScan &operator=(const SplitScan &) = delete;
+
+    // Waits for the parts and appends their texts to texts; called once. The
+    // first failing part ends the search: the texts of the parts before it,
+    // and of that part up to its failure, have been appended, as one scan
+    // would have. When another connection committed to the store while the
+    // parts ran, the search is run again as one scan on database, so that
+    // what is appended is the store as it was at one moment.
+    Status finish(QStringList &texts);
+    // Stops the parts and waits for them; their texts are dropped.
+    void cancel();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 } // namespace db

@@ -257,13 +257,13 @@ void PageStoresTest::searchListsDuplicateAddressesAndNullAsEmpty()
                                  {{QStringLiteral("News one"), QStringLiteral("https://news.example/"), {}},
                                   {QStringLiteral("News two"), QStringLiteral("https://news.example/"), {}},
                                   {QStringLiteral("News none"), QVariant(), {}}});
-    QStringList streamed;
-    const db::Status s = db::searchTitles(path, QStringLiteral("news"), [&streamed](const QString &url) {
-        streamed.append(url);
-    });
+    // Appended after what the list already holds.
+    QStringList found{QStringLiteral("earlier")};
+    const db::Status s = db::searchTitles(path, QStringLiteral("news"), found);
     QVERIFY(s.ok());
-    streamed.sort();
-    QCOMPARE(streamed, QStringList({"", "https://news.example/", "https://news.example/"}));
+    QCOMPARE(found.takeFirst(), QStringLiteral("earlier"));
+    found.sort();
+    QCOMPARE(found, QStringList({"", "https://news.example/", "https://news.example/"}));
 }
 
 void PageStoresTest::searchFailures_data()
@@ -294,11 +294,11 @@ void PageStoresTest::searchFailures()
     } else if (content == u"no URL column") {
         dbtest::makeSqliteFile(path, QStringLiteral("CREATE TABLE tURL (Title TEXT); INSERT INTO tURL VALUES ('a');"));
     }
-    int listed = 0;
-    const db::Status s = db::searchTitles(path, QStringLiteral("a"), [&listed](const QString &) { ++listed; });
+    QStringList found;
+    const db::Status s = db::searchTitles(path, QStringLiteral("a"), found);
     QVERIFY(!s);
     QVERIFY2(s.message().contains(messagePart, Qt::CaseInsensitive), qPrintable(s.message()));
-    QCOMPARE(listed, 0);
+    QCOMPARE(found, QStringList{});
 }
 
 PATHLARK_TEST(PageStoresTest)

@@ -2,15 +2,18 @@
 // over exactly what one scan hands over, in the same order, stop where one
 // scan stops, and follow the store file when it is replaced or removed.
 #include "db/database.h"
+#include "db/like_pattern.h"
 #include "db/page_stores.h"
 #include "db/split_scan.h"
 #include "db_test_support.h"
 #include "support/test_registry.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <cstdio>
 
 class SplitScanTest : public QObject {
@@ -23,11 +26,19 @@ private slots:
     void partsHandOverWhatOneScanDoes();
     void aFailingPartStopsWhereOneScanStops();
     void keptConnectionsFollowTheFile();
+    void aStopFlagEndsOneStatement();
+    void stoppedPartsLeaveThePoolAndTheConnectionFree();
+    void aLargeStoreSearchedGivesWhatOneScanGives_data();
+    void aLargeStoreSearchedGivesWhatOneScanGives();
 };
 
 namespace {
 
 const QString kSearch = QString::fromLatin1(db::kTitleSearchStatement);
+// Counts for ever, unless the statement is stopped.
+const QString kEndlessSearch =
+    kSearch + QStringLiteral(" and (with recursive c(n) as (select 1 union all select n + 1 from c) "
+                             "select count(*) from c) > 0");
 
 struct Scanned {
     QStringList texts;
@@ -40,8 +51,7 @@ Scanned scan(const QString &path, const QString &statement, const QVariantList &
     db::Database database;
     result.status = database.open(path);
     if (result.status)
-        result.status = db::scanInParts(database, statement, parameters,
-                                        [&result](const QString &text) { result.texts.append(text); }, parts);
+        result.status = db::SplitScan(database, statement, parameters, parts).finish(result.texts);
     return result;
 }
 
@@ -181,11 +191,84 @@ void SplitScanTest::keptConnectionsFollowTheFile()
     QVERIFY(database.open(other));
     QVERIFY(QFile::remove(other));
     Scanned gone;
-    gone.status = db::scanInParts(database, kSearch, {QByteArray("*")},
-                                  [&gone](const QString &text) { gone.texts.append(text); }, 4);
+    gone.status = db::SplitScan(database, kSearch, {QByteArray("*")}, 4).finish(gone.texts);
     QVERIFY(!gone.status);
     QVERIFY2(gone.status.message().contains(QLatin1String("does not exist")), qPrintable(gone.status.message()));
     QVERIFY(gone.texts.isEmpty());
+}
+
+void SplitScanTest::aStopFlagEndsOneStatement()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("url.mdb"));
+    dbtest::makeStore(path, db::StoreKind::Bookmarks, numberedRows(300));
+    db::Database database;
+    QVERIFY(database.open(path));
+    const std::atomic<bool> stop{true};
+    QStringList texts;
+    const db::Status stopped = database.appendTexts(kEndlessSearch, {QByteArray("*")}, texts, &stop);
+    QVERIFY(!stopped);
+    QVERIFY2(stopped.message().contains(QLatin1String("interrupt")), qPrintable(stopped.message()));
+    // The flag was that statement's alone: the next one runs to its end.
+    texts.clear();
+    QVERIFY(database.appendTexts(kSearch, {QByteArray("*")}, texts));
+    QCOMPARE(texts.size(), 300);
+}
+
+// Were the parts not stopped, this would never return.
+void SplitScanTest::stoppedPartsLeaveThePoolAndTheConnectionFree()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("url.mdb"));
+    dbtest::makeStore(path, db::StoreKind::Bookmarks, numberedRows(300));
+    db::Database database;
+    QVERIFY(database.open(path));
+    {
+        db::SplitScan endless(database, kEndlessSearch, {QByteArray("*")}, 4);
+        // While the parts run, the caller's connection is the caller's.
+        QStringList meanwhile;
+        QVERIFY(database.appendTexts(kSearch, {QByteArray("*news*")}, meanwhile));
+        QCOMPARE(meanwhile.size(), 200);
+        endless.cancel();
+    }
+    {
+        // Left unfinished: going out of scope stops them the same way.
+        db::SplitScan endless(database, kEndlessSearch, {QByteArray("*")}, 4);
+    }
+    QStringList texts;
+    QVERIFY(db::SplitScan(database, kSearch, {QByteArray("*")}, 4).finish(texts));
+    QCOMPARE(texts.size(), 300);
+}
+
+void SplitScanTest::aLargeStoreSearchedGivesWhatOneScanGives_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a word in few rows: the index") << QStringLiteral("ÜNÏCODE 7");
+    QTest::newRow("a word in most rows: the parts") << QStringLiteral("news");
+    QTest::newRow("a pattern the index cannot narrow") << QStringLiteral("e?1");
+    QTest::newRow("in no row") << QStringLiteral("absent");
+}
+
+// Large enough to be read in parts; the search index and the parts start
+// together, and whichever is used, the rows are those one scan finds.
+void SplitScanTest::aLargeStoreSearchedGivesWhatOneScanGives()
+{
+    QFETCH(QString, text);
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("url.mdb"));
+    if (!QFileInfo::exists(path)) {
+        QList<dbtest::Row> rows = numberedRows(3000);
+        const QString padding(3000, QLatin1Char('p'));
+        for (dbtest::Row &row : rows)
+            row.url = row.url.toString() + padding;
+        dbtest::makeStore(path, db::StoreKind::Bookmarks, rows);
+    }
+    QVERIFY(db::scanPartsFor(QFileInfo(path).size(), 4) >= 2);
+    const db::Result<QStringList> found = db::searchTitles(path, text);
+    QVERIFY2(found, qPrintable(found.status().message()));
+    const Scanned one = scan(path, kSearch, {db::patternToUtf8(db::searchPattern(text))}, 1);
+    QVERIFY2(one.status, qPrintable(one.status.message()));
+    QCOMPARE(*found, one.texts);
 }
 
 PATHLARK_TEST(SplitScanTest)
