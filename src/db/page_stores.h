@@ -25,13 +25,14 @@ inline constexpr const char *kCaptureStatement =
 // would otherwise turn every matching page's text into a string for nothing.
 inline constexpr const char *kTitleSearchStatement = "select [URL] from [tURL] where [Title] like ?";
 inline constexpr const char *kTextSearchStatement = "select [URL] from [tURL] where [Text] like ?";
-// The same through the search index: its candidates (first '?', an FTS5
-// query) and the rows it cannot read whole, each decided by like() (second '?').
+// The same for the rows the search index named: its candidates (first '?',
+// their row ids as a JSON array) and the rows it cannot read whole, each
+// decided by like() (second '?').
 inline constexpr const char *kIndexedTitleSearchStatement =
-    "select [URL] from [tURL] where (_rowid_ in (select rowid from tURL_search where tURL_search match ?) "
+    "select [URL] from [tURL] where (_rowid_ in (select value from json_each(?)) "
     "or _rowid_ in (select id from tURL_search_nul)) and [Title] like ?";
 inline constexpr const char *kIndexedTextSearchStatement =
-    "select [URL] from [tURL] where (_rowid_ in (select rowid from tURL_search where tURL_search match ?) "
+    "select [URL] from [tURL] where (_rowid_ in (select value from json_each(?)) "
     "or _rowid_ in (select id from tURL_search_nul)) and [Text] like ?";
 
 // --- Where the stores live --------------------------------------------------

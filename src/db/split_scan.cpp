@@ -14,6 +14,7 @@
 #include <map>
 #include <new>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace db {
@@ -127,11 +128,16 @@ int scanPartsFor(qint64 fileBytes, int threads)
 }
 
 struct SplitScan::State {
-    State(Database &db, const QString &sql, const QVariantList &values) : database(db), statement(sql), parameters(values) {}
+    State(Database &db, const QString &sql, const QVariantList &values, int count)
+        : database(db), statement(sql), parameters(values), partCount(count)
+    {
+    }
 
     Database &database;
     QString statement;
     QVariantList parameters;
+    int partCount;
+    bool started = false;
     std::optional<qint64> versionBefore;
     std::vector<Part> parts;
     std::atomic<bool> stop{false};
@@ -147,30 +153,36 @@ struct SplitScan::State {
 };
 
 SplitScan::SplitScan(Database &database, const QString &statement, const QVariantList &parameters, int parts)
-    : state_(std::make_unique<State>(database, statement, parameters))
+    : state_(std::make_unique<State>(database, statement, parameters, parts))
 {
-    if (parts < 2)
+}
+
+void SplitScan::start()
+{
+    State &state = *state_;
+    if (std::exchange(state.started, true) || state.partCount < 2)
         return;
+    Database &database = state.database;
     // Each of these is a single step down the table's tree.
     const std::optional<qint64> first = scalarInteger(database, QStringLiteral("select min(_rowid_) from [tURL]"));
     const std::optional<qint64> last = scalarInteger(database, QStringLiteral("select max(_rowid_) from [tURL]"));
-    state_->versionBefore = dataVersion(database);
-    if (!first || !last || !state_->versionBefore || *last - *first < parts)
+    state.versionBefore = dataVersion(database);
+    const int parts = state.partCount;
+    if (!first || !last || !state.versionBefore || *last - *first < parts)
         return;
 
-    std::vector<Part> &split = state_->parts;
+    std::vector<Part> &split = state.parts;
     split.resize(std::size_t(parts));
     const qint64 step = (*last - *first + 1) / parts;
     for (int i = 0; i < parts; ++i) {
         split[std::size_t(i)].first = *first + i * step;
         split[std::size_t(i)].last = i == parts - 1 ? *last : *first + (i + 1) * step - 1;
     }
-    State *state = state_.get();
     const QString path = database.path();
     for (Part &part : split) {
-        scanThreads().start([state, path, &part] {
-            scanPart(path, state->statement, state->parameters, part, state->stop);
-            state->done.release();
+        scanThreads().start([&state, path, &part] {
+            scanPart(path, state.statement, state.parameters, part, state.stop);
+            state.done.release();
         });
     }
 }
@@ -189,6 +201,7 @@ void SplitScan::cancel()
 
 Status SplitScan::finish(QStringList &texts)
 {
+    start();
     State &state = *state_;
     const auto oneScan = [&] { return state.database.appendTexts(state.statement, state.parameters, texts); };
     if (state.parts.empty())

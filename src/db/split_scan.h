@@ -42,23 +42,25 @@ int scanPartsFor(qint64 fileBytes, int threads);
 // (to ask the search index something, say).
 class SplitScan {
 public:
-    // Starts the parts on the pool at once. With parts below 2, or a table
-    // too small to split, nothing runs until finish(), which then reads the
-    // table in one scan on database.
+    // Nothing runs before start() or finish().
     SplitScan(Database &database, const QString &statement, const QVariantList &parameters, int parts);
     // Stops the parts still running and waits for them.
     ~SplitScan();
     SplitScan(const SplitScan &) = delete;
     SplitScan &operator=(const SplitScan &) = delete;
 
-    // Waits for the parts and appends their texts to texts; called once. The
+    // Starts the parts on the pool (once). With parts below 2, or a table too
+    // small to split, nothing starts, and finish() reads the table in one
+    // scan on database.
+    void start();
+    // Starts the parts if start() has not, waits for them and appends their texts to texts; called once. The
     // first failing part ends the search: the texts of the parts before it,
     // and of that part up to its failure, have been appended, as one scan
     // would have. When another connection committed to the store while the
     // parts ran, the search is run again as one scan on database, so that
     // what is appended is the store as it was at one moment.
     Status finish(QStringList &texts);
-    // Stops the parts and waits for them; their texts are dropped.
+    // Stops the parts started and waits for them; their texts are dropped.
     void cancel();
 
 private:

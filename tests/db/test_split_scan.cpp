@@ -225,6 +225,7 @@ void SplitScanTest::stoppedPartsLeaveThePoolAndTheConnectionFree()
     QVERIFY(database.open(path));
     {
         db::SplitScan endless(database, kEndlessSearch, {QByteArray("*")}, 4);
+        endless.start();
         // While the parts run, the caller's connection is the caller's.
         QStringList meanwhile;
         QVERIFY(database.appendTexts(kSearch, {QByteArray("*news*")}, meanwhile));
@@ -234,6 +235,7 @@ void SplitScanTest::stoppedPartsLeaveThePoolAndTheConnectionFree()
     {
         // Left unfinished: going out of scope stops them the same way.
         db::SplitScan endless(database, kEndlessSearch, {QByteArray("*")}, 4);
+        endless.start();
     }
     QStringList texts;
     QVERIFY(db::SplitScan(database, kSearch, {QByteArray("*")}, 4).finish(texts));
