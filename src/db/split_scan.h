@@ -1,10 +1,11 @@
 #pragma once
 // A search that has to read every row of a large store, run as a few scans
 // of consecutive row-id ranges, each on a thread of a small pool of our own,
-// while the caller waits. The texts are handed over afterwards on the
-// caller's thread, range by range, so the caller sees exactly the rows and
-// the order one scan gives: a table read without an ordering clause comes
-// back in row-id order.
+// while the caller waits or asks the store something else on its own
+// connection; a search that turns out not to need them stops them. The texts
+// are handed over afterwards on the caller's thread, range by range, so the
+// caller sees exactly the rows and the order one scan gives: a table read
+// without an ordering clause comes back in row-id order.
 //
 // Each pool thread keeps its connection to a store between searches (until
 // the pool lets the idle thread go), so that a search repeated soon after
@@ -53,12 +54,13 @@ public:
     // small to split, nothing starts, and finish() reads the table in one
     // scan on database.
     void start();
-    // Starts the parts if start() has not, waits for them and appends their texts to texts; called once. The
-    // first failing part ends the search: the texts of the parts before it,
-    // and of that part up to its failure, have been appended, as one scan
-    // would have. When another connection committed to the store while the
-    // parts ran, the search is run again as one scan on database, so that
-    // what is appended is the store as it was at one moment.
+    // Starts the parts if start() has not, waits for them and appends their
+    // texts to texts; called once. The first failing part ends the search:
+    // the texts of the parts before it, and of that part up to its failure,
+    // have been appended, as one scan would have. When another connection
+    // committed to the store while the parts ran, the search is run again as
+    // one scan on database, so that what is appended is the store as it was
+    // at one moment.
     Status finish(QStringList &texts);
     // Stops the parts started and waits for them; their texts are dropped.
     void cancel();
