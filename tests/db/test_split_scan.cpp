@@ -64,6 +64,13 @@ QList<dbtest::Row> numberedRows(int count)
     return rows;
 }
 
+// A bookmark store of 300 numbered rows in a folder of its own.
+struct NumberedStore {
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("url.mdb"));
+    NumberedStore() { dbtest::makeStore(path, db::StoreKind::Bookmarks, numberedRows(300)); }
+};
+
 } // namespace
 
 void SplitScanTest::partsForFileSize_data()
@@ -123,9 +130,8 @@ void SplitScanTest::partsHandOverWhatOneScanDoes()
     QFETCH(QString, change);
     QFETCH(QByteArray, pattern);
     QFETCH(int, parts);
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("url.mdb"));
-    dbtest::makeStore(path, db::StoreKind::Bookmarks, numberedRows(300));
+    const NumberedStore store;
+    const QString &path = store.path;
     if (!change.isEmpty()) {
         db::Database database;
         QVERIFY(database.open(path));
@@ -142,9 +148,8 @@ void SplitScanTest::partsHandOverWhatOneScanDoes()
 // with the rows before it handed over.
 void SplitScanTest::aFailingPartStopsWhereOneScanStops()
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("url.mdb"));
-    dbtest::makeStore(path, db::StoreKind::Bookmarks, numberedRows(300));
+    const NumberedStore store;
+    const QString &path = store.path;
     const QString failing = QStringLiteral("select [URL] from [tURL] where [Title] like ? and "
                                            "abs(CASE WHEN rowid = 150 THEN -9223372036854775808 ELSE 1 END) > 0");
     const Scanned one = scan(path, failing, {QByteArray("*")}, 1);
@@ -199,9 +204,8 @@ void SplitScanTest::keptConnectionsFollowTheFile()
 
 void SplitScanTest::aStopFlagEndsOneStatement()
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("url.mdb"));
-    dbtest::makeStore(path, db::StoreKind::Bookmarks, numberedRows(300));
+    const NumberedStore store;
+    const QString &path = store.path;
     db::Database database;
     QVERIFY(database.open(path));
     const std::atomic<bool> stop{true};
@@ -218,9 +222,8 @@ void SplitScanTest::aStopFlagEndsOneStatement()
 // Were the parts not stopped, this would never return.
 void SplitScanTest::stoppedPartsLeaveThePoolAndTheConnectionFree()
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("url.mdb"));
-    dbtest::makeStore(path, db::StoreKind::Bookmarks, numberedRows(300));
+    const NumberedStore store;
+    const QString &path = store.path;
     db::Database database;
     QVERIFY(database.open(path));
     {
