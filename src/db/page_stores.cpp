@@ -204,10 +204,11 @@ Status search(const QString &storePath, StoreKind searched, const QString &text,
     if (openStoreKind(database) == searched && hasSearchIndex(database, searched))
         query = searchIndexQuery(LikePattern(pattern));
     // A search the index does not narrow reads every row: a large store in
-    // parts, side by side. They start at once, while the index is asked whether it narrows the search enough:
-    // for a common word the index takes as long to say no as a part takes to
-    // read a fair share of the rows. (Started only once the index has named a
-    // few hundred candidates, a common word's search took 10% longer.)
+    // parts, side by side. They start at once, while the index is asked
+    // whether it narrows the search enough: for a common word the index takes
+    // as long to say no as a part takes to read a fair share of the rows.
+    // (Started only once the index had named a few hundred candidates, a
+    // common word's search took 10% longer.)
     const int parts = scanPartsFor(QFileInfo(storePath).size(), QThread::idealThreadCount());
     SplitScan scan(database, QString::fromLatin1(titles ? kTitleSearchStatement : kTextSearchStatement),
                    {patternBytes}, parts);

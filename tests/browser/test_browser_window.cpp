@@ -36,6 +36,16 @@ void clickToolbar(MainFrame *frame, const char *key)
             a->trigger();
 }
 
+// The frame loaded with quiet settings, shown and active; null when it did
+// not become the active window.
+MainFrame *quietActiveFrame(AppFixture &f)
+{
+    f.writeSettings(testsupport::quietSettings());
+    MainFrame *frame = f.loadFrame();
+    frame->show();
+    return QTest::qWaitForWindowActive(frame) ? frame : nullptr;
+}
+
 } // namespace
 
 class AddressBoxTest : public QObject {
@@ -127,10 +137,8 @@ private slots:
     void captionFollowsTheTitleAtFocusAndActivation()
     {
         AppFixture f;
-        f.writeSettings(testsupport::quietSettings());
-        MainFrame *frame = f.loadFrame();
-        frame->show();
-        QVERIFY(QTest::qWaitForWindowActive(frame));
+        MainFrame *frame = quietActiveFrame(f);
+        QVERIFY(frame);
         BrowserWindow *w = openBrowserWindow(frame);
         QVERIFY(loadAndWait(w->web(), f.writePage("alpha.html", "Alpha")));
         frame->menu(QStringLiteral("File"))->menuAction()->setVisible(false);
@@ -155,10 +163,8 @@ private slots:
     void aPageNotYetNamedKeepsTheCaption()
     {
         AppFixture f;
-        f.writeSettings(testsupport::quietSettings());
-        MainFrame *frame = f.loadFrame();
-        frame->show();
-        QVERIFY(QTest::qWaitForWindowActive(frame));
+        MainFrame *frame = quietActiveFrame(f);
+        QVERIFY(frame);
         BrowserWindow *w = openBrowserWindow(frame);
         w->setCaption(QStringLiteral("Pathlark Help Page"));
         QVERIFY(w->web()->LocationName().isEmpty());
@@ -286,10 +292,8 @@ private slots:
     void contextMenuOpensALinkInANewChildWindow()
     {
         AppFixture f;
-        f.writeSettings(testsupport::quietSettings());
-        MainFrame *frame = f.loadFrame();
-        frame->show();
-        QVERIFY(QTest::qWaitForWindowActive(frame));
+        MainFrame *frame = quietActiveFrame(f);
+        QVERIFY(frame);
         BrowserWindow *w = openBrowserWindow(frame);
         w->maximize();
         const QUrl target = f.writePage("linked.html", "Linked");

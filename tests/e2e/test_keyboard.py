@@ -6,31 +6,33 @@ import unittest
 from harness import dismiss_message, wait_until
 from journey import Journey
 
+TIP_AT_START = {"Startup": {"Show Tips at Startup": "1"}}
+
+
+def close_the_tip_with_escape(s):
+    """Starts the program, passes the splash and closes the tip of the day with Escape."""
+    s.start()
+    s.pass_splash()
+    tip = s.window("Pathlark - Tip of the Day", timeout=60)
+    s.display.activate(tip)
+    s.display.key("Escape")
+    s.gone("Pathlark - Tip of the Day")
+
 
 class KeyboardHabits(Journey):
     def test_escape_closes_the_tip_of_the_day(self):
-        s = self.session(settings={"Startup": {"Show Tips at Startup": "1"}})
-        s.start()
-        s.pass_splash()
-        tip = s.window("Pathlark - Tip of the Day", timeout=60)
-        s.display.activate(tip)
-        s.display.key("Escape")
-        s.gone("Pathlark - Tip of the Day")
+        s = self.session(settings=TIP_AT_START)
+        close_the_tip_with_escape(s)
 
     def test_a_start_with_the_tip_leaves_a_hand_edited_settings_file_alone(self):
         # The tip window shows its check box as the file has it; that alone
         # must not rewrite the file, which would drop the user's own comment.
-        s = self.session(settings={"Startup": {"Show Tips at Startup": "1"}})
+        s = self.session(settings=TIP_AT_START)
         with open(s.settings_path, "r+", encoding="utf-8") as f:
             kept = "; my own notes, kept by hand\n" + f.read()
             f.seek(0)
             f.write(kept)
-        s.start()
-        s.pass_splash()
-        tip = s.window("Pathlark - Tip of the Day", timeout=60)
-        s.display.activate(tip)
-        s.display.key("Escape")
-        s.gone("Pathlark - Tip of the Day")
+        close_the_tip_with_escape(s)
         s.display.activate(s.frame())
         s.display.key("ctrl+q")
         s.wait_exit()
