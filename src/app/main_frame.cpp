@@ -4,7 +4,7 @@
 #include "shell/app_context.h"
 #include "browser/address_box.h"
 #include "browser/browser_window.h"
-#include "browser/held_repaint.h"
+#include "browser/window_repaints.h"
 #include "shell/frame_downloads.h"
 #include "browser/page_prompts.h"
 #include "browser/web_view.h"
@@ -60,6 +60,7 @@ MainFrame::MainFrame(AppContext &context) : context_(context), navigation_(*this
     setObjectName(QStringLiteral("MDIForm1"));
     setWindowTitle(QStringLiteral("Pathlark"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/pathlark.svg")));
+    paceRepaints(this);
 
     buildBars();
     menus_ = buildMainMenus(menuBar());

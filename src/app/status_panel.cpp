@@ -1,6 +1,6 @@
 #include "status_panel.h"
 
-#include "browser/held_repaint.h"
+#include "browser/window_repaints.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
 #include "address_box.h"
 
-#include "held_repaint.h"
+#include "window_repaints.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -1,15 +1,64 @@
-#include "held_repaint.h"
+#include "window_repaints.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QList>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
 #include <utility>
 
 namespace {
+
+class RepaintPace : public QObject {
+public:
+    explicit RepaintPace(QWidget *window) : QObject(window), window_(window)
+    {
+        late_.setSingleShot(true);
+        late_.setTimerType(Qt::PreciseTimer);
+        connect(&late_, &QTimer::timeout, this, [this] {
+            due_ = true;
+            QCoreApplication::postEvent(window_, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+        });
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != window_ || event->type() != QEvent::UpdateRequest)
+            return false;
+        const qint64 interval = refreshMs();
+        if (due_ || !composed_.isValid() || composed_.elapsed() >= interval) {
+            due_ = false;
+            late_.stop();
+            composed_.start();
+            return false;
+        }
+        // Swallowed, the request leaves what changed marked for drawing, and
+        // the window asks for no other until one gets through: the one posted
+        // when the refresh is over draws it all.
+        if (!late_.isActive())
+            late_.start(static_cast<int>(interval - composed_.elapsed()));
+        return true;
+    }
+
+private:
+    qint64 refreshMs() const
+    {
+        const QScreen *screen = window_->screen();
+        const qreal rate = screen && screen->refreshRate() >= 20 ? screen->refreshRate() : 60;
+        return qRound(1000 / rate);
+    }
+
+    QWidget *window_;
+    QElapsedTimer composed_;
+    QTimer late_;
+    bool due_ = false;
+};
 
 // The longest a change waits for the window's own next repaint.
 constexpr int LongestWaitMs = 50;
@@ -70,6 +119,11 @@ private:
 };
 
 } // namespace
+
+void paceRepaints(QWidget *window)
+{
+    new RepaintPace(window);
+}
 
 void repaintWithWindow(QWidget *widget)
 {
