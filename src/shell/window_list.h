@@ -17,8 +17,8 @@ public:
     void add(const QString &name, QWidget *window);
     // Loaded windows, oldest first; windows already destroyed are left out.
     std::vector<Entry> entries() const;
-    // Closes every listed window whose name differs from keepName (letter case
-    // ignored), newest first; each window's own close handling runs.
+    // Hides the window named keepName (letter case ignored), then closes every
+    // other listed window, newest first; each window's own close handling runs.
     void unloadAllBut(const QString &keepName) const;
 
 private:

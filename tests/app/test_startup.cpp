@@ -438,10 +438,14 @@ private slots:
         b->showWindow();
         QPointer<QMdiSubWindow> subA = a->subWindow();
         QPointer<QMdiSubWindow> subB = b->subWindow();
+        QPointer<MainFrame> kept = frame;
         frame->menuItem(QStringLiteral("exit"))->trigger();
         QCOMPARE(f.fakes.process->ends, 1);
         QTRY_VERIFY(subA.isNull() && subB.isNull());
-        QVERIFY(frame->isVisible()); // destroyed at teardown without its unload handling
+        // Kept, to be destroyed at teardown without its unload handling, and
+        // out of sight at once.
+        QVERIFY(kept);
+        QVERIFY(!frame->isVisible());
     }
 
     void closingTheFrameClosesEveryOtherWindow()

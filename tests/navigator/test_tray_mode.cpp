@@ -328,7 +328,8 @@ private slots:
         QCOMPARE(t.f.fakes.process->ends, 1);
         QVERIFY(t.f.context().shuttingDown);
         QVERIFY(!t.iconShown());
-        QVERIFY(t.frame->isVisible()); // shown again just before the end, and kept
+        // Out of sight with everything else as the program ends.
+        QVERIFY(!t.frame->isVisible());
         QVERIFY(!t.tray->isMenuOffered());
     }
 
