@@ -182,6 +182,29 @@ class FindInPage(Journey):
         wait_until(lambda: scrolled_to() == 0, 20, what="Home in the page after the find bar closed")
 
 
+class Drawing(Journey):
+    def test_a_page_changing_faster_than_the_screen_is_left_drawn_as_it_ended(self):
+        # The frame is composed at most once a screen refresh; a page whose
+        # picture changes every few milliseconds, then stops, must still be on
+        # the screen as it ended, not as it was at the last refresh.
+        s = self.session()
+        final = "#30d0a0"  # a green nothing of the frame's own has
+        page = s.server.page("/flicker.html", "Flicker", (
+            "<style>html,body{margin:0;height:100%}</style><script>"
+            "const colours = ['#ff0000', '#0000ff', '#ffff00']; let n = 0;"
+            "const t = setInterval(() => { document.body.style.background = colours[n++ % 3];"
+            f" if (n == 300) {{ clearInterval(t); document.body.style.background = '{final}';"
+            " requestAnimationFrame(() => requestAnimationFrame(() => { new Image().src = '/settled'; })); }"
+            " }, 3);</script>"))
+        s.start_to_frame()
+        s.display.key("ctrl+n")
+        s.server.wait_shown("/home.html")
+        browse(s, page)
+        s.server.wait_request("/settled")
+        wait_until(lambda: (lambda b: b and b[2] > 200 and b[3] > 200 and b)(
+            region_of_colour(s.shot("settled"), final)), 20, interval=0.3, what="the page in its last colour")
+
+
 class Arrangement(Journey):
     COLOURS = ["#ff0000", "#00c000", "#0000ff", "#c0c000"]
 
