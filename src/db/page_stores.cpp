@@ -191,9 +191,11 @@ std::optional<QString> fewCandidates(Database &database, const QString &query)
 Status search(const QString &storePath, StoreKind searched, const QString &text, QStringList &found,
               const StoreProgress &progress)
 {
-    Database database;
-    if (Status s = openStore(database, storePath, progress); !s)
-        return s;
+    Result<Database *> kept =
+        keptConnection(storePath, [&progress](Database &d, const QString &path) { return openStore(d, path, progress); });
+    if (!kept)
+        return kept.status();
+    Database &database = **kept;
     const QString pattern = searchPattern(text);
     // As bytes: a lone surrogate must stay a character that matches nothing.
     const QByteArray patternBytes = patternToUtf8(pattern);
@@ -222,7 +224,6 @@ Status search(const QString &storePath, StoreKind searched, const QString &text,
     } else {
         s = scan.finish(found);
     }
-    database.close();
     return s;
 }
 

@@ -2,10 +2,13 @@
 
 #include "db/database.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSemaphore>
 #include <QStringList>
+#include <QThread>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <sys/stat.h>
 
@@ -54,32 +57,6 @@ std::optional<FileIdentity> identityOf(const QString &path)
     return FileIdentity{info.st_dev, info.st_ino};
 }
 
-struct KeptConnection {
-    Database database;
-    FileIdentity identity;
-};
-
-// The calling pool thread's connection to the store at path, opened on first
-// use and again after the file was replaced. A connection is used only by the
-// thread that opened it.
-Result<Database *> keptConnection(const QString &path)
-{
-    thread_local std::map<QString, KeptConnection> kept;
-    const std::optional<FileIdentity> identity = identityOf(path);
-    auto it = kept.find(path);
-    if (it != kept.end() && (!identity || !(it->second.identity == *identity))) {
-        kept.erase(it);
-        it = kept.end();
-    }
-    if (it == kept.end()) {
-        Database database;
-        if (Status s = database.open(path); !s)
-            return s;
-        it = kept.emplace(path, KeptConnection{std::move(database), identity.value_or(FileIdentity{})}).first;
-    }
-    return &it->second.database;
-}
-
 // At exit its destructor waits for the idle threads to end, and each closes
 // the connections it kept.
 QThreadPool &scanThreads()
@@ -105,7 +82,7 @@ void scanPart(const QString &path, const QString &statement, QVariantList parame
               const std::atomic<bool> &stop)
 {
     try {
-        Result<Database *> database = keptConnection(path);
+        Result<Database *> database = keptConnection(path, [](Database &d, const QString &p) { return d.open(p); });
         if (!database) {
             part.status = database.status();
             return;
@@ -118,7 +95,57 @@ void scanPart(const QString &path, const QString &statement, QVariantList parame
     }
 }
 
+struct KeptConnection {
+    Database database;
+    FileIdentity identity;
+    quint64 lastUse = 0;
+};
+
+// The program has two stores; a thread that reads more (a test going from
+// file to file) closes the one it used longest ago.
+constexpr std::size_t kMostKeptConnections = 2;
+
+thread_local std::map<QString, KeptConnection> keptConnections;
+thread_local quint64 keptUses = 0;
+
+// On a thread with an event loop the connections go once the thread has not
+// used them for a while; a pool thread's go with the thread.
+void dropWhenIdle()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return;
+    const quint64 use = keptUses;
+    QTimer::singleShot(kScanThreadIdleMs, app, [use] {
+        if (use == keptUses)
+            keptConnections.clear();
+    });
+}
+
 } // namespace
+
+Result<Database *> keptConnection(const QString &path, const StoreOpener &open)
+{
+    const std::optional<FileIdentity> identity = identityOf(path);
+    auto it = keptConnections.find(path);
+    if (it != keptConnections.end() && (!identity || !(it->second.identity == *identity))) {
+        keptConnections.erase(it);
+        it = keptConnections.end();
+    }
+    if (it == keptConnections.end()) {
+        Database database;
+        if (Status s = open(database, path); !s)
+            return s;
+        if (keptConnections.size() >= kMostKeptConnections)
+            keptConnections.erase(std::min_element(
+                keptConnections.begin(), keptConnections.end(),
+                [](const auto &a, const auto &b) { return a.second.lastUse < b.second.lastUse; }));
+        it = keptConnections.emplace(path, KeptConnection{std::move(database), identity.value_or(FileIdentity{})}).first;
+    }
+    it->second.lastUse = ++keptUses;
+    dropWhenIdle();
+    return &it->second.database;
+}
 
 int scanPartsFor(qint64 fileBytes, int threads)
 {

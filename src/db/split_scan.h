@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 
 namespace db {
@@ -31,6 +32,16 @@ inline constexpr qint64 kBytesPerScanPart = 4 * 1024 * 1024;
 inline constexpr int kMostScanParts = 4;
 // How long an idle pool thread, and with it its kept connections, stays.
 inline constexpr int kScanThreadIdleMs = 30000;
+
+// The calling thread's own connection to the store at path, opened with open
+// on first use and again after the file was replaced or removed. It is kept
+// between searches, so that one repeated soon after (the next letter typed)
+// finds the store open, mapped and its schema read: a pool thread's until
+// the pool lets the thread go, the user-interface thread's until it has used
+// none of its kept connections for kScanThreadIdleMs. Used only by the
+// thread that opened it.
+using StoreOpener = std::function<Status(Database &, const QString &)>;
+Result<Database *> keptConnection(const QString &path, const StoreOpener &open);
 
 // The parts a store file of fileBytes is read in on a machine with threads
 // processors (1: read it in one scan on the caller's thread).

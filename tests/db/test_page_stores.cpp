@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
+
 class PageStoresTest : public QObject {
     Q_OBJECT
 
@@ -29,6 +31,7 @@ private slots:
     void searchListsDuplicateAddressesAndNullAsEmpty();
     void searchFailures_data();
     void searchFailures();
+    void searchesOneAfterAnotherFollowTheStoreFile();
 };
 
 namespace {
@@ -299,6 +302,45 @@ void PageStoresTest::searchFailures()
     QVERIFY(!s);
     QVERIFY2(s.message().contains(messagePart, Qt::CaseInsensitive), qPrintable(s.message()));
     QCOMPARE(found, QStringList{});
+}
+
+// A search keeps its connection for the next one: whatever happened to the
+// store in between, by this program or any other tool, the next search
+// reads the store as it now is.
+void PageStoresTest::searchesOneAfterAnotherFollowTheStoreFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("url.mdb"));
+    const QString other = dir.filePath(QStringLiteral("other.mdb"));
+    dbtest::makeStore(path, db::StoreKind::Bookmarks, {{QStringLiteral("First news"), QStringLiteral("https://first.example/"), {}}});
+    auto titles = [&path](const QString &text) {
+        const db::Result<QStringList> found = db::searchTitles(path, text);
+        return found.ok() ? *found : QStringList{QStringLiteral("failed: ") + found.message()};
+    };
+    QCOMPARE(titles(QStringLiteral("news")), QStringList{"https://first.example/"});
+
+    QVERIFY(db::addBookmark(path, QStringLiteral("Second news"), QStringLiteral("https://second.example/")));
+    QCOMPARE(titles(QStringLiteral("news")), (QStringList{"https://first.example/", "https://second.example/"}));
+
+    // Another tool takes the search index away: the search reads every row.
+    {
+        db::Database tool;
+        QVERIFY(tool.open(path));
+        QVERIFY(tool.execute(QStringLiteral("DROP TABLE tURL_search")));
+    }
+    QCOMPARE(titles(QStringLiteral("second")), QStringList{"https://second.example/"});
+
+    dbtest::makeStore(other, db::StoreKind::Bookmarks, {{QStringLiteral("Other news"), QStringLiteral("https://other.example/"), {}}});
+    QVERIFY(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()) == 0);
+    QCOMPARE(titles(QStringLiteral("news")), QStringList{"https://other.example/"});
+
+    QVERIFY(QFile::remove(path));
+    const QStringList gone = titles(QStringLiteral("news"));
+    QCOMPARE(gone.size(), 1);
+    QVERIFY2(gone.first().contains(QLatin1String("does not exist")), qPrintable(gone.first()));
+
+    dbtest::makeStore(path, db::StoreKind::Bookmarks, {{QStringLiteral("New news"), QStringLiteral("https://new.example/"), {}}});
+    QCOMPARE(titles(QStringLiteral("news")), QStringList{"https://new.example/"});
 }
 
 PATHLARK_TEST(PageStoresTest)
