@@ -71,27 +71,23 @@ QThreadPool &scanThreads()
     return pool;
 }
 
-struct Part {
+// One row-id range of the table and what its scan found.
+struct Piece {
     qint64 first = 0;
     qint64 last = 0;
     QStringList texts;
     Status status;
 };
 
-void scanPart(const QString &path, const QString &statement, QVariantList parameters, Part &part,
-              const std::atomic<bool> &stop)
+void scanPiece(Database &database, const QString &statement, QVariantList parameters, Piece &piece,
+               const std::atomic<bool> &stop)
 {
     try {
-        Result<Database *> database = keptConnection(path, [](Database &d, const QString &p) { return d.open(p); });
-        if (!database) {
-            part.status = database.status();
-            return;
-        }
-        parameters << part.first << part.last;
-        part.status = (*database)->appendTexts(statement + QStringLiteral(" and _rowid_ between ? and ?"),
-                                               parameters, part.texts, &stop);
+        parameters << piece.first << piece.last;
+        piece.status = database.appendTexts(statement + QStringLiteral(" and _rowid_ between ? and ?"), parameters,
+                                            piece.texts, &stop);
     } catch (const std::bad_alloc &) {
-        part.status = Status::failure(QStringLiteral("There was not enough memory to list the search's results."));
+        piece.status = Status::failure(QStringLiteral("There was not enough memory to list the search's results."));
     }
 }
 
@@ -166,17 +162,20 @@ struct SplitScan::State {
     int partCount;
     bool started = false;
     std::optional<qint64> versionBefore;
-    std::vector<Part> parts;
+    std::vector<Piece> pieces;
+    std::atomic<std::size_t> nextPiece{0};
     std::atomic<bool> stop{false};
+    int running = 0;
     QSemaphore done;
-    bool waited = false;
 
-    void wait()
+    // Scans the pieces nobody has taken yet, one at a time, on database.
+    void scanPieces(Database &on)
     {
-        if (!waited)
-            done.acquire(int(parts.size()));
-        waited = true;
+        for (std::size_t i = nextPiece++; i < pieces.size() && !stop; i = nextPiece++)
+            scanPiece(on, statement, parameters, pieces[i], stop);
     }
+
+    void wait() { done.acquire(std::exchange(running, 0)); }
 };
 
 SplitScan::SplitScan(Database &database, const QString &statement, const QVariantList &parameters, int parts)
@@ -198,17 +197,21 @@ void SplitScan::start()
     if (!first || !last || !state.versionBefore || *last - *first < parts)
         return;
 
-    std::vector<Part> &split = state.parts;
-    split.resize(std::size_t(parts));
-    const qint64 step = (*last - *first + 1) / parts;
-    for (int i = 0; i < parts; ++i) {
+    const qint64 count = std::min<qint64>(qint64(parts) * kPiecesPerPart, *last - *first + 1);
+    std::vector<Piece> &split = state.pieces;
+    split.resize(std::size_t(count));
+    const qint64 step = (*last - *first + 1) / count;
+    for (qint64 i = 0; i < count; ++i) {
         split[std::size_t(i)].first = *first + i * step;
-        split[std::size_t(i)].last = i == parts - 1 ? *last : *first + (i + 1) * step - 1;
+        split[std::size_t(i)].last = i == count - 1 ? *last : *first + (i + 1) * step - 1;
     }
     const QString path = database.path();
-    for (Part &part : split) {
-        scanThreads().start([&state, path, &part] {
-            scanPart(path, state.statement, state.parameters, part, state.stop);
+    state.running = parts;
+    for (int i = 0; i < parts; ++i) {
+        scanThreads().start([&state, path] {
+            Result<Database *> kept = keptConnection(path, [](Database &d, const QString &p) { return d.open(p); });
+            if (kept)
+                state.scanPieces(**kept);
             state.done.release();
         });
     }
@@ -223,7 +226,7 @@ void SplitScan::cancel()
 {
     state_->stop = true;
     state_->wait();
-    state_->parts.clear();
+    state_->pieces.clear();
 }
 
 Status SplitScan::finish(QStringList &texts)
@@ -231,15 +234,16 @@ Status SplitScan::finish(QStringList &texts)
     start();
     State &state = *state_;
     const auto oneScan = [&] { return state.database.appendTexts(state.statement, state.parameters, texts); };
-    if (state.parts.empty())
+    if (state.pieces.empty())
         return oneScan();
+    state.scanPieces(state.database);
     state.wait();
     if (dataVersion(state.database) != state.versionBefore)
         return oneScan();
-    for (Part &part : state.parts) {
-        texts.append(std::move(part.texts));
-        if (!part.status)
-            return part.status;
+    for (Piece &piece : state.pieces) {
+        texts.append(std::move(piece.texts));
+        if (!piece.status)
+            return piece.status;
     }
     return Status::success();
 }

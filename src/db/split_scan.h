@@ -1,11 +1,12 @@
 #pragma once
-// A search that has to read every row of a large store, run as a few scans
-// of consecutive row-id ranges, each on a thread of a small pool of our own,
-// while the caller waits or asks the store something else on its own
-// connection; a search that turns out not to need them stops them. The texts
-// are handed over afterwards on the caller's thread, range by range, so the
-// caller sees exactly the rows and the order one scan gives: a table read
-// without an ordering clause comes back in row-id order.
+// A search that has to read every row of a large store, run as scans of
+// consecutive row-id ranges. A few threads of a small pool of our own take
+// the ranges one after another while the caller asks the store something
+// else on its own connection; once free, the caller takes ranges too. A
+// search that turns out not to need them stops them. The texts are handed
+// over afterwards on the caller's thread, range by range, so the caller sees
+// exactly the rows and the order one scan gives: a table read without an
+// ordering clause comes back in row-id order.
 //
 // Each pool thread keeps its connection to a store between searches (until
 // the pool lets the idle thread go), so that a search repeated soon after
@@ -30,6 +31,9 @@ class Database;
 inline constexpr qint64 kBytesPerScanPart = 4 * 1024 * 1024;
 // More parts than this gain little: the rest is handing the texts over.
 inline constexpr int kMostScanParts = 4;
+// The ranges per part: threads that finish early take the ranges of one held
+// up (by the machine, or by longer rows), and the caller joins in.
+inline constexpr int kPiecesPerPart = 4;
 // How long an idle pool thread, and with it its kept connections, stays.
 inline constexpr int kScanThreadIdleMs = 30000;
 
@@ -47,9 +51,9 @@ Result<Database *> keptConnection(const QString &path, const StoreOpener &open);
 // processors (1: read it in one scan on the caller's thread).
 int scanPartsFor(qint64 fileBytes, int threads);
 
-// The parts of one search. statement: a SELECT of one text column from
-// [tURL] whose WHERE clause ends it, so that "and _rowid_ between ? and ?"
-// can be added; parameters are its own. database is the caller's open
+// The parts (pool threads) of one search. statement: a SELECT of one text
+// column from [tURL] whose WHERE clause ends it, so that "and _rowid_
+// between ? and ?" can be added; parameters are its own. database is the caller's open
 // connection to the store, and stays the caller's to use while the parts run
 // (to ask the search index something, say).
 class SplitScan {
@@ -65,10 +69,12 @@ public:
     // small to split, nothing starts, and finish() reads the table in one
     // scan on database.
     void start();
-    // Starts the parts if start() has not, waits for them and appends their
-    // texts to texts; called once. The first failing part ends the search:
-    // the texts of the parts before it, and of that part up to its failure,
-    // have been appended, as one scan would have. When another connection
+    // Starts the parts if start() has not, scans the ranges they have not
+    // taken on database, waits for them and appends the texts to texts;
+    // called once. The first failing range ends the search: the texts of the
+    // ranges before it, and of that range up to its failure, have been
+    // appended, as one scan would have. A pool thread that cannot open the
+    // store takes no range. When another connection
     // committed to the store while the parts ran, the search is run again as
     // one scan on database, so that what is appended is the store as it was
     // at one moment.

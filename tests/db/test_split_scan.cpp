@@ -189,7 +189,8 @@ void SplitScanTest::keptConnectionsFollowTheFile()
     QCOMPARE(afterRename.size(), 200);
     QCOMPARE(afterRename.first(), QStringLiteral("https://replacement.example/1"));
 
-    // Removed: the parts fail as an open would, and hand over nothing.
+    // Removed while the caller has it open: no pool thread can open it, and
+    // the caller reads every range on its own connection, as one scan would.
     dbtest::makeStore(other, db::StoreKind::Bookmarks, numberedRows(300));
     QCOMPARE(scan(other, kSearch, {QByteArray("*")}, 4).texts.size(), 300);
     db::Database database;
@@ -197,9 +198,9 @@ void SplitScanTest::keptConnectionsFollowTheFile()
     QVERIFY(QFile::remove(other));
     Scanned gone;
     gone.status = db::SplitScan(database, kSearch, {QByteArray("*")}, 4).finish(gone.texts);
-    QVERIFY(!gone.status);
-    QVERIFY2(gone.status.message().contains(QLatin1String("does not exist")), qPrintable(gone.status.message()));
-    QVERIFY(gone.texts.isEmpty());
+    QVERIFY2(gone.status, qPrintable(gone.status.message()));
+    QCOMPARE(gone.texts.size(), 300);
+    QCOMPARE(gone.texts.first(), QStringLiteral("https://site1.example/"));
 }
 
 void SplitScanTest::aStopFlagEndsOneStatement()
