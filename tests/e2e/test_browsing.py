@@ -142,6 +142,21 @@ class LongAddress(Journey):
         self.assertNotEqual(address_picture(s, "address-short"), typed, "the picture is not of the address box")
 
 
+def open_in_a_new_window(s, page):
+    """The program started to its frame, and the page browsed to in a new window (Ctrl+N)."""
+    s.start_to_frame()
+    s.display.key("ctrl+n")
+    s.server.wait_shown("/home.html")
+    browse(s, page)
+
+
+def page_on_screen(s, colour, shot, what):
+    """The box of a page of one colour on the screen: the page drawn, not some
+    small patch of a similar colour."""
+    return wait_until(lambda: (lambda b: b and b[2] > 200 and b[3] > 200 and b)(
+        region_of_colour(s.shot(shot), colour)), 20, interval=0.3, what=what)
+
+
 class FindInPage(Journey):
     def test_ctrl_f_finds_words_down_the_page(self):
         # The page reports where it has been scrolled to: finding a word far
@@ -154,14 +169,9 @@ class FindInPage(Journey):
             f"<p>top</p>{gap}<p id='first'>needle one</p>{gap}<p>needle two</p>{gap}"
             "<script>let t; addEventListener('scroll', () => { clearTimeout(t); t = setTimeout(() =>"
             " { new Image().src = '/scrolled?' + Math.round(scrollY); }, 300); });</script>"))
-        s.start_to_frame()
-        s.display.key("ctrl+n")
-        s.server.wait_shown("/home.html")
-        browse(s, page)
+        open_in_a_new_window(s, page)
         s.server.wait_shown("/find.html")
-        # The page drawn, not some small patch of a similar colour.
-        box = wait_until(lambda: (lambda b: b and b[2] > 200 and b[3] > 200 and b)(
-            region_of_colour(s.shot("find-page"), colour)), 20, interval=0.3, what="the page on the screen")
+        box = page_on_screen(s, colour, "find-page", "the page on the screen")
         s.display.click(box[0] + box[2] // 2, box[1] + box[3] // 2)
 
         def scrolled_to():
@@ -196,13 +206,9 @@ class Drawing(Journey):
             f" if (n == 300) {{ clearInterval(t); document.body.style.background = '{final}';"
             " requestAnimationFrame(() => requestAnimationFrame(() => { new Image().src = '/settled'; })); }"
             " }, 3);</script>"))
-        s.start_to_frame()
-        s.display.key("ctrl+n")
-        s.server.wait_shown("/home.html")
-        browse(s, page)
+        open_in_a_new_window(s, page)
         s.server.wait_request("/settled")
-        wait_until(lambda: (lambda b: b and b[2] > 200 and b[3] > 200 and b)(
-            region_of_colour(s.shot("settled"), final)), 20, interval=0.3, what="the page in its last colour")
+        page_on_screen(s, final, "settled", "the page in its last colour")
 
 
 class Arrangement(Journey):
