@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QPointer>
 #include <QSemaphore>
 #include <QStringList>
 #include <QThread>
@@ -104,18 +105,22 @@ constexpr std::size_t kMostKeptConnections = 2;
 thread_local std::map<QString, KeptConnection> keptConnections;
 thread_local quint64 keptUses = 0;
 
-// On a thread with an event loop the connections go once the thread has not
-// used them for a while; a pool thread's go with the thread.
+// The user-interface thread's connections go once it has used none of them
+// for a while: each use starts the one timer again. A pool thread's go with
+// the thread.
 void dropWhenIdle()
 {
     QCoreApplication *app = QCoreApplication::instance();
     if (!app || QThread::currentThread() != app->thread())
         return;
-    const quint64 use = keptUses;
-    QTimer::singleShot(kScanThreadIdleMs, app, [use] {
-        if (use == keptUses)
-            keptConnections.clear();
-    });
+    static QPointer<QTimer> idle;
+    if (!idle) {
+        idle = new QTimer(app);
+        idle->setSingleShot(true);
+        idle->setInterval(kScanThreadIdleMs);
+        QObject::connect(idle, &QTimer::timeout, [] { keptConnections.clear(); });
+    }
+    idle->start();
 }
 
 } // namespace

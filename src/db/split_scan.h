@@ -8,10 +8,8 @@
 // exactly the rows and the order one scan gives: a table read without an
 // ordering clause comes back in row-id order.
 //
-// Each pool thread keeps its connection to a store between searches (until
-// the pool lets the idle thread go), so that a search repeated soon after
-// finds the file mapped and its schema read. A kept connection is dropped
-// when the store's file is replaced or removed; changes made to the file
+// Every thread that reads (the pool's, the caller's) keeps its connection to
+// a store between searches: keptConnection(). Changes made to the file
 // itself, by us or by any other tool, SQLite sees on its own.
 #include "db/db_status.h"
 
@@ -53,9 +51,9 @@ int scanPartsFor(qint64 fileBytes, int threads);
 
 // The parts (pool threads) of one search. statement: a SELECT of one text
 // column from [tURL] whose WHERE clause ends it, so that "and _rowid_
-// between ? and ?" can be added; parameters are its own. database is the caller's open
-// connection to the store, and stays the caller's to use while the parts run
-// (to ask the search index something, say).
+// between ? and ?" can be added; parameters are its own. database is the
+// caller's open connection to the store, and stays the caller's to use while
+// the parts run (to ask the search index something, say).
 class SplitScan {
 public:
     // Nothing runs before start() or finish().
@@ -74,10 +72,9 @@ public:
     // called once. The first failing range ends the search: the texts of the
     // ranges before it, and of that range up to its failure, have been
     // appended, as one scan would have. A pool thread that cannot open the
-    // store takes no range. When another connection
-    // committed to the store while the parts ran, the search is run again as
-    // one scan on database, so that what is appended is the store as it was
-    // at one moment.
+    // store takes no range. When another connection committed to the store
+    // while the parts ran, the search is run again as one scan on database,
+    // so that what is appended is the store as it was at one moment.
     Status finish(QStringList &texts);
     // Stops the parts started and waits for them; their texts are dropped.
     void cancel();
