@@ -163,6 +163,7 @@ private slots:
     void loadSequenceRunsInOrder()
     {
         AppFixture f;
+        f.startWithoutSettings();
         QStringList steps;
         MainFrame *frame = new MainFrame(f.context());
         std::unique_ptr<MainFrame> owner(frame);
@@ -215,7 +216,7 @@ private slots:
         // the lists their sites; the frame must show them at their size from
         // its first picture, not jump to it a moment later.
         AppFixture f;
-        f.writeSettings(testsupport::quietSettings("[Buts]\ntsone=A much longer business caption\n"));
+        f.writeSettings("[Buts]\ntsone=A much longer business caption\n");
         f.fakes.tray->available = false;
         MainFrame *frame = f.loadFrame();
         QVERIFY(frame->isVisible());
@@ -262,7 +263,7 @@ private slots:
         QFETCH(QByteArray, ini);
         QFETCH(bool, shown);
         AppFixture f;
-        f.writeSettings(ini);
+        f.writeSettingsExactly(ini);
         std::unique_ptr<MainFrame> frame(new MainFrame(f.context()));
         QStringList steps;
         recordSteps(frame.get(), steps);
@@ -273,6 +274,7 @@ private slots:
     void failingStepDoesNotStopTheRest()
     {
         AppFixture f;
+        f.startWithoutSettings();
         std::unique_ptr<MainFrame> frame(new MainFrame(f.context()));
         QStringList steps;
         recordSteps(frame.get(), steps);
@@ -293,6 +295,7 @@ private slots:
     {
         QFETCH(bool, answerYes);
         AppFixture f;
+        f.startWithoutSettings();
         f.fakes.instances->running = true;
         f.fakes.messages->answers.push_back(answerYes ? platform::MessageAnswer::Yes : platform::MessageAnswer::No);
         QStringList steps;

@@ -139,7 +139,9 @@ private slots:
     void startupEndsInTheTray()
     {
         AppFixture f;
+        f.startWithoutSettings();
         MainFrame *frame = f.loadFrame();
+        QVERIFY(testsupport::waitForPagesToSettle(frame));
         QVERIFY(!frame->isVisible());
         QVERIFY(f.fakes.tray->isShown());
         QVERIFY(f.subsystems().trayMode().isMenuOffered());

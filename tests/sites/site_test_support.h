@@ -48,6 +48,7 @@ public:
     ~SiteFixture();
 
     void writeSettings(const QByteArray &ini) { app.writeSettings(ini); }
+    void writeSettingsExactly(const QByteArray &ini) { app.writeSettingsExactly(ini); }
     // Loads the frame and runs its load sequence.
     MainFrame *load();
     MainFrame *frame() const { return app.frame(); }

@@ -88,6 +88,7 @@ private slots:
     void firstRunOpensAllSevenInTheirOrder()
     {
         SiteFixture f;
+        f.app.startWithoutSettings();
         MainFrame *frame = f.load();
         const QString intranet = sites::intranetDefaultPage(frame->context().appDir());
         const QList<Opened> opened = openedWindows(frame);
@@ -110,6 +111,8 @@ private slots:
         const QStringList slotNames{"BRintranet", "Tool", "Search", "Comic", "Sift", "News", "Business"};
         for (int i = 0; i < slotNames.size(); ++i)
             QCOMPARE(frame->slotWindowIfLoaded(slotNames[i]), frame->browserWindows().at(i));
+        // Still in front once every page has loaded.
+        QVERIFY(testsupport::waitForPagesToSettle(frame));
         QCOMPARE(frame->activeBrowserWindow(), frame->slotWindowIfLoaded(QStringLiteral("Business")));
         for (BrowserWindow *w : frame->browserWindows())
             QVERIFY(!f.recorded.wasMaximized(w));
@@ -127,8 +130,9 @@ private slots:
     void anEntrySwitchedOffOpensNoWindow()
     {
         SiteFixture f;
-        f.writeSettings("[Startup]\nc3=0\nc99=0\nShow%20Tips%20at%20Startup=0\n");
+        f.writeSettingsExactly("[Startup]\nc3=0\nc99=0\nShow%20Tips%20at%20Startup=0\n");
         MainFrame *frame = f.load();
+        QVERIFY(testsupport::waitForPagesToSettle(frame));
         QCOMPARE(captions(f), (QStringList{"Tools & Software", "Search The Net", "The Latest Techo News",
                                                "Internet News Groups", "News and Information"}));
         QVERIFY(!frame->slotWindowIfLoaded(QStringLiteral("Business")));

@@ -6,15 +6,60 @@
 
 #include <QWebEngineProfile>
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace testsupport {
+
+namespace {
+
+// The test's INI text with every quiet start-up key it does not set itself
+// added at the top of its [Startup] section (a section of that name is
+// started when it has none). Everything else stands as the test wrote it.
+QByteArray overQuietStart(const QByteArray &ini)
+{
+    const QByteArray header = QByteArrayLiteral("[Startup]");
+    QList<QByteArray> lines = ini.split('\n');
+    qsizetype headerLine = -1;
+    QList<QByteArray> given;
+    bool inStartup = false;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QByteArray line = lines.at(i).trimmed();
+        if (line.startsWith('[')) {
+            inStartup = line == header;
+            if (inStartup && headerLine < 0)
+                headerLine = i;
+        } else if (inStartup && line.contains('=')) {
+            given.append(line.left(line.indexOf('=')).trimmed());
+        }
+    }
+    QList<QByteArray> missing;
+    for (const QByteArray &line : quietSettings().split('\n')) {
+        const qsizetype eq = line.indexOf('=');
+        if (eq > 0 && !given.contains(line.left(eq)))
+            missing.append(line);
+    }
+    if (missing.isEmpty())
+        return ini;
+    if (headerLine < 0) {
+        missing.prepend(header);
+        lines = missing + lines;
+    } else {
+        for (qsizetype i = 0; i < missing.size(); ++i)
+            lines.insert(headerLine + 1 + i, missing.at(i));
+    }
+    return lines.join('\n');
+}
+
+} // namespace
 
 QString buildAppDir()
 {
@@ -40,14 +85,30 @@ QString AppFixture::tempPath(const QString &name) const
 
 void AppFixture::writeSettings(const QByteArray &ini)
 {
+    writeSettingsExactly(overQuietStart(ini));
+}
+
+void AppFixture::writeSettingsExactly(const QByteArray &ini)
+{
+    settingsChosen_ = true;
     QFile file(settingsPath());
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(ini);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(ini) != ini.size())
+        qFatal("cannot write the test's settings file %s", qPrintable(settingsPath()));
+}
+
+void AppFixture::startWithoutSettings()
+{
+    settingsChosen_ = true;
+    QFile::remove(settingsPath());
 }
 
 Application &AppFixture::app()
 {
     if (!app_) {
+        // A test that made something else of the settings path (a directory,
+        // a special file) keeps it as it is.
+        if (!settingsChosen_ && !QFileInfo::exists(settingsPath()))
+            writeSettingsExactly(quietSettings());
         app_ = std::make_unique<Application>(
             std::make_unique<AppContext>(appDir_, settingsPath(), fakes.take()));
         app_->context().browserProfile()->setUrlRequestInterceptor(&interceptor);
@@ -114,6 +175,35 @@ QVariant evaluate(QWebEnginePage *page, const QString &script, int timeoutMs)
     });
     (void)waitUntil([&] { return answer->done; }, timeoutMs);
     return answer->value;
+}
+
+bool waitForPagesToSettle(QWidget *root, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const auto left = [&] { return std::max(0, timeoutMs - static_cast<int>(clock.elapsed())); };
+    // A load asked for a moment ago shows as loading only once the engine has
+    // taken it, and a load's end reaches the frame a round of events after the
+    // page stopped: a script's answer from each page is such a round, before
+    // and after the wait. Rounds go on until no view is loading after one.
+    for (;;) {
+        bool anyLoading = false;
+        for (WebView *view : root->findChildren<WebView *>()) {
+            QWebEnginePage *page = view->page();
+            if (page->requestedUrl().isEmpty())
+                continue;
+            evaluate(page, QStringLiteral("0"), left());
+            if (page->isLoading()) {
+                anyLoading = true;
+                if (!waitForLoad(view, left()))
+                    return false;
+            }
+        }
+        if (!anyLoading)
+            return true;
+        if (left() == 0)
+            return false;
+    }
 }
 
 bool waitForLoad(WebView *view, int timeoutMs)

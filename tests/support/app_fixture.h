@@ -31,8 +31,21 @@ public:
     AppFixture();
     ~AppFixture();
 
-    // Settings written before the program starts, as INI text.
+    // Every program under test starts quiet: no start-up page, no tip. Pages
+    // that load in the background end by writing "Done" over the status line
+    // and take the activation and the focus when they please, so a test that
+    // does not test them must not have them. The quiet keys go in when the
+    // program is built unless the test wrote settings of its own.
+    //
+    // Settings written before the program starts, as INI text, over the quiet
+    // start: a start-up key the text does not give is switched off.
     void writeSettings(const QByteArray &ini);
+    // Exactly this INI text: what it leaves out takes the program's defaults,
+    // the seven start-up pages and the tip among them. For the tests of the
+    // start-up itself, which wait for its loads (waitForPagesToSettle).
+    void writeSettingsExactly(const QByteArray &ini);
+    // No settings file at all: the program's first start, pages and tip.
+    void startWithoutSettings();
     QString settingsPath() const;
     QString tempPath(const QString &name) const;
     // The application directory the program is built with (before app()):
@@ -58,6 +71,7 @@ public:
 private:
     QTemporaryDir dir_;
     QString appDir_ = buildAppDir();
+    bool settingsChosen_ = false;
     std::unique_ptr<Application> app_;
 };
 
@@ -73,6 +87,12 @@ bool waitUntil(const std::function<bool()> &done, int timeoutMs);
 
 // Runs a script in the page and waits for its result (invalid after the timeout).
 QVariant evaluate(QWebEnginePage *page, const QString &script, int timeoutMs = 10000);
+
+// Waits until every web view under root (the frame: its browser windows and
+// the welcome strip) has finished what it was asked to load, and the reports
+// of those loads (status line, captions) have been delivered. A test that
+// runs with start-up pages on calls it before it sets up what it checks.
+bool waitForPagesToSettle(QWidget *root, int timeoutMs = 30000);
 
 // Waits until the view has finished loading its current page.
 bool waitForLoad(WebView *view, int timeoutMs = 20000);
