@@ -146,8 +146,8 @@ void MainFrame::buildBars()
     coolBar1_ = new Rebar(QStringLiteral("CoolBar1"), this);
     coolBar1_->addBand({QStringLiteral("Go:"), tb2_, QStringLiteral("Back"), 3300, 510, 3675, false, true});
     coolBar1_->addBand({QStringLiteral("Address:"), text1_, QStringLiteral("Loadie"), 0, 315, 5370, false, true});
-    coolBar1_->addBand({QString(), frame1_, QString(), 0, 2205, 9075, true, false});
-    coolBar1_->addBand({QString(), frame2_, QString(), 105, 1995, 9075, true, true});
+    lookupBand_ = coolBar1_->addBand({QString(), frame1_, QString(), 0, 2205, 9075, true, false});
+    additionalSitesBand_ = coolBar1_->addBand({QString(), frame2_, QString(), 105, 1995, 9075, true, true});
 
     // The category toolbar with the small web view inside it, and the built-in sites bar.
     tb_ = new QToolBar(this);
@@ -171,8 +171,8 @@ void MainFrame::buildBars()
     frame3_->setObjectName(QStringLiteral("Frame3"));
 
     coolBar2_ = new Rebar(QStringLiteral("CoolBar2"), this);
-    coolBar2_->addBand({QString(), tb_, QString(), 5805, 630, 4995, false, true});
-    coolBar2_->addBand({QString(), frame3_, QString(), 2505, 495, 9075, true, true});
+    mainToolbarBand_ = coolBar2_->addBand({QString(), tb_, QString(), 5805, 630, 4995, false, true});
+    builtinSitesBand_ = coolBar2_->addBand({QString(), frame3_, QString(), 2505, 495, 9075, true, true});
 }
 
 void MainFrame::buildPictureStrip()
@@ -241,19 +241,19 @@ bool MainFrame::MDIForm_Load()
     };
     FlatToolbar(tb2_, 1);
     FlatToolbar(tb_, 1);
-    coolBar1_->setBandVisible(3, false);
-    coolBar1_->setBandVisible(4, false);
+    lookupBand_.setVisible(false);
+    additionalSitesBand_.setVisible(false);
     if (context_.services().instances->previousInstanceRunning() && !prevy())
         return false;
     runHook(u"applyButtonTexts", hooks_.applyButtonTexts);
     panel1_->setText(QStringLiteral("Loading initial WWW pages..."));
     // Not a number: the check fails and the band stays shown.
     const auto showBuiltins = settings::numberValue(context_.settings().get(settings::startup::showBuiltins));
-    coolBar2_->setBandVisible(2, !showBuiltins || *showBuiltins == 1);
+    builtinSitesBand_.setVisible(!showBuiltins || *showBuiltins == 1);
     runHook(u"additems", hooks_.additems);
     runHook(u"LoadExtras", hooks_.LoadExtras);
     runHook(u"LoadSites", hooks_.LoadSites);
-    coolBar1_->setBandVisible(4, false);
+    additionalSitesBand_.setVisible(false);
     // Where the desktop has no notification area the frame stays in sight
     // (below), so it is not hidden first: hiding and showing it again would
     // have the window system take the window down and put it up anew, and
@@ -373,7 +373,7 @@ void MainFrame::MDIForm_Unload()
 
 void MainFrame::closeEvent(QCloseEvent *event)
 {
-    if (!context_.shuttingDown) {
+    if (!context_.shutdown().isShuttingDown()) {
         MDIForm_Unload();
         // Every other window is closed now; with the frame gone too the program ends.
         context_.services().process->endNow();
@@ -443,11 +443,6 @@ void MainFrame::showFileMenu()
 {
     if (QMenu *file = menu(QStringLiteral("File")))
         file->menuAction()->setVisible(true);
-}
-
-void MainFrame::resetIcqPresses()
-{
-    context_.icqPresses = 0;
 }
 
 BrowserWindow *MainFrame::activeBrowserWindow()
@@ -526,7 +521,7 @@ void MainFrame::subWindowActivated(QMdiSubWindow *sub)
 
 void MainFrame::MT_Click()
 {
-    coolBar2_->setBandVisible(1, !coolBar2_->isBandVisible(1));
+    mainToolbarBand_.setVisible(!mainToolbarBand_.isVisible());
 }
 
 void MainFrame::Cascade_Click()
@@ -620,7 +615,7 @@ void MainFrame::Arrange_Click()
 
 void MainFrame::Exit_Click()
 {
-    ShutdownApp(context_, QStringLiteral("MDIForm1"));
+    context_.shutdown().ShutdownApp(QStringLiteral("MDIForm1"));
 }
 
 void MainFrame::updateWindowMenu()

@@ -7,6 +7,7 @@
 #include "browser/navigation_commands.h"
 #include "main_menus.h"
 #include "shell/frame_host.h"
+#include "shell/rebar.h"
 #include "shell/menu_handlers.h"
 #include "shell/startup_hooks.h"
 
@@ -58,6 +59,9 @@ public:
     QGroupBox *frame1() const override { return frame1_; }
     QGroupBox *frame2() const override { return frame2_; }
     QFrame *frame3() const override { return frame3_; }
+    RebarBand lookupBand() const override { return lookupBand_; }
+    RebarBand additionalSitesBand() const override { return additionalSitesBand_; }
+    RebarBand builtinSitesBand() const override { return builtinSitesBand_; }
     QMenu *menu(const QString &name) const;
     QAction *menuItem(const QString &name) const;
     NavigationCommands &navigation() { return navigation_; }
@@ -79,7 +83,6 @@ public:
     void showBusyPicture() override;
     void showIdlePicture() override;
     void showFileMenu() override;
-    void resetIcqPresses() override;
 
     // NavigationContext
     BrowserWindow *activeBrowserWindow() override;
@@ -128,6 +131,11 @@ private:
     QGroupBox *frame1_ = nullptr;
     QGroupBox *frame2_ = nullptr;
     QFrame *frame3_ = nullptr;
+    // Bands 3 and 4 of CoolBar1 and 1 and 2 of CoolBar2, as buildBars placed them.
+    RebarBand lookupBand_;
+    RebarBand additionalSitesBand_;
+    RebarBand mainToolbarBand_;
+    RebarBand builtinSitesBand_;
     QMdiArea *mdiArea_ = nullptr;
     QWidget *pichook_ = nullptr;
     QLabel *image2_ = nullptr;

@@ -43,6 +43,10 @@ Subsystems::Subsystems(MainFrame &frame)
     // command itself, so that there is one way in.
     connect(&sites_->toolbar(), &sites::CategoryToolbar::navigatorRequested, frame.menuItem(QStringLiteral("Netscape")),
             &QAction::trigger);
+    // Shutdown's first step, on every run: the Navigator object that the
+    // Navigator window sent to the tray closes before any window does.
+    connect(&frame.context().shutdown(), &Shutdown::beginning, navigator_,
+            &navigator::NavigatorSubsystem::closeObjectSentToTray);
 
     MenuHandlers handlers = frame.menuHandlers();
     for (const MenuHandlers &table :

@@ -12,6 +12,4 @@ public:
     virtual void showBusyPicture() = 0;
     virtual void showIdlePicture() = 0;
     virtual void showFileMenu() = 0;
-    // The ICQ window has closed: its next press starts afresh.
-    virtual void resetIcqPresses() = 0;
 };

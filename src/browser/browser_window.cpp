@@ -150,8 +150,7 @@ void BrowserWindow::Form_MouseMove()
 
 void BrowserWindow::Form_Unload()
 {
-    if (tag_ == QLatin1String("ICQ"))
-        host_.resetIcqPresses();
+    emit unloaded();
 }
 
 void BrowserWindow::Web1_GotFocus()

@@ -37,6 +37,11 @@ public:
     void zoomOut();
     void zoomReset();
 
+signals:
+    // The window is closing. Whoever gave it a tag that means something
+    // (the ICQ window's) listens here; the window knows no tag's meaning.
+    void unloaded();
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;

@@ -24,9 +24,6 @@ namespace db {
 
 namespace {
 
-// Band 3 of CoolBar1 holds Frame1.
-constexpr int PanelBand = 3;
-
 QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption)
 {
     auto *button = new QPushButton(caption, parent);
@@ -200,7 +197,7 @@ void LookupPanel::Command1_Click()
 void LookupPanel::command2_Click()
 {
     list1_->clear();
-    frame_.coolBar1()->setBandVisible(PanelBand, false);
+    frame_.lookupBand().setVisible(false);
 }
 
 void LookupPanel::Command3_Click()
@@ -210,7 +207,7 @@ void LookupPanel::Command3_Click()
 
 void LookupPanel::showPanel()
 {
-    frame_.coolBar1()->setBandVisible(PanelBand, true);
+    frame_.lookupBand().setVisible(true);
     qry_->setFocus(Qt::OtherFocusReason);
 }
 

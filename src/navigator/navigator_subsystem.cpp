@@ -23,7 +23,6 @@ NavigatorSubsystem::NavigatorSubsystem(FrameHost &frame, TrayMode &trayMode)
     : QObject(frame.frameWindow()),
       frame_(frame),
       trayMode_(trayMode),
-      context_(frame.context()),
       nsole_([this] { return makeNavigatorWindow(); }),
       form4_([this] { return makeWindowSwitcher(); })
 {
@@ -37,15 +36,9 @@ NavigatorSubsystem::NavigatorSubsystem(FrameHost &frame, TrayMode &trayMode)
                                                                                       *context.services().logins,
                                                                                       [this] { return frame_.frameWindow(); }});
                                       }});
-
-    context.closeNavigatorObject = [this] { closeNavigatorObject(); };
 }
 
-NavigatorSubsystem::~NavigatorSubsystem()
-{
-    // The context outlives the frame; its hook must not outlive us.
-    context_.closeNavigatorObject = nullptr;
-}
+NavigatorSubsystem::~NavigatorSubsystem() = default;
 
 QWebEngineProfile *NavigatorSubsystem::markupProfile()
 {
@@ -88,7 +81,7 @@ void NavigatorSubsystem::Netscape_Click()
 
 NavigatorWindow *NavigatorSubsystem::makeNavigatorWindow()
 {
-    auto *window = new NavigatorWindow(frame_, registry_);
+    auto *window = new NavigatorWindow(frame_, registry_, trayMode_.navTrayCount());
     window->showSwitcher = [this] { showSwitcher(); };
     window->placeInTray = [this] { return trayMode_.NSSysTray_Click(); };
     frame_.addChildWindow(window, NavigatorFormName);
@@ -114,8 +107,10 @@ void NavigatorSubsystem::showSwitcher()
         switcher->showMaximizedInFrame();
 }
 
-void NavigatorSubsystem::closeNavigatorObject()
+void NavigatorSubsystem::closeObjectSentToTray()
 {
+    if (trayMode_.navTrayCount().value() <= 0)
+        return;
     // Closing the object cannot fail.
     if (NavigatorWindow *window = navigatorWindow())
         window->OLE1()->setAction(ole::ActionClose);

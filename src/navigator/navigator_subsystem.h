@@ -2,14 +2,13 @@
 // The Navigator window and the window switcher, attached to the main frame:
 // the registry of object classes with the program's own Navigator object in
 // it, the single instances of NSOLE and Form4, the menu command that opens
-// the Navigator window and the shutdown's hook that closes its object.
+// the Navigator window and the first step of shutdown, which closes its object.
 #include "shell/form_holder.h"
 #include "shell/menu_handlers.h"
 #include "navigator/object_container.h"
 
 #include <QObject>
 
-class AppContext;
 class FrameHost;
 class QWebEngineProfile;
 
@@ -43,17 +42,18 @@ public:
     // windows' one; made on first use.
     QWebEngineProfile *markupProfile();
 
+    // The first step of every run of ShutdownApp: while the Navigator window
+    // has the program in the tray (NavTrayCount above zero), its object is
+    // closed (the container's action 9), keeping the container.
+    void closeObjectSentToTray();
+
 private:
     NavigatorWindow *makeNavigatorWindow();
     WindowSwitcher *makeWindowSwitcher();
     void showSwitcher();
-    void closeNavigatorObject();
 
     FrameHost &frame_;
     TrayMode &trayMode_;
-    // Kept apart from the frame: we are deleted as the frame's child, while
-    // the frame is being torn down.
-    AppContext &context_;
     ole::ObjectClassRegistry registry_;
     QWebEngineProfile *profile_ = nullptr;
     FormHolder<NavigatorWindow> nsole_;

@@ -1,6 +1,7 @@
 #include "navigator_window.h"
 
 #include "shell/app_context.h"
+#include "shell/counter16.h"
 #include "shell/frame_host.h"
 #include "shell/rebar.h"
 #include "navigator/navigator_logging.h"
@@ -36,8 +37,9 @@ QString problemLoadingText()
            QStringLiteral("to using this feature!");
 }
 
-NavigatorWindow::NavigatorWindow(FrameHost &frame, ole::ObjectClassRegistry &registry, QWidget *parent)
-    : QWidget(parent), frame_(frame), ole1_(new ole::ObjectContainer(registry, this))
+NavigatorWindow::NavigatorWindow(FrameHost &frame, ole::ObjectClassRegistry &registry, Counter16 &navTrayCount,
+                                 QWidget *parent)
+    : QWidget(parent), frame_(frame), navTrayCount_(navTrayCount), ole1_(new ole::ObjectContainer(registry, this))
 {
     setObjectName(NavigatorFormName);
     setWindowTitle(QStringLiteral("Navigator Window"));
@@ -156,7 +158,7 @@ void NavigatorWindow::resizeEvent(QResizeEvent *event)
 
 void NavigatorWindow::Form_QueryUnload()
 {
-    frame_.context().navTrayCount = 0;
+    navTrayCount_.reset();
     stopWaitingForRelease();
     setBarsVisible(true);
 }

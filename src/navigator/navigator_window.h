@@ -11,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+class Counter16;
 class FrameHost;
 class QAction;
 class QMenu;
@@ -29,7 +30,9 @@ inline const QString NavigatorFormName = QStringLiteral("NSOLE");
 class NavigatorWindow : public QWidget {
     Q_OBJECT
 public:
-    NavigatorWindow(FrameHost &frame, ole::ObjectClassRegistry &registry, QWidget *parent = nullptr);
+    // navTrayCount: the tray's NavTrayCount, which every close of the window sets to 0.
+    NavigatorWindow(FrameHost &frame, ole::ObjectClassRegistry &registry, Counter16 &navTrayCount,
+                    QWidget *parent = nullptr);
     ~NavigatorWindow() override;
 
     ole::ObjectContainer *OLE1() const { return ole1_; }
@@ -82,6 +85,7 @@ private:
     void refreshObjectMenus();
 
     FrameHost &frame_;
+    Counter16 &navTrayCount_;
     ole::ObjectContainer *ole1_;
     QMenu *mnuNetscape_;
     QAction *newNS_;

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 
 namespace navigator {
 
@@ -203,10 +202,7 @@ bool TrayMode::placeInTray()
 
 bool TrayMode::NSSysTray_Click()
 {
-    AppContext &context = frame_.context();
-    // A 16-bit counter: at its top the addition fails and the value stays.
-    if (context.navTrayCount < std::numeric_limits<qint16>::max())
-        ++context.navTrayCount;
+    navTrayCount_.increment();
     if (!shell_.icon().isAvailable()) {
         frame_.frameWindow()->showMinimized();
         return false;
@@ -238,11 +234,11 @@ void TrayMode::Pichook_MouseMove(int, int, int x, int)
         removeIcon();
         showFrame();
         setMenuOffered(false);
-        frame_.context().navTrayCount = 0;
+        navTrayCount_.reset();
         break;
     case tray::RightButtonUp:
         // Sent to the tray by the Navigator window: no menu until it is back.
-        if (frame_.context().navTrayCount < 1 && popup_ && showMenu)
+        if (navTrayCount_.value() < 1 && popup_ && showMenu)
             guarded(lcNavigator, "show the tray menu", [&] { showMenu(popup_, QCursor::pos()); });
         break;
     case tray::LeftButtonDown:
@@ -265,8 +261,9 @@ void TrayMode::mnuMain_Click()
     removeIcon();
     showFrame();
     setMenuOffered(false);
-    // Shutting down runs the hooks other parts of the program left in the context.
-    guarded(lcNavigator, "shut the program down", [&] { ShutdownApp(frame_.context(), QStringLiteral("MDIForm1")); });
+    // Shutting down runs what other parts of the program connected to its beginning.
+    guarded(lcNavigator, "shut the program down",
+            [&] { frame_.context().shutdown().ShutdownApp(QStringLiteral("MDIForm1")); });
 }
 
 MenuHandlers TrayMode::menuHandlers()

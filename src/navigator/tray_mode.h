@@ -1,7 +1,8 @@
 #pragma once
 // Tray mode of the main frame MDIForm1: the notify-icon record, the ways into
-// and out of the notification area, the decoding of the icon's mouse messages
-// and the tray menu mnuBar.
+// and out of the notification area, the decoding of the icon's mouse messages,
+// the tray menu mnuBar and NavTrayCount.
+#include "shell/counter16.h"
 #include "shell/menu_handlers.h"
 #include <QByteArray>
 #include <QHash>
@@ -126,6 +127,10 @@ public:
     // Whether the tray menu mnuBar is on offer (made "visible" on entering the
     // tray); the frame's own menu bar never shows it.
     bool isMenuOffered() const { return menuOffered_; }
+    // NavTrayCount: above zero while the Navigator window has put the program
+    // in the tray and it has not been brought back. While it is, the tray
+    // menu is not offered and shutdown closes the Navigator object first.
+    Counter16 &navTrayCount() { return navTrayCount_; }
 
     // Pops the tray menu up at the mouse. Replaceable so that a test can see
     // the step without a real popup; the default does not block.
@@ -151,6 +156,7 @@ private:
     qint16 busy_ = 0;
     qint32 lastMouseMessage_ = 0;
     bool menuOffered_ = false;
+    Counter16 navTrayCount_;
 };
 
 } // namespace navigator

@@ -10,7 +10,8 @@ AppContext::AppContext(QString appDir, const QString &settingsFile, platform::Se
     : appDir_(std::move(appDir)),
       settings_(settingsFile),
       services_(std::move(services)),
-      cd1_(*services_.files)
+      cd1_(*services_.files),
+      shutdown_(windows_, *services_.process)
 {
 }
 
@@ -68,15 +69,4 @@ QUrl AppContext::homePage() const
 QUrl AppContext::searchPage() const
 {
     return QUrl::fromUserInput(settings_.get(settings::web::searchPage));
-}
-
-void ShutdownApp(AppContext &context, const QString &keepName)
-{
-    if (context.navTrayCount > 0 && context.closeNavigatorObject)
-        context.closeNavigatorObject();
-    if (context.shuttingDown)
-        return;
-    context.shuttingDown = true;
-    context.windows().unloadAllBut(keepName);
-    context.services().process->endNow();
 }

@@ -1,17 +1,17 @@
 #pragma once
 // What the whole program shares: its directory, the settings store, the desktop
 // services, the list of loaded windows, the shared file dialog, the browser
-// windows' web profile and the process-wide flags and counters.
+// windows' web profile and the shutdown routine. A subsystem's own state stays
+// with the subsystem.
 #include "common_dialog.h"
 #include "platform/services.h"
 #include "settings_store.h"
+#include "shutdown.h"
 #include "window_list.h"
 
 #include <QObject>
 #include <QString>
 #include <QUrl>
-
-#include <functional>
 
 class QWebEngineProfile;
 
@@ -32,6 +32,8 @@ public:
     platform::Services &services() { return services_; }
     OpenWindowList &windows() { return windows_; }
     CommonDialog &cd1() { return cd1_; }
+    // Exit and the tray's "&Quit" run it; the main frame's close asks whether it is under way.
+    Shutdown &shutdown() { return shutdown_; }
 
     // The persistent profile every browser window shares, made on first use.
     QWebEngineProfile *browserProfile();
@@ -44,22 +46,13 @@ public:
     QUrl homePage() const;
     QUrl searchPage() const;
 
-    bool shuttingDown = false;
-    qint16 navTrayCount = 0;
-    qint16 icqPresses = 0;
-    // Closes the object embedded in the Navigator window, once that window exists.
-    std::function<void()> closeNavigatorObject;
-
 private:
     QString appDir_;
     SettingsStore settings_;
     platform::Services services_;
     OpenWindowList windows_;
     CommonDialog cd1_;
+    Shutdown shutdown_;
     QObject profileOwner_;
     QWebEngineProfile *browserProfile_ = nullptr;
 };
-
-// Closes every loaded window whose name differs from keepName, newest first, and
-// ends the process. Entered again while it runs, it returns at once.
-void ShutdownApp(AppContext &context, const QString &keepName);

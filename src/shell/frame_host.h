@@ -16,6 +16,7 @@ class QString;
 class QToolBar;
 class QWidget;
 class Rebar;
+class RebarBand;
 
 class FrameHost {
 public:
@@ -43,8 +44,8 @@ public:
     virtual void setStatusText(const QString &text) = 0;
     virtual AddressBox *addressBox() = 0;
 
-    // The bars and panels by their names: the two rebars, the navigation and
-    // category toolbars, the lookup and additional-sites panels, the strip
+    // The bars and panels by their names: the two rebars (hidden and shown
+    // whole), the navigation and category toolbars, the lookup and additional-sites panels, the strip
     // under the category toolbar and the picture strip on the left.
     virtual Rebar *coolBar1() const = 0;
     virtual Rebar *coolBar2() const = 0;
@@ -54,6 +55,13 @@ public:
     virtual QGroupBox *frame2() const = 0;
     virtual QFrame *frame3() const = 0;
     virtual QWidget *pichook() const = 0;
+
+    // The bands the subsystems show and hide, each as its own handle: the
+    // lookup panel's (Frame1), the additional-sites panel's (Frame2) and the
+    // built-in sites bar's (Frame3).
+    virtual RebarBand lookupBand() const = 0;
+    virtual RebarBand additionalSitesBand() const = 0;
+    virtual RebarBand builtinSitesBand() const = 0;
 
 protected:
     FrameHost() = default;

@@ -16,7 +16,18 @@ Rebar::Rebar(const QString &name, QWidget *parent) : QFrame(parent), rows_(new Q
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
 }
 
-int Rebar::addBand(const RebarBandOptions &entry)
+bool RebarBand::isVisible() const
+{
+    return rebar_ && rebar_->isBandVisible(number_);
+}
+
+void RebarBand::setVisible(bool visible) const
+{
+    if (rebar_)
+        rebar_->setBandVisible(number_, visible);
+}
+
+RebarBand Rebar::addBand(const RebarBandOptions &entry)
 {
     if (entry.newRow || rowWidgets_.empty()) {
         auto *rowWidget = new QWidget(this);
@@ -53,7 +64,7 @@ int Rebar::addBand(const RebarBandOptions &entry)
     bands_.push_back({frame, caption, entry.child, entry.key, row});
     frame->setVisible(entry.visible);
     updateRows();
-    return static_cast<int>(bands_.size());
+    return RebarBand(this, bandCount());
 }
 
 QWidget *Rebar::band(int number) const

@@ -9,6 +9,7 @@
 class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
+class Rebar;
 
 struct RebarBandOptions {
     QString caption;   // empty: no caption
@@ -21,12 +22,30 @@ struct RebarBandOptions {
     bool visible = true;
 };
 
+// One band of a rebar, as the part of the program that fills it holds it: it
+// shows and hides its own band wherever the frame placed it, with no band
+// number to agree on. A default-made handle names no band and does nothing.
+class RebarBand {
+public:
+    RebarBand() = default;
+    bool isVisible() const;
+    void setVisible(bool visible) const;
+
+private:
+    friend class Rebar;
+    RebarBand(Rebar *rebar, int number) : rebar_(rebar), number_(number) {}
+
+    Rebar *rebar_ = nullptr;
+    int number_ = 0;
+};
+
 class Rebar : public QFrame {
     Q_OBJECT
 public:
     explicit Rebar(const QString &name, QWidget *parent = nullptr);
 
-    int addBand(const RebarBandOptions &entry); // returns the band's number, 1-based
+    // The new band, numbered after the ones before it (1-based).
+    RebarBand addBand(const RebarBandOptions &entry);
     int bandCount() const { return static_cast<int>(bands_.size()); }
     QWidget *band(int number) const;
     QWidget *bandChild(int number) const;

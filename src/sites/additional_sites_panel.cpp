@@ -19,13 +19,6 @@
 
 namespace sites {
 
-namespace {
-
-// The panel is the fourth band of the lower rebar.
-constexpr int PanelBand = 4;
-
-} // namespace
-
 const std::vector<AdditionalSiteEntry> &additionalSiteEntries()
 {
     namespace s1 = settings::startup1;
@@ -118,7 +111,7 @@ void AdditionalSitesPanel::LoadExtras()
 
 void AdditionalSitesPanel::ShowAddSites_Click()
 {
-    frame_.coolBar1()->setBandVisible(PanelBand, true);
+    frame_.additionalSitesBand().setVisible(true);
     // Ready to type, as the menu item's "Edit" promises.
     box(additionalSiteEntries().front().box)->setFocus(Qt::OtherFocusReason);
 }
@@ -131,13 +124,13 @@ void AdditionalSitesPanel::Command7_Click()
         store.save(*entry.onOff, QString::number(checkValue(check(entry.check))));
     for (const AdditionalSiteEntry &entry : entries)
         store.save(*entry.address, box(entry.box)->text());
-    frame_.coolBar1()->setBandVisible(PanelBand, false);
+    frame_.additionalSitesBand().setVisible(false);
 }
 
 void AdditionalSitesPanel::Command6_Click()
 {
     // The edits stay in the boxes: reopening the panel in this run shows them.
-    frame_.coolBar1()->setBandVisible(PanelBand, false);
+    frame_.additionalSitesBand().setVisible(false);
 }
 
 } // namespace sites

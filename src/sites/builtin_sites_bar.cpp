@@ -19,9 +19,6 @@ namespace sites {
 
 namespace {
 
-// The bar is the second band of the upper rebar.
-constexpr int BarBand = 2;
-
 std::size_t indexOf(CatalogueList list)
 {
     return static_cast<std::size_t>(list);
@@ -111,19 +108,19 @@ void BuiltinSitesBar::choose(CatalogueList l)
 
 void BuiltinSitesBar::bis_Click()
 {
-    Rebar *rebar = frame_.coolBar2();
-    if (!rebar->isBandVisible(BarBand)) {
-        rebar->setBandVisible(BarBand, true);
+    const RebarBand band = frame_.builtinSitesBand();
+    if (!band.isVisible()) {
+        band.setVisible(true);
         frame_.context().settings().save(settings::startup::showBuiltins, QStringLiteral("1"));
     } else {
-        rebar->setBandVisible(BarBand, false);
+        band.setVisible(false);
         frame_.context().settings().save(settings::startup::showBuiltins, QStringLiteral("0"));
     }
 }
 
 void BuiltinSitesBar::Image4_Click()
 {
-    frame_.coolBar2()->setBandVisible(BarBand, false);
+    frame_.builtinSitesBand().setVisible(false);
     frame_.context().settings().save(settings::startup::showBuiltins, QStringLiteral("0"));
 }
 

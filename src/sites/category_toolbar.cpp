@@ -1,6 +1,5 @@
 #include "sites/category_toolbar.h"
 
-#include "shell/app_context.h"
 #include "shell/frame_host.h"
 #include "browser/address_box.h"
 #include "browser/browser_window.h"
@@ -10,8 +9,6 @@
 #include <QAction>
 #include <QIcon>
 #include <QToolBar>
-
-#include <limits>
 
 namespace sites {
 
@@ -106,26 +103,33 @@ void CategoryToolbar::showCategory(const QString &slot)
 
 void CategoryToolbar::showIcq()
 {
-    qint16 &presses = frame_.context().icqPresses;
-    // The counter is 16 bits: at its top the addition fails and it stays there.
-    if (presses < std::numeric_limits<qint16>::max())
-        ++presses;
-    if (presses >= 2) {
+    icqPresses_.increment();
+    if (icqPresses_.value() >= 2) {
         frame_.slotWindow(IcqSlot)->showWindow();
         frame_.slotWindow(IcqSlot)->maximize();
         frame_.slotWindow(IcqSlot)->makeVisible();
         frame_.rez();
         return;
     }
-    // The first press since the window was last closed: the tag lets the
-    // window's close reset the counter, so the next life loads the site again.
+    // The first press since the window was last closed: the tag marks it as
+    // the window whose close resets the counter, so the next life loads the
+    // site again.
     frame_.slotWindow(IcqSlot)->showWindow();
-    frame_.slotWindow(IcqSlot)->setTag(IcqTag);
+    BrowserWindow *tagged = frame_.slotWindow(IcqSlot);
+    tagged->setTag(IcqTag);
+    connect(tagged, &BrowserWindow::unloaded, this, [this, tagged] { icqWindowUnloaded(tagged); });
     frame_.slotWindow(IcqSlot)->maximize();
     frame_.slotWindow(IcqSlot)->makeVisible();
     frame_.rez();
     frame_.slotWindow(IcqSlot)->makeVisible();
     frame_.slotWindow(IcqSlot)->web()->Navigate(icqSiteAddress());
+}
+
+void CategoryToolbar::icqWindowUnloaded(const BrowserWindow *window)
+{
+    // The tag exactly as it was given, letter case included.
+    if (window->tag() == IcqTag)
+        icqPresses_.reset();
 }
 
 } // namespace sites

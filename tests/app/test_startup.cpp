@@ -3,6 +3,7 @@
 // closing the frame.
 #include "app/application.h"
 #include "app/main_frame.h"
+#include "shell/app_context.h"
 #include "shell/rebar.h"
 #include "app/splash_window.h"
 #include "app/status_panel.h"
@@ -406,28 +407,35 @@ private slots:
             windows.push_back(std::make_unique<RecordingWindow>(names[i] + QString::number(i), log));
             f.context().windows().add(names[i], windows.back().get());
         }
-        ShutdownApp(f.context(), QStringLiteral("MDIForm1"));
+        Shutdown &shutdown = f.context().shutdown();
+        QVERIFY(!shutdown.isShuttingDown());
+        shutdown.ShutdownApp(QStringLiteral("MDIForm1"));
         // "mdiform1" differs only in letter case: it is kept.
         QCOMPARE(log, (QStringList{"Form25", "form14", "frmTip3", "form12", "splash1"}));
         QCOMPARE(f.fakes.process->ends, 1);
-        QVERIFY(f.context().shuttingDown);
+        QVERIFY(shutdown.isShuttingDown());
 
         // Entered again (an unload that leads back here): nothing more happens.
-        ShutdownApp(f.context(), QStringLiteral("MDIForm1"));
+        shutdown.ShutdownApp(QStringLiteral("MDIForm1"));
         QCOMPARE(log.size(), 5);
         QCOMPARE(f.fakes.process->ends, 1);
     }
 
-    void shutdownClosesTheNavigatorObjectFirst()
+    // The first step (the Navigator object's close, which the Navigator
+    // subsystem connects to it) comes before any window closes, and again on
+    // a run entered while shutdown is under way.
+    void everyShutdownRunBeginsWithItsFirstStep()
     {
         AppFixture f;
-        int closes = 0;
-        f.context().closeNavigatorObject = [&closes] { ++closes; };
-        ShutdownApp(f.context(), QStringLiteral("MDIForm1"));
-        QCOMPARE(closes, 0); // the Navigator window did not send the program to the tray
-        f.context().navTrayCount = 1;
-        ShutdownApp(f.context(), QStringLiteral("MDIForm1"));
-        QCOMPARE(closes, 1); // runs even when shutdown is already under way
+        QStringList log;
+        RecordingWindow window(QStringLiteral("form1"), log);
+        f.context().windows().add(QStringLiteral("form1"), &window);
+        Shutdown &shutdown = f.context().shutdown();
+        QObject::connect(&shutdown, &Shutdown::beginning, [&log] { log.append(QStringLiteral("beginning")); });
+        shutdown.ShutdownApp(QStringLiteral("MDIForm1"));
+        QCOMPARE(log, (QStringList{"beginning", "form1"}));
+        shutdown.ShutdownApp(QStringLiteral("MDIForm1"));
+        QCOMPARE(log, (QStringList{"beginning", "form1", "beginning"}));
     }
 
     void exitCommandShutsDownKeepingTheFrame()

@@ -247,27 +247,18 @@ private slots:
         QCOMPARE(w->web()->pos(), QPoint(0, 0));
     }
 
-    void closingTheIcqWindowResetsTheCounter_data()
+    // What a tag means is its giver's business (the ICQ window's is the
+    // category toolbar's): the window only says, once, that it closes.
+    void closingAWindowSaysSoOnce()
     {
-        QTest::addColumn<QString>("tag");
-        QTest::addColumn<int>("after");
-        QTest::newRow("ICQ") << QStringLiteral("ICQ") << 0;
-        QTest::newRow("other letter case") << QStringLiteral("icq") << 3;
-        QTest::newRow("no tag") << QString() << 3;
-    }
-
-    void closingTheIcqWindowResetsTheCounter()
-    {
-        QFETCH(QString, tag);
-        QFETCH(int, after);
         AppFixture f;
         f.writeSettings(testsupport::quietSettings());
         MainFrame *frame = f.loadFrame();
         BrowserWindow *w = openBrowserWindow(frame);
-        w->setTag(tag);
-        f.context().icqPresses = 3;
+        w->setTag(QStringLiteral("ICQ"));
+        QSignalSpy unloaded(w, &BrowserWindow::unloaded);
         w->subWindow()->close();
-        QCOMPARE(int(f.context().icqPresses), after);
+        QCOMPARE(unloaded.count(), 1);
     }
 
     void pageOpeningAWindowGetsAChildWindow()

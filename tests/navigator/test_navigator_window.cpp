@@ -5,6 +5,7 @@
 #include "navigator_test_support.h"
 
 #include "shell/app_context.h"
+#include "shell/counter16.h"
 #include "shell/flat_toolbar.h"
 #include "app/main_frame.h"
 #include "shell/rebar.h"
@@ -434,14 +435,15 @@ private slots:
         navigator::NavigatorWindow *window = t.nsole();
         QVERIFY(window);
         QPointer<QMdiSubWindow> sub = window->subWindow();
-        t.app.context().navTrayCount = 3;
+        Counter16 &navTrayCount = t.app.subsystems().trayMode().navTrayCount();
+        navTrayCount.set(3);
         sub->close();
 
         QVERIFY(!t.nsole());
         QTRY_VERIFY(sub.isNull());
         QVERIFY(t.barShown(1));
         QVERIFY(t.barShown(2));
-        QCOMPARE(int(t.app.context().navTrayCount), 0);
+        QCOMPARE(int(navTrayCount.value()), 0);
         QVERIFY(t.form4());
         QVERIFY(t.form4()->subWindow()->isHidden());
         QVERIFY(t.app.fakes.messages->shown.isEmpty());
@@ -494,7 +496,7 @@ private slots:
         QVERIFY(window);
 
         window->NSSysTray()->trigger();
-        QCOMPARE(int(t.app.context().navTrayCount), 1);
+        QCOMPARE(int(tray->navTrayCount().value()), 1);
         QVERIFY(!t.frame->isVisible());
         QVERIFY(t.app.fakes.tray->isShown());
         QCOMPARE(t.app.fakes.tray->toolTip, QStringLiteral("Pathlark - by Quillfern"));
@@ -506,7 +508,7 @@ private slots:
         t.app.fakes.tray->sendMouseMessage(515);
         QVERIFY(t.frame->isVisible());
         QVERIFY(!t.app.fakes.tray->isShown());
-        QCOMPARE(int(t.app.context().navTrayCount), 0);
+        QCOMPARE(int(tray->navTrayCount().value()), 0);
         QCOMPARE(t.nsole(), window);
         QVERIFY(window->subWindow()->isVisible());
 
@@ -517,19 +519,26 @@ private slots:
         QCOMPARE(menusShown.first()->objectName(), QStringLiteral("mnuBar"));
     }
 
+    // Exit and the tray's "&Quit" both run ShutdownApp; its first step, which
+    // the Navigator subsystem answers, closes the object before its window
+    // goes, but only while the Navigator window has the program in the tray.
     void shutdownClosesTheObjectFirstWhenSentToTheTray_data()
     {
-        QTest::addColumn<int>("navTrayCount");
-        QTest::addColumn<bool>("objectClosed");
-        QTest::newRow("sent to the tray from the Navigator") << 1 << true;
-        QTest::newRow("not in the tray") << 0 << false;
+        QTest::addColumn<bool>("sentToTray");
+        QTest::addColumn<QString>("command");
+        QTest::newRow("sent to the tray, Quit") << true << QStringLiteral("mnuMain");
+        QTest::newRow("sent to the tray, Exit") << true << QStringLiteral("exit");
+        QTest::newRow("not in the tray, Exit") << false << QStringLiteral("exit");
     }
 
     void shutdownClosesTheObjectFirstWhenSentToTheTray()
     {
-        QFETCH(int, navTrayCount);
-        QFETCH(bool, objectClosed);
-        NavFixture t;
+        QFETCH(bool, sentToTray);
+        QFETCH(QString, command);
+        NavFixture t(true);
+        // Start-up went to the tray; come back to work.
+        t.app.fakes.tray->sendMouseMessage(515);
+        QVERIFY(t.frame->isVisible());
         t.openNavigator();
         QVERIFY(t.waitForTitle(QStringLiteral("Navigator Home")));
         QPointer<navigator::NavigatorMarkup> object = t.markup();
@@ -538,13 +547,17 @@ private slots:
         bool activeAtUnload = true;
         connect(window.data(), &navigator::NavigatorWindow::unloaded, window.data(),
                 [&] { activeAtUnload = object && object->isActive(); });
-        t.app.context().navTrayCount = static_cast<qint16>(navTrayCount);
+        const Counter16 &navTrayCount = t.app.subsystems().trayMode().navTrayCount();
+        if (sentToTray) {
+            window->NSSysTray()->trigger();
+            QCOMPARE(int(navTrayCount.value()), 1);
+        }
 
-        ShutdownApp(t.app.context(), QStringLiteral("MDIForm1"));
-        QCOMPARE(activeAtUnload, !objectClosed);
+        t.frame->menuItem(command)->trigger();
+        QCOMPARE(activeAtUnload, !sentToTray);
         QCOMPARE(t.app.fakes.process->ends, 1);
         QVERIFY(!t.nsole());
-        QCOMPARE(int(t.app.context().navTrayCount), 0);
+        QCOMPARE(int(navTrayCount.value()), 0);
     }
 };
 

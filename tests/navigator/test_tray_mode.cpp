@@ -204,7 +204,7 @@ private slots:
         QFETCH(int, menus);
         QFETCH(int, countAfter);
         InTray t;
-        t.f.context().navTrayCount = static_cast<qint16>(navTrayCount);
+        t.tray->navTrayCount().set(static_cast<qint16>(navTrayCount));
         t.f.fakes.tray->sendMouseMessage(message);
         QCOMPARE(t.tray->lastMouseMessage(), message);
         QCOMPARE(t.frame->isVisible(), restored);
@@ -213,7 +213,7 @@ private slots:
         QCOMPARE(t.menusShown.size(), menus);
         if (menus)
             QCOMPARE(t.menusShown.first(), t.frame->menu(QStringLiteral("mnuBar")));
-        QCOMPARE(int(t.f.context().navTrayCount), countAfter);
+        QCOMPARE(int(t.tray->navTrayCount().value()), countAfter);
         QVERIFY(!t.tray->isBusy());
     }
 
@@ -298,7 +298,7 @@ private slots:
         QVERIFY(t.tray->isMenuOffered());
         QCOMPARE(t.f.fakes.tray->toolTip, QStringLiteral("Pathlark - by Quillfern"));
 
-        t.f.context().navTrayCount = 0;
+        t.tray->navTrayCount().set(0);
         t.trigger("RestoreM");
         QVERIFY(t.frame->isVisible());
         QVERIFY(window->isVisible());
@@ -310,9 +310,9 @@ private slots:
     void restoreLeavesTheNavigatorCounter()
     {
         InTray t;
-        t.f.context().navTrayCount = 2;
+        t.tray->navTrayCount().set(2);
         t.tray->RestoreM_Click();
-        QCOMPARE(int(t.f.context().navTrayCount), 2);
+        QCOMPARE(int(t.tray->navTrayCount().value()), 2);
         QVERIFY(t.frame->isVisible());
     }
 
@@ -328,7 +328,7 @@ private slots:
         t.trigger("mnuMain");
         QCOMPARE(iconAtUnload, QList<bool>{false});
         QCOMPARE(t.f.fakes.process->ends, 1);
-        QVERIFY(t.f.context().shuttingDown);
+        QVERIFY(t.f.context().shutdown().isShuttingDown());
         QVERIFY(!t.iconShown());
         // Out of sight with everything else as the program ends.
         QVERIFY(!t.frame->isVisible());
@@ -340,7 +340,7 @@ private slots:
         InTray t;
         t.tray->RestoreM_Click();
         QVERIFY(t.f.subsystems().trayMode().NSSysTray_Click());
-        QCOMPARE(int(t.f.context().navTrayCount), 1);
+        QCOMPARE(int(t.tray->navTrayCount().value()), 1);
         QVERIFY(!t.frame->isVisible());
         QVERIFY(t.iconShown());
         QCOMPARE(t.f.fakes.tray->toolTip, QStringLiteral("Pathlark - by Quillfern"));
@@ -353,7 +353,7 @@ private slots:
         t.f.fakes.tray->sendMouseMessage(515); // the frame's record removes the Navigator's icon
         QVERIFY(t.frame->isVisible());
         QVERIFY(!t.iconShown());
-        QCOMPARE(int(t.f.context().navTrayCount), 0);
+        QCOMPARE(int(t.tray->navTrayCount().value()), 0);
 
         t.trigger("Down");
         t.f.fakes.tray->sendMouseMessage(517);
@@ -363,9 +363,9 @@ private slots:
     void navigatorCounterStopsAtItsTop()
     {
         InTray t;
-        t.f.context().navTrayCount = 32767;
+        t.tray->navTrayCount().set(32767);
         QVERIFY(t.f.subsystems().trayMode().NSSysTray_Click());
-        QCOMPARE(int(t.f.context().navTrayCount), 32767);
+        QCOMPARE(int(t.tray->navTrayCount().value()), 32767);
         QVERIFY(!t.frame->isVisible());
         QVERIFY(t.iconShown());
     }

@@ -2,7 +2,7 @@
 // windows in their slots, the ICQ window and its press counter.
 #include "site_test_support.h"
 
-#include "shell/app_context.h"
+#include "shell/counter16.h"
 #include "app/main_frame.h"
 #include "browser/address_box.h"
 #include "browser/browser_window.h"
@@ -219,7 +219,8 @@ private slots:
         SiteFixture f;
         f.writeSettings(testsupport::quietSettings());
         MainFrame *frame = f.load();
-        QCOMPARE(frame->context().icqPresses, qint16(0));
+        const Counter16 &presses = f.parts().toolbar().icqPresses();
+        QCOMPARE(presses.value(), qint16(0));
         QAction *icq = f.tbButton(10);
         const QUrl site(sites::icqSiteAddress());
 
@@ -227,7 +228,7 @@ private slots:
         BrowserWindow *ads = frame->slotWindowIfLoaded(QStringLiteral("Ads"));
         QVERIFY(ads);
         QCOMPARE(ads->tag(), QStringLiteral("ICQ"));
-        QCOMPARE(frame->context().icqPresses, qint16(1));
+        QCOMPARE(presses.value(), qint16(1));
         QCOMPARE(sitetest::requestedUrl(ads), site);
         QCOMPARE(frame->activeBrowserWindow(), ads);
         QVERIFY(sitetest::isMaximized(ads));
@@ -237,7 +238,7 @@ private slots:
         f.tbButton(1)->trigger();
         testsupport::NavigationRecorder navigations(ads->web());
         icq->trigger();
-        QCOMPARE(frame->context().icqPresses, qint16(2));
+        QCOMPARE(presses.value(), qint16(2));
         QCOMPARE(frame->activeBrowserWindow(), ads);
         QVERIFY(sitetest::isMaximized(ads));
         // A navigation the press set off would reach the view before a later one.
@@ -246,11 +247,11 @@ private slots:
 
         // Closing it resets the counter; the next press loads the site again.
         QVERIFY(closeSlotWindow(frame, QStringLiteral("Ads")));
-        QCOMPARE(frame->context().icqPresses, qint16(0));
+        QCOMPARE(presses.value(), qint16(0));
         icq->trigger();
         BrowserWindow *again = frame->slotWindowIfLoaded(QStringLiteral("Ads"));
         QVERIFY(again && again != ads);
-        QCOMPARE(frame->context().icqPresses, qint16(1));
+        QCOMPARE(presses.value(), qint16(1));
         QCOMPARE(again->tag(), QStringLiteral("ICQ"));
         QCOMPARE(sitetest::requestedUrl(again), site);
     }
@@ -260,17 +261,45 @@ private slots:
         SiteFixture f;
         f.writeSettings(testsupport::quietSettings());
         MainFrame *frame = f.load();
-        frame->context().icqPresses = 32766;
+        Counter16 &presses = f.parts().toolbar().icqPresses();
+        presses.set(32766);
         f.tbButton(10)->trigger();
-        QCOMPARE(frame->context().icqPresses, qint16(32767));
+        QCOMPARE(presses.value(), qint16(32767));
         f.tbButton(10)->trigger();
-        QCOMPARE(frame->context().icqPresses, qint16(32767));
+        QCOMPARE(presses.value(), qint16(32767));
         BrowserWindow *ads = frame->slotWindowIfLoaded(QStringLiteral("Ads"));
         QVERIFY(ads);
         QCOMPARE(frame->activeBrowserWindow(), ads);
         // Counted as a later press: shown, never tagged or navigated.
         QVERIFY(ads->tag().isEmpty());
         QVERIFY(sitetest::requestedUrl(ads).isEmpty());
+    }
+
+    // The ICQ window's close resets the counter because of its tag: the
+    // window only says that it closes, the toolbar knows what "ICQ" means.
+    void onlyTheWindowTaggedIcqResetsTheCounter_data()
+    {
+        QTest::addColumn<QString>("tagAtClose");
+        QTest::addColumn<int>("after");
+        QTest::newRow("ICQ") << QStringLiteral("ICQ") << 0;
+        QTest::newRow("other letter case") << QStringLiteral("icq") << 2;
+        QTest::newRow("no tag") << QString() << 2;
+    }
+
+    void onlyTheWindowTaggedIcqResetsTheCounter()
+    {
+        QFETCH(QString, tagAtClose);
+        QFETCH(int, after);
+        SiteFixture f;
+        f.writeSettings(testsupport::quietSettings());
+        MainFrame *frame = f.load();
+        f.tbButton(10)->trigger();
+        f.tbButton(10)->trigger();
+        BrowserWindow *ads = frame->slotWindowIfLoaded(QStringLiteral("Ads"));
+        QVERIFY(ads);
+        ads->setTag(tagAtClose);
+        QVERIFY(closeSlotWindow(frame, QStringLiteral("Ads")));
+        QCOMPARE(int(f.parts().toolbar().icqPresses().value()), after);
     }
 
     void navigatorButtonRunsTheMenuCommand()
