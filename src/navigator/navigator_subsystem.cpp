@@ -116,9 +116,9 @@ void NavigatorSubsystem::showSwitcher()
 
 void NavigatorSubsystem::closeNavigatorObject()
 {
-    // Closing the object cannot fail.
+    // Closing the object cannot fail: only an action the container lacks does.
     if (NavigatorWindow *window = navigatorWindow())
-        window->OLE1()->setAction(ole::ActionClose);
+        (void)window->OLE1()->setAction(ole::ActionClose);
 }
 
 MenuHandlers NavigatorSubsystem::menuHandlers()

@@ -101,30 +101,33 @@ void BuiltinSitesBar::choose(CatalogueList l)
 {
     const QString slot = QString::fromLatin1(catalogueListInfo(l).windowSlot);
     const QString text = list(l)->currentText();
+    // The catalogue's addresses are the program's own, never blank: Navigate takes them.
     if (const std::optional<QString> address = catalogueAddress(l, text))
-        frame_.slotWindow(slot)->web()->Navigate(*address);
+        (void)frame_.slotWindow(slot)->web()->Navigate(*address);
     // Shown whether the name matched or not: the window is where the user
     // looks next either way.
     frame_.slotWindow(slot)->showWindow();
     frame_.slotWindow(slot)->maximize();
 }
 
+// A save of the choice that fails is told by the store's saveFailed; the bar
+// is shown or hidden as asked all the same.
 void BuiltinSitesBar::bis_Click()
 {
     Rebar *rebar = frame_.coolBar2();
     if (!rebar->isBandVisible(BarBand)) {
         rebar->setBandVisible(BarBand, true);
-        frame_.context().settings().save(settings::startup::showBuiltins, QStringLiteral("1"));
+        (void)frame_.context().settings().save(settings::startup::showBuiltins, QStringLiteral("1"));
     } else {
         rebar->setBandVisible(BarBand, false);
-        frame_.context().settings().save(settings::startup::showBuiltins, QStringLiteral("0"));
+        (void)frame_.context().settings().save(settings::startup::showBuiltins, QStringLiteral("0"));
     }
 }
 
 void BuiltinSitesBar::Image4_Click()
 {
     frame_.coolBar2()->setBandVisible(BarBand, false);
-    frame_.context().settings().save(settings::startup::showBuiltins, QStringLiteral("0"));
+    (void)frame_.context().settings().save(settings::startup::showBuiltins, QStringLiteral("0"));
 }
 
 bool BuiltinSitesBar::eventFilter(QObject *watched, QEvent *event)

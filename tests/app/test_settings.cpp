@@ -144,7 +144,7 @@ private slots:
         QCOMPARE(store.get(settings::buts::tsone), expectedTsone);
         QCOMPARE(store.get(settings::buts::tstwo), QStringLiteral("News"));
         // A later save keeps every key that could be read.
-        store.save(settings::buts::tstwo, QStringLiteral("Headlines"));
+        QVERIFY(store.save(settings::buts::tstwo, QStringLiteral("Headlines")));
         SettingsStore reread(file);
         QCOMPARE(reread.get(settings::buts::tsone), expectedTsone);
         QCOMPARE(reread.get(settings::buts::tstwo), QStringLiteral("Headlines"));

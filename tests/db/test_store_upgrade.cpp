@@ -57,11 +57,15 @@ QString schemaText(const QString &path)
     db::Database database;
     if (!database.open(path))
         return QString();
-    database.forEachRow(QStringLiteral("SELECT sql FROM sqlite_schema WHERE sql IS NOT NULL ORDER BY name"), {},
-                        [&schema](const QVariantList &row) {
-                            schema.append(row.at(0).toString());
-                            return true;
-                        });
+    // A read that fails gives its reason, for the comparison to show.
+    if (const db::Status s =
+            database.forEachRow(QStringLiteral("SELECT sql FROM sqlite_schema WHERE sql IS NOT NULL ORDER BY name"),
+                                {}, [&schema](const QVariantList &row) {
+                                    schema.append(row.at(0).toString());
+                                    return true;
+                                });
+        !s)
+        return s.message();
     return schema.join(QLatin1Char('\n'));
 }
 
@@ -71,10 +75,14 @@ QList<QVariantList> rowsWithIds(const QString &path)
     db::Database database;
     if (!database.open(path))
         return rows;
-    database.forEachRow(QStringLiteral("SELECT rowid, * FROM tURL ORDER BY rowid"), {}, [&rows](const QVariantList &row) {
-        rows.append(row);
-        return true;
-    });
+    // A read that fails gives its reason as the one row, for the comparison to show.
+    if (const db::Status s = database.forEachRow(QStringLiteral("SELECT rowid, * FROM tURL ORDER BY rowid"), {},
+                                                 [&rows](const QVariantList &row) {
+                                                     rows.append(row);
+                                                     return true;
+                                                 });
+        !s)
+        return {QVariantList{s.message()}};
     return rows;
 }
 
