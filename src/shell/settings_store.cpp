@@ -23,12 +23,10 @@ std::unique_ptr<QSettings> openSettingsFile(const QString &filePath)
     return std::make_unique<QSettings>(filePath, QSettings::IniFormat);
 }
 
-// QSettings says only that the file could not be written (or read); which
-// part of the path is at fault is what a person putting it right needs.
+// QSettings says only that the file could not be written; which part of the
+// path is at fault is what a person putting it right needs.
 QString whyNotWritten(const QSettings &settings)
 {
-    if (settings.status() == QSettings::FormatError)
-        return QStringLiteral("the file is not in a form the settings reader understands, and was left as it is");
     const QFileInfo file(settings.fileName());
     if (file.isDir())
         return QStringLiteral("that is a folder");
@@ -94,7 +92,11 @@ bool SettingsStore::save(const QString &section, const QString &key, const QStri
         return true;
     settings_->setValue(path, value);
     settings_->sync();
-    if (settings_->status() == QSettings::NoError)
+    // A damaged file read gives a FormatError, and the file is then written
+    // anew in good form; the error kept hides whether that write was made,
+    // which only asking whether the file can be written tells.
+    const QSettings::Status status = settings_->status();
+    if (status == QSettings::NoError || (status == QSettings::FormatError && settings_->isWritable()))
         return true;
     emit saveFailed(QStringLiteral("%1 was not saved to %2: %3")
                         .arg(path, QDir::toNativeSeparators(settings_->fileName()), whyNotWritten(*settings_)));

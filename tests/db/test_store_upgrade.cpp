@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -267,7 +268,10 @@ void StoreUpgradeTest::stoppedIndexBuildLeavesStoreAsItWas()
     const QList<QVariantList> before = rowsWithIds(path);
     const QString schema = schemaText(path);
 
-    // Stopped after the first slice of rows.
+    // Stopped after the first slice of rows: the store opens as it was, and the log says why.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^The store %1 was not brought up to date: "
+                                                                         "Building the search index was stopped\\.$")
+                                                              .arg(QRegularExpression::escape(path))));
     qint64 seenTotal = 0;
     int calls = 0;
     db::Database database;
