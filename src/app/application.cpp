@@ -58,7 +58,8 @@ void Application::settingsNotSaved(const QString &reason)
         return;
     settingsFailureTold_ = true;
     frame_->setStatusText(
-        QStringLiteral("Settings could not be saved to %1; changes may be lost when Pathlark closes.")
+        // What it means first: a long path ends in an ellipsis at the panel's edge.
+        QStringLiteral("Settings could not be saved: changes may be lost when Pathlark closes (%1).")
             .arg(QDir::toNativeSeparators(context_->settings().filePath())));
 }
 

@@ -310,8 +310,9 @@ private slots:
         QVERIFY(QDir().mkpath(file));
         const QString logged = QStringLiteral("^Startup/Show Builtins was not saved to %1: that is a folder$")
                                    .arg(QRegularExpression::escape(QDir::toNativeSeparators(file)));
-        const QString told = QStringLiteral("Settings could not be saved to %1; changes may be lost when Pathlark closes.")
-                                 .arg(QDir::toNativeSeparators(file));
+        const QString told =
+            QStringLiteral("Settings could not be saved: changes may be lost when Pathlark closes (%1).")
+                .arg(QDir::toNativeSeparators(file));
 
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(logged));
         frame->menuItem(QStringLiteral("bis"))->trigger();
