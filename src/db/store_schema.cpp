@@ -261,13 +261,13 @@ Status rebuildWithoutCollation(Database &database)
         !s)
         return s;
     QStringList others; // the table's own indexes and triggers, ours apart
-    if (Status s = database.forEachRow(QStringLiteral("SELECT sql FROM sqlite_schema WHERE tbl_name = 'tURL' COLLATE NOCASE "
-                                                      "AND type IN ('index', 'trigger') AND sql IS NOT NULL "
-                                                      "AND name NOT LIKE 'tURL[_]search*' ORDER BY type, name"),
-                                       {}, [&others](const QVariantList &row) {
-                                           others.append(withoutCollation(row.value(0).toString()));
-                                           return true;
-                                       });
+    const QString othersSql = QStringLiteral("SELECT sql FROM sqlite_schema WHERE tbl_name = 'tURL' COLLATE NOCASE "
+                                             "AND type IN ('index', 'trigger') AND sql IS NOT NULL "
+                                             "AND name NOT LIKE 'tURL[_]search*' ORDER BY type, name");
+    if (Status s = database.forEachRow(othersSql, {}, [&others](const QVariantList &row) {
+            others.append(withoutCollation(row.value(0).toString()));
+            return true;
+        });
         !s)
         return s;
     const QString list = columns.join(QStringLiteral(", "));

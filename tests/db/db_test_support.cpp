@@ -51,21 +51,24 @@ void makeSqliteFile(const QString &path, const QString &statements)
     QVERIFY2(rc == SQLITE_OK, qPrintable(message));
 }
 
-QList<QVariantList> allRows(const QString &path)
+QList<QVariantList> rowsOf(const QString &path, const QString &sql)
 {
     QList<QVariantList> rows;
     db::Database database;
     if (!database.open(path))
         return rows;
-    // A read that fails gives its reason as the one row, for the comparison to show.
-    if (const db::Status s = database.forEachRow(QStringLiteral("SELECT * FROM tURL ORDER BY rowid"), {},
-                                                 [&rows](const QVariantList &row) {
-                                                     rows.append(row);
-                                                     return true;
-                                                 });
+    if (const db::Status s = database.forEachRow(sql, {}, [&rows](const QVariantList &row) {
+            rows.append(row);
+            return true;
+        });
         !s)
         return {QVariantList{s.message()}};
     return rows;
+}
+
+QList<QVariantList> allRows(const QString &path)
+{
+    return rowsOf(path, QStringLiteral("SELECT * FROM tURL ORDER BY rowid"));
 }
 
 QStringList titlesInOrder(const QString &path)

@@ -72,19 +72,7 @@ QString schemaText(const QString &path)
 
 QList<QVariantList> rowsWithIds(const QString &path)
 {
-    QList<QVariantList> rows;
-    db::Database database;
-    if (!database.open(path))
-        return rows;
-    // A read that fails gives its reason as the one row, for the comparison to show.
-    if (const db::Status s = database.forEachRow(QStringLiteral("SELECT rowid, * FROM tURL ORDER BY rowid"), {},
-                                                 [&rows](const QVariantList &row) {
-                                                     rows.append(row);
-                                                     return true;
-                                                 });
-        !s)
-        return {QVariantList{s.message()}};
-    return rows;
+    return dbtest::rowsOf(path, QStringLiteral("SELECT rowid, * FROM tURL ORDER BY rowid"));
 }
 
 struct ShellResult {
