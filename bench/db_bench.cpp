@@ -46,6 +46,15 @@ constexpr int kRareTitles = 3;
 constexpr int kCommonTextRank = 35;
 constexpr int kCommonTitleRank = 1;
 
+// A step the figures rest on: after a failure they would measure nothing.
+void must(const db::Status &s, const char *what)
+{
+    if (!s) {
+        std::fprintf(stderr, "%s: %s\n", what, qPrintable(s.message()));
+        std::exit(1);
+    }
+}
+
 template <typename MakeRow>
 void fill(const QString &path, db::StoreKind kind, int rows, MakeRow makeRow)
 {
@@ -54,8 +63,8 @@ void fill(const QString &path, db::StoreKind kind, int rows, MakeRow makeRow)
         std::exit(1);
     }
     db::Database database;
-    database.open(path);
-    database.execute(QStringLiteral("BEGIN"));
+    must(database.open(path), "cannot open the store");
+    must(database.execute(QStringLiteral("BEGIN")), "cannot fill the store");
     const QString insert = kind == db::StoreKind::Bookmarks
         ? QStringLiteral("INSERT INTO tURL (Title, URL) VALUES (?, ?)")
         : QStringLiteral("INSERT INTO tURL (Title, URL, Text) VALUES (?, ?, ?)");
@@ -67,7 +76,7 @@ void fill(const QString &path, db::StoreKind kind, int rows, MakeRow makeRow)
             std::exit(1);
         }
     }
-    database.execute(QStringLiteral("COMMIT"));
+    must(database.execute(QStringLiteral("COMMIT")), "cannot fill the store");
 }
 
 // The stores are made in a temporary folder, or once in the folder named by
@@ -201,13 +210,14 @@ void scanBench(benchmark::State &state, bool ours, const QString &word)
     double found = 0;
     if (ours) {
         db::Database database;
-        database.open(path);
+        must(database.open(path), "cannot open the capture store");
         for (auto _ : state) {
-            database.forEachRow(QStringLiteral("select count(*) from tURL where Text like ?"),
-                                {QLatin1Char('*') + word + QLatin1Char('*')}, [&](const QVariantList &row) {
-                                    found = row.at(0).toDouble();
-                                    return true;
-                                });
+            must(database.forEachRow(QStringLiteral("select count(*) from tURL where Text like ?"),
+                                     {QLatin1Char('*') + word + QLatin1Char('*')}, [&](const QVariantList &row) {
+                                         found = row.at(0).toDouble();
+                                         return true;
+                                     }),
+                 "the scan failed");
         }
     } else {
         sqlite3 *handle = nullptr;
@@ -272,7 +282,7 @@ void BM_OpenBookmarkEditor(benchmark::State &state)
     const QString path = stores().bookmarks;
     for (auto _ : state) {
         db::Database database;
-        database.open(path);
+        must(database.open(path), "cannot open the bookmark store");
         db::Result<db::RecordSet> records = database.openRecordset(QString::fromLatin1(db::kBookmarkStatement));
         benchmark::DoNotOptimize(records->value(0)->toString());
     }
@@ -284,14 +294,14 @@ BENCHMARK(BM_OpenBookmarkEditor)->Unit(benchmark::kMillisecond);
 void BM_BookmarkWalkEveryRow(benchmark::State &state)
 {
     db::Database database;
-    database.open(stores().bookmarks);
+    must(database.open(stores().bookmarks), "cannot open the bookmark store");
     db::Result<db::RecordSet> records = database.openRecordset(QString::fromLatin1(db::kBookmarkStatement));
     for (auto _ : state) {
-        records->moveFirst();
+        must(records->moveFirst(), "cannot move to the first row");
         while (!records->eof()) {
             benchmark::DoNotOptimize(records->value(0)->toString());
             benchmark::DoNotOptimize(records->value(1)->toString());
-            records->moveNext();
+            must(records->moveNext(), "cannot move to the next row");
         }
     }
     state.SetItemsProcessed(state.iterations() * kBookmarkRows);
@@ -302,9 +312,9 @@ void BM_OpenCaptureEditor(benchmark::State &state)
 {
     for (auto _ : state) {
         db::Database database;
-        database.open(stores().captures);
+        must(database.open(stores().captures), "cannot open the capture store");
         db::Result<db::RecordSet> records = database.openRecordset(QString::fromLatin1(db::kCaptureStatement));
-        records->moveLast();
+        must(records->moveLast(), "cannot move to the last row");
         benchmark::DoNotOptimize(records->value(2)->toString());
     }
 }

@@ -14,6 +14,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
 
 struct StartupRun {
@@ -41,12 +44,17 @@ StartupRun runStartup(const QTemporaryDir &dir)
         for (int i = 0; i < slotNames.size(); ++i) {
             BrowserWindow *w = frame->slotWindow(slotNames[i]);
             QObject::connect(w->web()->page(), &QWebEnginePage::loadFinished, &loop, count);
-            w->web()->Navigate(dir.filePath(QStringLiteral("page%1.html").arg(i)));
+            // A file path of the bench's own, never blank: Navigate takes it.
+            (void)w->web()->Navigate(dir.filePath(QStringLiteral("page%1.html").arg(i)));
             w->showWindow();
             w->maximize();
         }
     };
-    frame->MDIForm_Load();
+    // Ended early (answered as a second instance), it would time nothing.
+    if (!frame->MDIForm_Load()) {
+        std::fprintf(stderr, "the load sequence ended the program\n");
+        std::exit(1);
+    }
     run.sequenceNs = clock.nsecsElapsed();
     QTimer::singleShot(60000, &loop, &QEventLoop::quit);
     loop.exec();

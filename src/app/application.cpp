@@ -1,16 +1,21 @@
 #include "application.h"
 
+#include "app_logging.h"
 #include "main_frame.h"
 #include "resources.h"
 #include "splash_window.h"
 #include "subsystems.h"
 
 #include <QApplication>
+#include <QDir>
 
 Application::Application(std::unique_ptr<AppContext> context) : context_(std::move(context))
 {
     if (qApp)
         qApp->installEventFilter(&placement_);
+    SettingsStore &settings = context_->settings();
+    QObject::connect(&settings, &SettingsStore::saveFailed, &settings,
+                     [this](const QString &reason) { settingsNotSaved(reason); });
 }
 
 Application::~Application()
@@ -46,6 +51,18 @@ void Application::start()
     splash_->Form_Load();
 }
 
+void Application::settingsNotSaved(const QString &reason)
+{
+    qCWarning(lcApp).noquote() << reason;
+    if (settingsFailureTold_ || !frame_)
+        return;
+    settingsFailureTold_ = true;
+    frame_->setStatusText(
+        // What it means first: a long path ends in an ellipsis at the panel's edge.
+        QStringLiteral("Settings could not be saved: changes may be lost when Pathlark closes (%1).")
+            .arg(QDir::toNativeSeparators(context_->settings().filePath())));
+}
+
 void Application::loadMainFrame()
 {
     if (frame_)
@@ -53,5 +70,6 @@ void Application::loadMainFrame()
     frame_ = std::make_unique<MainFrame>(*context_);
     context_->windows().add(frame_->objectName(), frame_.get());
     subsystems_ = std::make_unique<Subsystems>(*frame_);
-    frame_->MDIForm_Load();
+    // A load sequence that ends early has ended the program itself.
+    (void)frame_->MDIForm_Load();
 }

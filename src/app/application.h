@@ -32,6 +32,11 @@ public:
     void loadMainFrame();
 
 private:
+    // A setting that did not reach the file is logged each time, and told on
+    // the frame's status line the first time in a run: enough for the user to
+    // know, without a box for each of a dialog's keys.
+    void settingsNotSaved(const QString &reason);
+
     // Declared first so it goes last: every window is gone before the profile.
     std::unique_ptr<AppContext> context_;
     std::unique_ptr<SplashWindow> splash_;
@@ -39,4 +44,5 @@ private:
     // Declared after the frame so it goes first: the frame outlives them.
     std::unique_ptr<Subsystems> subsystems_;
     WindowPlacement placement_;
+    bool settingsFailureTold_ = false;
 };

@@ -19,7 +19,8 @@ void HelpCommand::helpqf_Click()
     // The slot makes a fresh window when it is empty or its window was closed.
     BrowserWindow *help = frame_.slotWindow(QStringLiteral("HelpQFW"));
     help->makeVisible();
-    help->web()->Navigate(context.helpPage().toString());
+    // The help page's address is the program's own, never blank: Navigate takes it.
+    (void)help->web()->Navigate(context.helpPage().toString());
     help->setCaption(QStringLiteral("Pathlark Help Page"));
     help->maximize();
 }

@@ -39,8 +39,8 @@ public:
 
     // The load sequence; false when it ended the program (the second-instance
     // question answered No).
-    bool MDIForm_Load();
-    bool prevy();
+    [[nodiscard]] bool MDIForm_Load();
+    [[nodiscard]] bool prevy();
     void rez() override;
     void MDIForm_Resize();
     void MDIForm_Unload();

@@ -324,8 +324,9 @@ void TipWindow::cmdOK_Click()
 
 void TipWindow::chkLoadTipsAtStartup_Click()
 {
-    context_.settings().save(settings::startup::showTips,
-                             chkLoadTipsAtStartup_->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    // A save that fails is told by the store's saveFailed; the box shows the choice still.
+    (void)context_.settings().save(settings::startup::showTips,
+                                   chkLoadTipsAtStartup_->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 TipOfTheDay::TipOfTheDay(AppContext &context)
@@ -353,8 +354,9 @@ void TipOfTheDay::showWindow()
 
 void TipOfTheDay::tipday_Click()
 {
-    // Asking for the tips turns the start-up tips on again.
-    context_.settings().save(settings::startup::showTips, QStringLiteral("1"));
+    // Asking for the tips turns the start-up tips on again; a save that fails
+    // is told by the store's saveFailed, and the tips show all the same.
+    (void)context_.settings().save(settings::startup::showTips, QStringLiteral("1"));
     showWindow();
 }
 

@@ -37,8 +37,8 @@ public:
     explicit TipWindow(AppContext &context, QWidget *parent = nullptr);
 
     // False when the setting refused the window; it has then unloaded itself.
-    bool Form_Load();
-    bool LoadTips(const QString &sFile);
+    [[nodiscard]] bool Form_Load();
+    [[nodiscard]] bool LoadTips(const QString &sFile);
     void DisplayCurrentTip();
     void cmdNextTip_Click();
     void cmdOK_Click();

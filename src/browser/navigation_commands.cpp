@@ -20,11 +20,12 @@ void NavigationCommands::tb2_ButtonClick(const QString &key)
     // The toolbar stops at its first failure. Only an empty history is worth
     // telling the user about; a missing window or browser ends it quietly.
     if (key == QLatin1String("Loadit")) {
+        // No external browser to hand it to ends the handler quietly.
         const QString address = context_.addressBox() ? context_.addressBox()->currentText() : QString();
         if (address.trimmed().isEmpty())
-            context_.links().openBrowser();
+            (void)context_.links().openBrowser();
         else
-            context_.links().open(QUrl::fromUserInput(address));
+            (void)context_.links().open(QUrl::fromUserInput(address));
         return;
     }
     BrowserWindow *active = context_.activeBrowserWindow();
@@ -96,8 +97,9 @@ void NavigationCommands::Text1_Click()
 {
     BrowserWindow *active = context_.activeBrowserWindow();
     AddressBox *box = context_.addressBox();
+    // Text that is no address (blanks) leaves the window where it is, silently.
     if (active && box)
-        active->web()->Navigate(box->currentText());
+        (void)active->web()->Navigate(box->currentText());
 }
 
 void NavigationCommands::Text1_KeyPress(int keyAscii)
@@ -124,5 +126,6 @@ void NavigationCommands::local_Click()
 
 void NavigationCommands::browser_Click()
 {
-    context_.links().openBrowser();
+    // No external browser to start is skipped without a message.
+    (void)context_.links().openBrowser();
 }

@@ -44,7 +44,7 @@ public:
 
     // Starts loading an address as typed ("example.org", a file path, a URL);
     // returns at once. False when the text is no address at all.
-    bool Navigate(const QString &url);
+    [[nodiscard]] bool Navigate(const QString &url);
     int GoBack();
     int GoForward();
     void GoHome();

@@ -78,8 +78,9 @@ void adb_Click(FrameHost &frame)
 {
     // Stops at the first failure; the confirmation is shown only for a row
     // that was really written. Opening the store may first index every row
-    // it holds for searching.
-    db::Status outcome;
+    // it holds for searching. A step cut short by an exception (logged by
+    // guarded) is a failure too.
+    db::Status outcome = db::Status::failure(QStringLiteral("The bookmark was not added."));
     guarded(lcDb, "adding the bookmark", [&] {
         const std::optional<Page> page = activePage(frame);
         if (!page) {
@@ -102,31 +103,38 @@ void adb_Click(FrameHost &frame)
 
 void Command3_Click(FrameHost &frame)
 {
-    bool stored = false;
+    db::Status outcome = db::Status::failure(QStringLiteral("the step was cut short."));
     guarded(lcDb, "adding the page text", [&] {
         const std::optional<Page> page = activePage(frame);
-        if (!page)
+        if (!page) {
+            outcome = db::Status::failure(QStringLiteral("there is no browser window whose page could be added."));
             return;
+        }
         const db::Result<QString> store = pageStorePath(frame.context(), db::StoreKind::Captures);
-        if (!store)
+        if (!store) {
+            outcome = store.status();
             return;
+        }
         QString text;
         if (platform::Clipboard *clipboard = frame.context().services().clipboard.get())
             text = clipboard->text();
         // An empty clipboard stores an empty text, not a missing one.
         if (text.isNull())
             text = QStringLiteral("");
-        stored = db::addCapture(*store, page->title, page->url, text, storeProgress(frame)).ok();
+        outcome = db::addCapture(*store, page->title, page->url, text, storeProgress(frame));
     });
-    if (stored)
+    if (outcome.ok()) {
         tell(frame, QStringLiteral("All the text on this page has been added to your database."),
              platform::MessageIcon::None);
-    else
-        tell(frame,
-             QStringLiteral("There was an error updating the database. \n"
-                            " You may already have an entry for this page! \n"
-                            " Use the 'Database / Edit Text DB' menu to check."),
-             platform::MessageIcon::Information);
+        return;
+    }
+    // The message is the same whatever went wrong; the log keeps the reason.
+    qCWarning(lcDb).noquote() << "The page text was not added:" << outcome.message();
+    tell(frame,
+         QStringLiteral("There was an error updating the database. \n"
+                        " You may already have an entry for this page! \n"
+                        " Use the 'Database / Edit Text DB' menu to check."),
+         platform::MessageIcon::Information);
 }
 
 } // namespace db

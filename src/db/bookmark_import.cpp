@@ -712,7 +712,8 @@ Result<ImportCounts> importBookmarks(const QString &storePath, const BookmarkLis
     if (Status s = store.execute(QStringLiteral("BEGIN IMMEDIATE")); !s)
         return failed(s);
     const auto rollBack = [&store](const Status &s) {
-        store.execute(QStringLiteral("ROLLBACK"));
+        // A rollback that fails ends with close(), which rolls back.
+        (void)store.execute(QStringLiteral("ROLLBACK"));
         store.close();
         return s;
     };

@@ -140,8 +140,9 @@ void LookupPanel::search(bool pageTexts)
 {
     list1_->clear();
     // Opening the store may first index every row it holds for searching,
-    // and the search text is matched with buffers sized by it.
-    db::Status outcome;
+    // and the search text is matched with buffers sized by it. A search cut
+    // short by an exception (logged by guarded) is a failure too.
+    db::Status outcome = db::Status::failure(QStringLiteral("The search was cut short."));
     // Listed in one step at the end: a list told of each of tens of
     // thousands of rows one by one spends more time than the search.
     QStringList found;
@@ -161,6 +162,8 @@ void LookupPanel::search(bool pageTexts)
     list1_->addItems(found);
     if (outcome.ok())
         return;
+    // The message names the store whatever went wrong; the log keeps the reason.
+    qCWarning(lcDb).noquote() << "The search failed:" << outcome.message();
     platform::MessageRequest request;
     request.text = pageTexts ? QStringLiteral("There was an error accessing the database. Make sure the file "
                                               "'WEBCAPT.MDB' exists in the Pathlark directory.")
@@ -184,8 +187,9 @@ void LookupPanel::List1_DblClick(const QModelIndex &entry)
     if (!entry.isValid())
         return;
     BrowserWindow *window = frame_.activeBrowserWindow();
+    // An empty stored address is no address: the window stays where it is.
     if (window && window->web())
-        window->web()->Navigate(entry.data().toString());
+        (void)window->web()->Navigate(entry.data().toString());
 }
 
 void LookupPanel::Command1_Click()

@@ -27,7 +27,8 @@ namespace {
 std::optional<qint64> scalarInteger(Database &database, const QString &sql)
 {
     std::optional<qint64> value;
-    database.forEachRow(sql, {}, [&value](const QVariantList &row) {
+    // A read that fails leaves no value, which every caller takes as "unknown".
+    (void)database.forEachRow(sql, {}, [&value](const QVariantList &row) {
         if (!row.value(0).isNull())
             value = row.value(0).toLongLong();
         return false;

@@ -1,6 +1,7 @@
 #include "db/store_schema.h"
 
 #include "db/database.h"
+#include "db/db_logging.h"
 #include "db/sql_functions.h"
 #include "db/sqlite_support.h"
 
@@ -211,7 +212,9 @@ namespace {
 QVariant scalar(Database &database, const QString &sql, const QVariantList &parameters = {})
 {
     QVariant value;
-    database.forEachRow(sql, parameters, [&value](const QVariantList &row) {
+    // A read that fails leaves no value, which every caller takes as "not
+    // there"; the step that then needs it fails with a reason of its own.
+    (void)database.forEachRow(sql, parameters, [&value](const QVariantList &row) {
         value = row.value(0);
         return false;
     });
@@ -248,20 +251,25 @@ Status rebuildWithoutCollation(Database &database)
         return Status::failure(QStringLiteral("The table tURL has a form this program does not know."));
     newSql.replace(head, QStringLiteral("CREATE TABLE tURL_upgrade"));
 
+    // A list read only in part would drop columns, or indexes and triggers, with the old table.
     QStringList columns;
-    database.forEachRow(QStringLiteral("SELECT name FROM pragma_table_info('tURL')"), {},
-                        [&columns](const QVariantList &row) {
-                            columns.append(detail::quoteIdentifier(row.value(0).toString()));
-                            return true;
-                        });
+    if (Status s = database.forEachRow(QStringLiteral("SELECT name FROM pragma_table_info('tURL')"), {},
+                                       [&columns](const QVariantList &row) {
+                                           columns.append(detail::quoteIdentifier(row.value(0).toString()));
+                                           return true;
+                                       });
+        !s)
+        return s;
     QStringList others; // the table's own indexes and triggers, ours apart
-    database.forEachRow(QStringLiteral("SELECT sql FROM sqlite_schema WHERE tbl_name = 'tURL' COLLATE NOCASE "
-                                       "AND type IN ('index', 'trigger') AND sql IS NOT NULL "
-                                       "AND name NOT LIKE 'tURL[_]search*' ORDER BY type, name"),
-                        {}, [&others](const QVariantList &row) {
-                            others.append(withoutCollation(row.value(0).toString()));
-                            return true;
-                        });
+    const QString othersSql = QStringLiteral("SELECT sql FROM sqlite_schema WHERE tbl_name = 'tURL' COLLATE NOCASE "
+                                             "AND type IN ('index', 'trigger') AND sql IS NOT NULL "
+                                             "AND name NOT LIKE 'tURL[_]search*' ORDER BY type, name");
+    if (Status s = database.forEachRow(othersSql, {}, [&others](const QVariantList &row) {
+            others.append(withoutCollation(row.value(0).toString()));
+            return true;
+        });
+        !s)
+        return s;
     const QString list = columns.join(QStringLiteral(", "));
     const QStringList steps = {
         newSql,
@@ -330,11 +338,12 @@ Status buildSearchIndex(Database &database, StoreKind kind, const StoreProgress 
 std::optional<StoreKind> openStoreKind(Database &database)
 {
     QStringList columns;
-    database.forEachRow(QStringLiteral("SELECT name FROM pragma_table_info('tURL')"), {},
-                        [&columns](const QVariantList &row) {
-                            columns.append(row.value(0).toString());
-                            return true;
-                        });
+    // A read that fails finds no columns: no store, which the caller's own statement then tells.
+    (void)database.forEachRow(QStringLiteral("SELECT name FROM pragma_table_info('tURL')"), {},
+                              [&columns](const QVariantList &row) {
+                                  columns.append(row.value(0).toString());
+                                  return true;
+                              });
     if (columns.isEmpty())
         return std::nullopt;
     return columns.contains(QStringLiteral("Text"), Qt::CaseInsensitive) ? StoreKind::Captures
@@ -403,8 +412,12 @@ Status openStore(Database &database, const QString &path, const StoreProgress &p
         s = database.execute(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
     if (s)
         s = database.execute(QStringLiteral("COMMIT"));
-    if (!s)
-        database.execute(QStringLiteral("ROLLBACK"));
+    if (!s) {
+        // The store still opens as it was, and the next open tries again.
+        qCWarning(lcDb).noquote() << "The store" << path << "was not brought up to date:" << s.message();
+        // A rollback that fails ends with the connection, which rolls back.
+        (void)database.execute(QStringLiteral("ROLLBACK"));
+    }
     return Status::success();
 }
 

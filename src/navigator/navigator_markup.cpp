@@ -176,7 +176,8 @@ void NavigatorMarkup::goToAddress()
         return;
     // From here the line follows the page again.
     address_->setModified(false);
-    web_->Navigate(text);
+    // Text that is no address leaves the page where it is.
+    (void)web_->Navigate(text);
 }
 
 void NavigatorMarkup::showLocation(const QUrl &url)

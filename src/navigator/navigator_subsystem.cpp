@@ -111,9 +111,9 @@ void NavigatorSubsystem::closeObjectSentToTray()
 {
     if (trayMode_.navTrayCount().value() <= 0)
         return;
-    // Closing the object cannot fail.
+    // Closing the object cannot fail: only an action the container lacks does.
     if (NavigatorWindow *window = navigatorWindow())
-        window->OLE1()->setAction(ole::ActionClose);
+        (void)window->OLE1()->setAction(ole::ActionClose);
 }
 
 MenuHandlers NavigatorSubsystem::menuHandlers()

@@ -222,8 +222,8 @@ bool NavigatorWindow::eventFilter(QObject *watched, QEvent *event)
 
 void NavigatorWindow::IEW_Click()
 {
-    // Deleting the object cannot fail.
-    ole1_->setAction(ole::ActionDelete);
+    // Deleting the object cannot fail: only an action the container lacks does.
+    (void)ole1_->setAction(ole::ActionDelete);
     unload();
     if (showSwitcher)
         guarded(lcNavigator, "show the window switcher", [&] { showSwitcher(); });

@@ -44,7 +44,7 @@ public:
 
     // The load handling: false when the object could not be made or
     // activated; the two messages were shown and the window unloaded itself.
-    bool Form_Load();
+    [[nodiscard]] bool Form_Load();
     // Shows the window, not modal, and makes it the active child (showing
     // the frame it lives in).
     void showWindow();

@@ -156,7 +156,8 @@ void TrayMode::fillRecord(TrayIconRecord &record)
 void TrayMode::removeIcon()
 {
     frameRecord_.refreshForRemoval(shell_.windowHandle(frame_.pichook()));
-    shell_.Shell_NotifyIcon(tray::NotifyDelete, frameRecord_);
+    // Refused only when no icon of ours is shown: then there is none to remove.
+    (void)shell_.Shell_NotifyIcon(tray::NotifyDelete, frameRecord_);
 }
 
 void TrayMode::hideFrame()
@@ -195,7 +196,8 @@ bool TrayMode::placeInTray()
     hideFrame();
     setMenuOffered(true);
     fillRecord(frameRecord_);
-    shell_.Shell_NotifyIcon(tray::NotifyAdd, frameRecord_);
+    // The record is ours and the area was there a moment ago: the add cannot be refused.
+    (void)shell_.Shell_NotifyIcon(tray::NotifyAdd, frameRecord_);
     hideFrame();
     return true;
 }
@@ -211,7 +213,8 @@ bool TrayMode::NSSysTray_Click()
     setMenuOffered(false);
     // Same content as the frame's record, owner window still pichook.
     fillRecord(navigatorRecord_);
-    shell_.Shell_NotifyIcon(tray::NotifyAdd, navigatorRecord_);
+    // The record is ours and the area was there a moment ago: the add cannot be refused.
+    (void)shell_.Shell_NotifyIcon(tray::NotifyAdd, navigatorRecord_);
     hideFrame();
     return true;
 }
@@ -269,7 +272,8 @@ void TrayMode::mnuMain_Click()
 MenuHandlers TrayMode::menuHandlers()
 {
     return {
-        {QStringLiteral("Down"), [this] { Down_Click(); }},
+        // Without a notification area the frame went to the task bar instead; nothing more to do.
+        {QStringLiteral("Down"), [this] { (void)Down_Click(); }},
         {QStringLiteral("RestoreM"), [this] { RestoreM_Click(); }},
         {QStringLiteral("mnuMain"), [this] { mnuMain_Click(); }},
     };

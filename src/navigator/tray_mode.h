@@ -87,7 +87,7 @@ public:
 
     // Shell_NotifyIconA: code 0 adds the icon the record describes, code 2
     // removes the icon of the record's owner window and identifier.
-    bool Shell_NotifyIcon(quint32 code, const TrayIconRecord &record);
+    [[nodiscard]] bool Shell_NotifyIcon(quint32 code, const TrayIconRecord &record);
 
     platform::TrayIcon &icon() { return tray_; }
 
@@ -106,12 +106,12 @@ public:
 
     // The end of start-up: hides the frame into the tray. False, touching
     // nothing, where the desktop has no notification area to come back from.
-    bool placeInTray();
+    [[nodiscard]] bool placeInTray();
     // "&Place in tray": the same, or where there is no notification area,
     // the frame minimised to the task bar instead of left invisible.
-    bool Down_Click();
+    [[nodiscard]] bool Down_Click();
     // The Navigator window's "Place in System Tray".
-    bool NSSysTray_Click();
+    [[nodiscard]] bool NSSysTray_Click();
     // The icon's callback, arriving as a mouse move over pichook with the
     // mouse message scaled to twips in x.
     void Pichook_MouseMove(int button, int shift, int x, int y);

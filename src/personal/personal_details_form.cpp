@@ -124,9 +124,9 @@ void PersonalDetailsForm::Form_Load()
 void PersonalDetailsForm::Command10_Click()
 {
     // Exactly as typed: blanks, signs and empty fields are kept; a failed
-    // write does not keep the dialog open.
+    // write (told by the store's saveFailed) does not keep the dialog open.
     for (size_t i = 0; i < boxes_.size(); ++i)
-        settings_.save(details()[i].key, boxes_[i]->text());
+        (void)settings_.save(details()[i].key, boxes_[i]->text());
     release();
 }
 

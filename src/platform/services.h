@@ -70,16 +70,16 @@ class ProgramStarter {
 public:
     virtual ~ProgramStarter() = default;
     // Starts the program of a command line detached, without a shell.
-    virtual bool start(const QString &commandLine, const QString &workingDirectory) = 0;
+    [[nodiscard]] virtual bool start(const QString &commandLine, const QString &workingDirectory) = 0;
 };
 
 class LinkOpener {
 public:
     virtual ~LinkOpener() = default;
     // Hands a link (mailto:, http:, file:) to the desktop's default handler.
-    virtual bool open(const QUrl &link) = 0;
+    [[nodiscard]] virtual bool open(const QUrl &link) = 0;
     // Starts the desktop's default web browser on its own start page.
-    virtual bool openBrowser() = 0;
+    [[nodiscard]] virtual bool openBrowser() = 0;
 };
 
 class KeystrokeSender {

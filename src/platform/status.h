@@ -9,7 +9,7 @@
 
 namespace platform {
 
-class Status {
+class [[nodiscard]] Status {
 public:
     Status() = default;
     static Status success() { return Status(); }
@@ -33,7 +33,7 @@ private:
 
 // A value or a failure.
 template <typename T>
-class Result {
+class [[nodiscard]] Result {
 public:
     Result(T value) : value_(std::move(value)) {}
     Result(Status failure) : status_(std::move(failure))

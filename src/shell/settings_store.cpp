@@ -1,6 +1,7 @@
 #include "settings_store.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <QSettings>
 #include <QStandardPaths>
@@ -17,12 +18,36 @@ QString keyPath(const QString &section, const QString &key)
     return section + QLatin1Char('/') + key;
 }
 
+std::unique_ptr<QSettings> openSettingsFile(const QString &filePath)
+{
+    return std::make_unique<QSettings>(filePath, QSettings::IniFormat);
+}
+
+// QSettings says only that the file could not be written; which part of the
+// path is at fault is what a person putting it right needs.
+QString whyNotWritten(const QSettings &settings)
+{
+    const QFileInfo file(settings.fileName());
+    if (file.isDir())
+        return QStringLiteral("that is a folder");
+    if (file.exists() && !file.isWritable())
+        return QStringLiteral("the file is read-only");
+    // The nearest part of the folder path that exists: a file in the way, or a
+    // folder that cannot take the missing ones.
+    QString folder = file.absolutePath();
+    while (!QFileInfo::exists(folder) && QFileInfo(folder).absolutePath() != folder)
+        folder = QFileInfo(folder).absolutePath();
+    const QFileInfo nearest(folder);
+    if (!nearest.isDir())
+        return QStringLiteral("%1 is not a folder").arg(QDir::toNativeSeparators(folder));
+    if (!nearest.isWritable())
+        return QStringLiteral("the folder %1 is read-only").arg(QDir::toNativeSeparators(folder));
+    return QStringLiteral("the file could not be written");
+}
+
 } // namespace
 
-SettingsStore::SettingsStore(const QString &filePath)
-    : settings_(std::make_unique<QSettings>(filePath, QSettings::IniFormat))
-{
-}
+SettingsStore::SettingsStore(const QString &filePath) : settings_(openSettingsFile(filePath)) {}
 
 SettingsStore::~SettingsStore() = default;
 
@@ -51,6 +76,12 @@ QString SettingsStore::get(const settings::Key &key) const
 bool SettingsStore::save(const QString &section, const QString &key, const QString &value)
 {
     const QString path = keyPath(section, key);
+    // QSettings keeps the first error it met for good, even once the file can
+    // be written again. After one the file is opened afresh: Qt shares a
+    // file's unwritten values among every QSettings open on it, so the new one
+    // holds them still, and the sync below writes them with this value.
+    if (settings_->status() != QSettings::NoError)
+        settings_ = openSettingsFile(settings_->fileName());
     // Forms save what they show on every load (the tip window its check box,
     // each start): a value the file already holds is left alone rather than
     // the whole file rewritten and flushed to the disk again. The file is
@@ -61,7 +92,15 @@ bool SettingsStore::save(const QString &section, const QString &key, const QStri
         return true;
     settings_->setValue(path, value);
     settings_->sync();
-    return settings_->status() == QSettings::NoError;
+    // A damaged file read gives a FormatError, and the file is then written
+    // anew in good form; the error kept hides whether that write was made,
+    // which only asking whether the file can be written tells.
+    const QSettings::Status status = settings_->status();
+    if (status == QSettings::NoError || (status == QSettings::FormatError && settings_->isWritable()))
+        return true;
+    emit saveFailed(QStringLiteral("%1 was not saved to %2: %3")
+                        .arg(path, QDir::toNativeSeparators(settings_->fileName()), whyNotWritten(*settings_)));
+    return false;
 }
 
 bool SettingsStore::save(const settings::Key &key, const QString &value)

@@ -1,6 +1,7 @@
 #pragma once
 #include "settings_keys.h"
 
+#include <QObject>
 #include <QString>
 
 #include <memory>
@@ -11,20 +12,30 @@ class QSettings;
 // The per-user settings store: string values addressed by section and key, kept
 // in one INI file. Every save reaches the disk before it returns; saving the
 // value the file holds already writes nothing.
-class SettingsStore {
+class SettingsStore : public QObject {
+    Q_OBJECT
 public:
     explicit SettingsStore(const QString &filePath);
-    ~SettingsStore();
+    ~SettingsStore() override;
 
     // The default location: ~/.config/plKRT4.ini.
     static QString defaultFilePath();
 
     QString get(const QString &section, const QString &key, const QString &defaultValue) const;
     QString get(const settings::Key &key) const;
-    bool save(const QString &section, const QString &key, const QString &value);
-    bool save(const settings::Key &key, const QString &value);
+    // False when the value did not reach the file. It is kept all the same:
+    // get() returns it for the rest of the run, and the next save that
+    // reaches the file writes it too. Every such failure is also announced
+    // by saveFailed, so a caller that goes on with its next step has nothing
+    // more to tell.
+    [[nodiscard]] bool save(const QString &section, const QString &key, const QString &value);
+    [[nodiscard]] bool save(const settings::Key &key, const QString &value);
 
     QString filePath() const;
+
+signals:
+    // A save that did not reach the file: the key and why, in words for the log.
+    void saveFailed(const QString &reason);
 
 private:
     std::unique_ptr<QSettings> settings_;

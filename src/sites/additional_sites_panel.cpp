@@ -89,8 +89,9 @@ void AdditionalSitesPanel::LoadExtras()
 {
     SettingsStore &store = frame_.context().settings();
     const auto &entries = additionalSiteEntries();
+    // A stored number no check box can hold leaves the box as the panel made it.
     for (const AdditionalSiteEntry &entry : entries)
-        loadCheckValue(check(entry.check), store.get(*entry.onOff));
+        (void)loadCheckValue(check(entry.check), store.get(*entry.onOff));
     QStringList addresses;
     for (const AdditionalSiteEntry &entry : entries)
         addresses.append(store.get(*entry.address));
@@ -104,7 +105,8 @@ void AdditionalSitesPanel::LoadExtras()
         if (!window)
             continue;
         window->showWindow();
-        window->web()->Navigate(box(entry.box)->text());
+        // An empty box is no address: its window opens blank, and nothing is told.
+        (void)window->web()->Navigate(box(entry.box)->text());
         window->maximize();
     }
 }
@@ -120,10 +122,12 @@ void AdditionalSitesPanel::Command7_Click()
 {
     SettingsStore &store = frame_.context().settings();
     const auto &entries = additionalSiteEntries();
+    // A failed write is told by the store's saveFailed; the boxes keep what
+    // was typed, and the panel closes all the same.
     for (const AdditionalSiteEntry &entry : entries)
-        store.save(*entry.onOff, QString::number(checkValue(check(entry.check))));
+        (void)store.save(*entry.onOff, QString::number(checkValue(check(entry.check))));
     for (const AdditionalSiteEntry &entry : entries)
-        store.save(*entry.address, box(entry.box)->text());
+        (void)store.save(*entry.address, box(entry.box)->text());
     frame_.additionalSitesBand().setVisible(false);
 }
 

@@ -98,30 +98,33 @@ void BuiltinSitesBar::choose(CatalogueList l)
 {
     const QString slot = QString::fromLatin1(catalogueListInfo(l).windowSlot);
     const QString text = list(l)->currentText();
+    // The catalogue's addresses are the program's own, never blank: Navigate takes them.
     if (const std::optional<QString> address = catalogueAddress(l, text))
-        frame_.slotWindow(slot)->web()->Navigate(*address);
+        (void)frame_.slotWindow(slot)->web()->Navigate(*address);
     // Shown whether the name matched or not: the window is where the user
     // looks next either way.
     frame_.slotWindow(slot)->showWindow();
     frame_.slotWindow(slot)->maximize();
 }
 
+// A save of the choice that fails is told by the store's saveFailed; the bar
+// is shown or hidden as asked all the same.
 void BuiltinSitesBar::bis_Click()
 {
     const RebarBand band = frame_.builtinSitesBand();
     if (!band.isVisible()) {
         band.setVisible(true);
-        frame_.context().settings().save(settings::startup::showBuiltins, QStringLiteral("1"));
+        (void)frame_.context().settings().save(settings::startup::showBuiltins, QStringLiteral("1"));
     } else {
         band.setVisible(false);
-        frame_.context().settings().save(settings::startup::showBuiltins, QStringLiteral("0"));
+        (void)frame_.context().settings().save(settings::startup::showBuiltins, QStringLiteral("0"));
     }
 }
 
 void BuiltinSitesBar::Image4_Click()
 {
     frame_.builtinSitesBand().setVisible(false);
-    frame_.context().settings().save(settings::startup::showBuiltins, QStringLiteral("0"));
+    (void)frame_.context().settings().save(settings::startup::showBuiltins, QStringLiteral("0"));
 }
 
 bool BuiltinSitesBar::eventFilter(QObject *watched, QEvent *event)

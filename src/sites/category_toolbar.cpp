@@ -122,7 +122,8 @@ void CategoryToolbar::showIcq()
     frame_.slotWindow(IcqSlot)->makeVisible();
     frame_.rez();
     frame_.slotWindow(IcqSlot)->makeVisible();
-    frame_.slotWindow(IcqSlot)->web()->Navigate(icqSiteAddress());
+    // The program's own address, never blank: Navigate takes it.
+    (void)frame_.slotWindow(IcqSlot)->web()->Navigate(icqSiteAddress());
 }
 
 void CategoryToolbar::icqWindowUnloaded(const BrowserWindow *window)

@@ -13,10 +13,10 @@ int checkValue(const QCheckBox *box);
 
 // Sets a check box to 0, 1 or 2; any other value is refused and the box
 // keeps what it shows (false).
-bool setCheckValue(QCheckBox *box, int value);
+[[nodiscard]] bool setCheckValue(QCheckBox *box, int value);
 
 // Puts a stored on/off text into a check box. A text that is no number counts
 // as 0; a number a check box cannot hold leaves the box as it was (false).
-bool loadCheckValue(QCheckBox *box, const QString &storedText);
+[[nodiscard]] bool loadCheckValue(QCheckBox *box, const QString &storedText);
 
 } // namespace sites

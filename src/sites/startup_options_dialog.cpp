@@ -189,18 +189,20 @@ void showFromStart(QLineEdit *box, const QString &text)
 
 void StartupOptionsDialog::Form_Load()
 {
+    // A stored number no check box can hold leaves the box as the form made it.
     for (const Field &field : kChecksToLoad)
-        loadCheckValue(check(field.control), settings_.get(*field.key));
+        (void)loadCheckValue(check(field.control), settings_.get(*field.key));
     for (const Field &field : kTextsToLoad)
         showFromStart(box(field.control), settings_.get(*field.key));
 }
 
 void StartupOptionsDialog::command2_Click()
 {
+    // A failed write is told by the store's saveFailed; Save closes the dialog all the same.
     for (const Field &field : kChecksToLoad)
-        settings_.save(*field.key, QString::number(checkValue(check(field.control))));
+        (void)settings_.save(*field.key, QString::number(checkValue(check(field.control))));
     for (const Field &field : kTextsToSave)
-        settings_.save(*field.key, box(field.control)->text());
+        (void)settings_.save(*field.key, box(field.control)->text());
     // Saved, it leaves as Close does.
     Command1_Click();
 }

@@ -75,10 +75,12 @@ void StartupPages::openEntry(const StartupEntry &entry, StartupOptionsDialog *fo
     if (form)
         address = form->box(entry.box)->text();
     const bool useDefault = address.isEmpty();
+    // A stored address of blanks is no address: the window opens blank, as
+    // the user left it, and nothing is told.
     if (useDefault)
-        frame_.slotWindow(slot)->web()->Navigate(defaultAddress(entry));
+        (void)frame_.slotWindow(slot)->web()->Navigate(defaultAddress(entry));
     else
-        frame_.slotWindow(slot)->web()->Navigate(address);
+        (void)frame_.slotWindow(slot)->web()->Navigate(address);
     frame_.slotWindow(slot)->setCaption(QString::fromLatin1(entry.caption));
     if (useDefault && slot == QLatin1String("News"))
         frame_.rez();

@@ -114,9 +114,11 @@ void ToolbarCaptionsDialog::command2_Click()
 {
     for (const ButtonTextRow &row : buttonTextRows())
         toolbar_.setButtonText(row.position, box(row.box)->text());
-    // What is stored is what the button took, so the two never disagree.
+    // What is stored is what the button took, so the two never disagree. A
+    // save that fails is told by the store's saveFailed; the buttons keep
+    // their new texts.
     for (const ButtonTextRow &row : buttonTextRows())
-        settings_.save(*row.key, toolbar_.buttonText(row.position));
+        (void)settings_.save(*row.key, toolbar_.buttonText(row.position));
     // Saved, it leaves as Close does.
     Command1_Click();
 }

@@ -91,8 +91,9 @@ void IntranetSettingsDialog::command2_Click()
 {
     const QString word = tZip_->text();
     const QString excel = tFtp_->text();
-    settings_.save(settings::startup::word, word);
-    settings_.save(settings::startup::excel, excel);
+    // A failed write is told by the store's saveFailed; Save closes the dialog all the same.
+    (void)settings_.save(settings::startup::word, word);
+    (void)settings_.save(settings::startup::excel, excel);
     release();
 }
 

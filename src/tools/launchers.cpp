@@ -77,9 +77,13 @@ void ProgramLaunchers::startProgramOf(const settings::Key &key)
     if (commandLine.isEmpty())
         return;
     // The programs open documents relative to the user's home, as a program
-    // started from the desktop does; the result is not reported to the user.
-    if (platform::ProgramStarter *programs = context_.services().programs.get())
-        programs->start(commandLine, QDir::homePath());
+    // started from the desktop does. One that cannot be started is passed
+    // over without a word to the user; the log says which it was.
+    if (platform::ProgramStarter *programs = context_.services().programs.get()) {
+        if (!programs->start(commandLine, QDir::homePath()))
+            qCWarning(lcTools).noquote() << QStringLiteral("Could not start the program of %1/%2: %3")
+                                                .arg(QLatin1String(key.section), QLatin1String(key.name), commandLine);
+    }
 }
 
 MenuHandlers ProgramLaunchers::menuHandlers()

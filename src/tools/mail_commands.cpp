@@ -22,7 +22,7 @@ void MailCommands::openLink(const QString &link)
 {
     // The result is not examined: with no mail program registered nothing
     // visible happens, and no message is shown either.
-    links_.open(QUrl(link, QUrl::TolerantMode));
+    (void)links_.open(QUrl(link, QUrl::TolerantMode));
 }
 
 void MailCommands::RunMail_Click()

@@ -1,9 +1,19 @@
 // The settings store: round trips, defaults, the two start-up sections, odd
-// texts, damaged files, and how stored texts read as numbers.
+// texts, damaged files, a file that cannot be written, and how stored texts
+// read as numbers.
+#include "app/main_frame.h"
+#include "app/status_panel.h"
+#include "shell/rebar.h"
 #include "shell/settings_store.h"
+#include "support/app_fixture.h"
 #include "support/test_registry.h"
 
+#include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -144,10 +154,84 @@ private slots:
         QCOMPARE(store.get(settings::buts::tsone), expectedTsone);
         QCOMPARE(store.get(settings::buts::tstwo), QStringLiteral("News"));
         // A later save keeps every key that could be read.
-        store.save(settings::buts::tstwo, QStringLiteral("Headlines"));
+        QVERIFY(store.save(settings::buts::tstwo, QStringLiteral("Headlines")));
         SettingsStore reread(file);
         QCOMPARE(reread.get(settings::buts::tsone), expectedTsone);
         QCOMPARE(reread.get(settings::buts::tstwo), QStringLiteral("Headlines"));
+    }
+
+    // Ways a file cannot be written that hold for root too, who may write
+    // whatever the permissions say.
+    void aSaveThatCannotReachTheFileSaysWhyAndKeepsTheValue_data()
+    {
+        QTest::addColumn<QString>("blocker"); // a regular file, or a folder at the file's own name
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("its folder is a file") << "blocker" << "blocker/plKRT4.ini" << "%1 is not a folder";
+        QTest::newRow("a folder above it is a file")
+            << "blocker" << "blocker/config/plKRT4.ini" << "%1 is not a folder";
+        QTest::newRow("it is a folder") << "plKRT4.ini/" << "plKRT4.ini" << "that is a folder";
+    }
+
+    void aSaveThatCannotReachTheFileSaysWhyAndKeepsTheValue()
+    {
+        QFETCH(QString, blocker);
+        QFETCH(QString, file);
+        QFETCH(QString, why);
+        QTemporaryDir dir;
+        const QString blockerPath = dir.filePath(blocker);
+        if (blocker.endsWith(QLatin1Char('/'))) {
+            QVERIFY(QDir().mkpath(blockerPath));
+        } else {
+            QFile raw(blockerPath);
+            QVERIFY(raw.open(QIODevice::WriteOnly));
+            raw.write("not a folder");
+        }
+        const QString filePath = dir.filePath(file);
+        SettingsStore store(filePath);
+        QSignalSpy failed(&store, &SettingsStore::saveFailed);
+
+        QVERIFY(!store.save(settings::buts::tsone, QStringLiteral("Money")));
+        QCOMPARE(failed.size(), 1);
+        const QString place = QDir::toNativeSeparators(QDir::cleanPath(blockerPath));
+        QCOMPARE(failed.first().first().toString(),
+                 QStringLiteral("Buts/tsone was not saved to %1: %2")
+                     .arg(QDir::toNativeSeparators(filePath), why.contains(QLatin1String("%1")) ? why.arg(place) : why));
+        // Kept for the rest of the run, as is every later value.
+        QCOMPARE(store.get(settings::buts::tsone), QStringLiteral("Money"));
+        QVERIFY(!store.save(settings::buts::tstwo, QStringLiteral("Headlines")));
+        QCOMPARE(failed.size(), 2);
+        QCOMPARE(store.get(settings::buts::tsone), QStringLiteral("Money"));
+        QCOMPARE(store.get(settings::buts::tstwo), QStringLiteral("Headlines"));
+        if (!blocker.endsWith(QLatin1Char('/'))) {
+            QFile raw(blockerPath);
+            QVERIFY(raw.open(QIODevice::ReadOnly));
+            QCOMPARE(raw.readAll(), QByteArray("not a folder"));
+        }
+    }
+
+    void theNextSaveAfterTheFileIsFreedWritesEverythingKept()
+    {
+        QTemporaryDir dir;
+        const QString blocker = dir.filePath(QStringLiteral("config"));
+        QFile raw(blocker);
+        QVERIFY(raw.open(QIODevice::WriteOnly));
+        raw.close();
+        const QString file = dir.filePath(QStringLiteral("config/plKRT4.ini"));
+        SettingsStore store(file);
+        QSignalSpy failed(&store, &SettingsStore::saveFailed);
+        QVERIFY(!store.save(settings::buts::tsone, QStringLiteral("Money")));
+
+        QVERIFY(QFile::remove(blocker));
+        QVERIFY(QDir().mkpath(blocker));
+        QVERIFY(store.save(settings::buts::tstwo, QStringLiteral("Headlines")));
+        QCOMPARE(failed.size(), 1);
+        SettingsStore reread(file);
+        QCOMPARE(reread.get(settings::buts::tsone), QStringLiteral("Money"));
+        QCOMPARE(reread.get(settings::buts::tstwo), QStringLiteral("Headlines"));
+        // Written, the value the file holds is left alone again.
+        QVERIFY(store.save(settings::buts::tstwo, QStringLiteral("Headlines")));
+        QCOMPARE(failed.size(), 1);
     }
 
     void missingDirectoryIsNoFailureToRead()
@@ -209,5 +293,45 @@ private slots:
     }
 };
 
+// The running program with a settings file it can no longer write: the
+// built-in sites bar's menu item saves its choice on every use.
+class SettingsNotSavedTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void isToldOnceAndLoggedEachTimeAndTheProgramGoesOn()
+    {
+        testsupport::AppFixture f;
+        f.writeSettings(testsupport::quietSettings("[Startup]\nShow%20Builtins=0\n"));
+        MainFrame *frame = f.loadFrame();
+        const QString file = f.settingsPath();
+        // Taken from under the program after start-up: the file's name is now a folder's.
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QDir().mkpath(file));
+        const QString logged = QStringLiteral("^Startup/Show Builtins was not saved to %1: that is a folder$")
+                                   .arg(QRegularExpression::escape(QDir::toNativeSeparators(file)));
+        const QString told =
+            QStringLiteral("Settings could not be saved: changes may be lost when Pathlark closes (%1).")
+                .arg(QDir::toNativeSeparators(file));
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(logged));
+        frame->menuItem(QStringLiteral("bis"))->trigger();
+        QVERIFY(frame->coolBar2()->isBandVisible(2));
+        QCOMPARE(f.context().settings().get(settings::startup::showBuiltins), QStringLiteral("1"));
+        QCOMPARE(frame->panel1()->text(), told);
+
+        // Written over by a page, as any report may be; the next failure
+        // is logged but not told again.
+        frame->setStatusText(QStringLiteral("Done"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(logged));
+        frame->menuItem(QStringLiteral("bis"))->trigger();
+        QVERIFY(!frame->coolBar2()->isBandVisible(2));
+        QCOMPARE(f.context().settings().get(settings::startup::showBuiltins), QStringLiteral("0"));
+        QCOMPARE(frame->panel1()->text(), QStringLiteral("Done"));
+        QVERIFY(QFileInfo(file).isDir());
+    }
+};
+
 PATHLARK_TEST(SettingsStoreTest)
+PATHLARK_TEST(SettingsNotSavedTest)
 #include "test_settings.moc"

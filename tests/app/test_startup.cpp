@@ -268,7 +268,7 @@ private slots:
         std::unique_ptr<MainFrame> frame(new MainFrame(f.context()));
         QStringList steps;
         recordSteps(frame.get(), steps);
-        frame->MDIForm_Load();
+        QVERIFY(frame->MDIForm_Load());
         QCOMPARE(steps.contains(QStringLiteral("tip")), shown);
     }
 

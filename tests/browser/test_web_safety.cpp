@@ -117,7 +117,7 @@ private slots:
         f.writeSettings(testsupport::quietSettings());
         MainFrame *frame = f.loadFrame();
         BrowserWindow *w = openBrowserWindow(frame);
-        w->web()->Navigate(local(QStringLiteral("/report.txt")).toString());
+        QVERIFY(w->web()->Navigate(local(QStringLiteral("/report.txt")).toString()));
         QTRY_COMPARE_WITH_TIMEOUT(f.fakes.files->suggestedSavePaths.size(), 1, 20000); // asked, and cancelled
         const QString refused = f.fakes.files->suggestedSavePaths.first();
 
@@ -125,7 +125,7 @@ private slots:
         const QString target = f.tempPath(QStringLiteral("report.txt"));
         QVERIFY(target != refused);
         f.fakes.files->saveAnswers.push_back(target);
-        w->web()->Navigate(local(QStringLiteral("/report.txt")).toString());
+        QVERIFY(w->web()->Navigate(local(QStringLiteral("/report.txt")).toString()));
         QTRY_COMPARE_WITH_TIMEOUT(frame->panel1()->text(), QStringLiteral("Downloaded %1").arg(target), 20000);
         QCOMPARE(QFileInfo(target).size(), DownloadBody.size());
         // The refused one would have been written by the time the second,
@@ -147,12 +147,12 @@ private slots:
         QVERIFY(chosenFolder.mkpath(QStringLiteral(".")));
         const QString target = chosenFolder.filePath(QStringLiteral("renamed.txt"));
         f.fakes.files->saveAnswers.push_back(target);
-        w->web()->Navigate(local(QStringLiteral("/report.txt")).toString());
+        QVERIFY(w->web()->Navigate(local(QStringLiteral("/report.txt")).toString()));
         QTRY_COMPARE_WITH_TIMEOUT(frame->panel1()->text(), QStringLiteral("Downloaded %1").arg(target), 20000);
         QCOMPARE(f.fakes.files->suggestedSavePaths,
                  QStringList{QDir(first).filePath(QStringLiteral("report.txt"))});
 
-        w->web()->Navigate(local(QStringLiteral("/report.txt")).toString()); // asked, and cancelled
+        QVERIFY(w->web()->Navigate(local(QStringLiteral("/report.txt")).toString())); // asked, and cancelled
         QTRY_COMPARE_WITH_TIMEOUT(f.fakes.files->suggestedSavePaths.size(), 2, 20000);
         QCOMPARE(f.fakes.files->suggestedSavePaths.last(), chosenFolder.filePath(QStringLiteral("report.txt")));
     }
@@ -183,7 +183,7 @@ private slots:
         BrowserWindow *w = openBrowserWindow(frame);
         f.fakes.messages->answers.push_back(platform::MessageAnswer::No);
         QSignalSpy refused(w->web()->page(), &QWebEnginePage::loadFinished);
-        w->web()->Navigate(address);
+        QVERIFY(w->web()->Navigate(address));
         QVERIFY(refused.wait(20000));
         QCOMPARE(refused.first().first().toBool(), false);
         QCOMPARE(f.fakes.messages->shown.size(), 1);
@@ -195,7 +195,7 @@ private slots:
 
         f.fakes.messages->answers.push_back(platform::MessageAnswer::Yes);
         QSignalSpy accepted(w->web()->page(), &QWebEnginePage::loadFinished);
-        w->web()->Navigate(address + QStringLiteral("?again"));
+        QVERIFY(w->web()->Navigate(address + QStringLiteral("?again")));
         QTRY_COMPARE_WITH_TIMEOUT(w->web()->title(), QStringLiteral("Secure"), 20000);
     }
 
@@ -216,7 +216,7 @@ private slots:
         MainFrame *frame = f.loadFrame();
         BrowserWindow *w = openBrowserWindow(frame);
         f.fakes.messages->answers.push_back(allow ? platform::MessageAnswer::Yes : platform::MessageAnswer::No);
-        w->web()->Navigate(local(QStringLiteral("/ask")).toString());
+        QVERIFY(w->web()->Navigate(local(QStringLiteral("/ask")).toString()));
         QTRY_COMPARE_WITH_TIMEOUT(w->web()->title(), result, 20000);
         QCOMPARE(f.fakes.messages->shown.size(), 1);
         QVERIFY(f.fakes.messages->shown.first().text.contains(QStringLiteral("notifications")));
@@ -231,14 +231,14 @@ private slots:
 
         // Cancelled: the site's refusal is shown, nothing else happens.
         BrowserWindow *first = openBrowserWindow(frame);
-        first->web()->Navigate(local(QStringLiteral("/private")).toString());
+        QVERIFY(first->web()->Navigate(local(QStringLiteral("/private")).toString()));
         QTRY_COMPARE_WITH_TIMEOUT(first->web()->title(), QStringLiteral("Refused"), 20000);
         QCOMPARE(f.fakes.logins->texts.size(), 1);
         QVERIFY(f.fakes.logins->texts.first().contains(QStringLiteral("Staff")));
 
         BrowserWindow *second = openBrowserWindow(frame);
         f.fakes.logins->answers.push_back(platform::Credentials{QStringLiteral("ann"), QStringLiteral("s3cret pass")});
-        second->web()->Navigate(local(QStringLiteral("/private?again")).toString());
+        QVERIFY(second->web()->Navigate(local(QStringLiteral("/private?again")).toString()));
         QTRY_COMPARE_WITH_TIMEOUT(second->web()->title(), QStringLiteral("Inside"), 20000);
         QCOMPARE(f.fakes.logins->texts.size(), 2);
         QCOMPARE(lastAuthorization_, "Basic " + QByteArray("ann:s3cret pass").toBase64());

@@ -41,26 +41,34 @@ void makeSqliteFile(const QString &path, const QString &statements)
     QCOMPARE(sqlite3_open_v2(QFile::encodeName(path).constData(), &handle,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
              SQLITE_OK);
-    db::registerSqlFunctions(handle, false);
+    const db::Status registered = db::registerSqlFunctions(handle, false);
     char *error = nullptr;
     const int rc = sqlite3_exec(handle, statements.toUtf8().constData(), nullptr, nullptr, &error);
     const QString message = QString::fromUtf8(error ? error : "");
     sqlite3_free(error);
     sqlite3_close(handle);
+    QVERIFY2(registered, qPrintable(registered.message()));
     QVERIFY2(rc == SQLITE_OK, qPrintable(message));
 }
 
-QList<QVariantList> allRows(const QString &path)
+QList<QVariantList> rowsOf(const QString &path, const QString &sql)
 {
     QList<QVariantList> rows;
     db::Database database;
     if (!database.open(path))
         return rows;
-    database.forEachRow(QStringLiteral("SELECT * FROM tURL ORDER BY rowid"), {}, [&rows](const QVariantList &row) {
-        rows.append(row);
-        return true;
-    });
+    if (const db::Status s = database.forEachRow(sql, {}, [&rows](const QVariantList &row) {
+            rows.append(row);
+            return true;
+        });
+        !s)
+        return {QVariantList{s.message()}};
     return rows;
+}
+
+QList<QVariantList> allRows(const QString &path)
+{
+    return rowsOf(path, QStringLiteral("SELECT * FROM tURL ORDER BY rowid"));
 }
 
 QStringList titlesInOrder(const QString &path)
@@ -69,11 +77,14 @@ QStringList titlesInOrder(const QString &path)
     db::Database database;
     if (!database.open(path))
         return titles;
-    database.forEachRow(QString::fromLatin1(db::kBookmarkStatement), {},
-                        [&titles](const QVariantList &row) {
-                            titles.append(row.at(0).toString());
-                            return true;
-                        });
+    // A read that fails gives its reason as the one title, for the comparison to show.
+    if (const db::Status s = database.forEachRow(QString::fromLatin1(db::kBookmarkStatement), {},
+                                                 [&titles](const QVariantList &row) {
+                                                     titles.append(row.at(0).toString());
+                                                     return true;
+                                                 });
+        !s)
+        return {s.message()};
     return titles;
 }
 

@@ -25,6 +25,8 @@ void makeSqliteFile(const QString &path, const QString &statements);
 // All rows of a store's tURL, every column, in rowid order, read with a
 // connection of its own.
 QList<QVariantList> allRows(const QString &path);
+// Every row a statement gives; a read that fails gives its reason as the one row.
+QList<QVariantList> rowsOf(const QString &path, const QString &sql);
 QStringList titlesInOrder(const QString &path); // Title in the editors' order
 QString integrityCheck(const QString &path);
 

@@ -19,6 +19,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 using dbtest::UiFixture;
@@ -230,7 +231,7 @@ private slots:
     void badStores_data()
     {
         QTest::addColumn<QString>("badness");
-        QTest::addColumn<QString>("reason"); // part of the add's message
+        QTest::addColumn<QString>("reason"); // part of the add's message, and of the capture's log
         QTest::newRow("missing") << "missing" << "does not exist";
         QTest::newRow("not a database") << "not a database" << "not a database";
         QTest::newRow("no tURL") << "no tURL" << "tURL";
@@ -251,6 +252,9 @@ private slots:
         const QByteArray capturesBefore = dbtest::fileBytes(captures);
         f.openPage("page.html", "A page");
         QGuiApplication::clipboard()->setText(QStringLiteral("copied"));
+        // The capture's message is the same whatever went wrong; the store's reason is logged.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^The page text was not added: .*%1")
+                                                                  .arg(QRegularExpression::escape(reason))));
         {
             std::unique_ptr<dbtest::StoreLocker> lockBookmarks, lockCaptures;
             if (badness == QLatin1String("locked")) {

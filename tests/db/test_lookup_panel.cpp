@@ -20,6 +20,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -357,17 +358,19 @@ private slots:
     {
         QTest::addColumn<QString>("badness");
         QTest::addColumn<bool>("fails");
-        QTest::newRow("missing") << "missing" << true;
-        QTest::newRow("not a database") << "not a database" << true;
-        QTest::newRow("no tURL") << "no tURL" << true;
-        QTest::newRow("locked") << "locked" << true;
-        QTest::newRow("read-only can be searched") << "read-only" << false;
+        QTest::addColumn<QString>("reason"); // part of what is logged: the message names only the store
+        QTest::newRow("missing") << "missing" << true << "does not exist";
+        QTest::newRow("not a database") << "not a database" << true << "not a database";
+        QTest::newRow("no tURL") << "no tURL" << true << "tURL";
+        QTest::newRow("locked") << "locked" << true << "in use by another program";
+        QTest::newRow("read-only can be searched") << "read-only" << false << QString();
     }
 
     void badStores()
     {
         QFETCH(QString, badness);
         QFETCH(bool, fails);
+        QFETCH(QString, reason);
         UiFixture f;
         const QString bookmarks = f.storePath(StoreKind::Bookmarks);
         const QString captures = f.storePath(StoreKind::Captures);
@@ -376,6 +379,12 @@ private slots:
         const QByteArray before = dbtest::fileBytes(bookmarks);
         db::LookupPanel *panel = f.panel();
         panel->qry()->setText("kept");
+        if (fails) {
+            const QRegularExpression logged(
+                QStringLiteral("^The search failed: .*%1").arg(QRegularExpression::escape(reason)));
+            QTest::ignoreMessage(QtWarningMsg, logged); // the search of titles
+            QTest::ignoreMessage(QtWarningMsg, logged); // and of page texts
+        }
         QStringList urlResult, textResult;
         {
             std::unique_ptr<dbtest::StoreLocker> lockBookmarks, lockCaptures;

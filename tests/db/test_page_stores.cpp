@@ -190,10 +190,10 @@ void PageStoresTest::searchFindsTheSameInEveryTextEncoding()
         db::Database database;
         QVERIFY(db::openStore(database, path));
         QString stored;
-        database.forEachRow(QStringLiteral("PRAGMA encoding"), {}, [&stored](const QVariantList &row) {
+        QVERIFY(database.forEachRow(QStringLiteral("PRAGMA encoding"), {}, [&stored](const QVariantList &row) {
             stored = row.value(0).toString();
             return false;
-        });
+        }));
         QCOMPARE(stored, encoding);
         for (const dbtest::Row &row : bookmarks)
             QVERIFY(database.execute(QStringLiteral("INSERT INTO tURL (Title, URL) VALUES (?, ?)"), {row.title, row.url}));

@@ -262,8 +262,7 @@ void StoreFilesTest::badStoreFiles()
             // A cut file may open; it must then fail on the rows it lost.
             bool failed = false;
             while (!records->eof() && !failed) {
-                failed = !records->value(2);
-                records->moveNext();
+                failed = !records->value(2) || !records->moveNext();
             }
             failure = failed ? db::Status::failure(QStringLiteral("read failed")) : db::Status::success();
         }

@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -57,25 +58,21 @@ QString schemaText(const QString &path)
     db::Database database;
     if (!database.open(path))
         return QString();
-    database.forEachRow(QStringLiteral("SELECT sql FROM sqlite_schema WHERE sql IS NOT NULL ORDER BY name"), {},
-                        [&schema](const QVariantList &row) {
-                            schema.append(row.at(0).toString());
-                            return true;
-                        });
+    // A read that fails gives its reason, for the comparison to show.
+    if (const db::Status s =
+            database.forEachRow(QStringLiteral("SELECT sql FROM sqlite_schema WHERE sql IS NOT NULL ORDER BY name"),
+                                {}, [&schema](const QVariantList &row) {
+                                    schema.append(row.at(0).toString());
+                                    return true;
+                                });
+        !s)
+        return s.message();
     return schema.join(QLatin1Char('\n'));
 }
 
 QList<QVariantList> rowsWithIds(const QString &path)
 {
-    QList<QVariantList> rows;
-    db::Database database;
-    if (!database.open(path))
-        return rows;
-    database.forEachRow(QStringLiteral("SELECT rowid, * FROM tURL ORDER BY rowid"), {}, [&rows](const QVariantList &row) {
-        rows.append(row);
-        return true;
-    });
-    return rows;
+    return dbtest::rowsOf(path, QStringLiteral("SELECT rowid, * FROM tURL ORDER BY rowid"));
 }
 
 struct ShellResult {
@@ -259,7 +256,10 @@ void StoreUpgradeTest::stoppedIndexBuildLeavesStoreAsItWas()
     const QList<QVariantList> before = rowsWithIds(path);
     const QString schema = schemaText(path);
 
-    // Stopped after the first slice of rows.
+    // Stopped after the first slice of rows: the store opens as it was, and the log says why.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^The store %1 was not brought up to date: "
+                                                                         "Building the search index was stopped\\.$")
+                                                              .arg(QRegularExpression::escape(path))));
     qint64 seenTotal = 0;
     int calls = 0;
     db::Database database;

@@ -1,11 +1,13 @@
-"""Journeys through the program's life: the splash, File > Exit and the
-second-instance question, read from the process list, the window list, the
-settings file and the page server's log."""
+"""Journeys through the program's life: the splash, File > Exit, the
+second-instance question and a settings file the program cannot write, read
+from the process list, the window list, the settings file, the program's log,
+screenshots and the page server's log."""
 
 import os
+import subprocess
 import unittest
 
-from harness import run, wait_until
+from harness import crop_sketch, run, wait_until
 from journey import Journey
 
 
@@ -140,6 +142,68 @@ class SecondInstance(Journey):
         s.display.key("Return")
         s.wait_exit(c, timeout=60)
         self.assertTrue(s.alive(b))
+
+
+def refuse_writes(path):
+    """Makes a file unwritable for this user. Root writes whatever the
+    permission bits say, but not into a file marked immutable."""
+    if os.geteuid() == 0:
+        run(["chattr", "+i", path])
+    else:
+        os.chmod(path, 0o444)
+        os.chmod(os.path.dirname(path), 0o555)
+
+
+def allow_writes(path):
+    if os.geteuid() == 0:
+        subprocess.run(["chattr", "-i", path], capture_output=True)
+    else:
+        os.chmod(os.path.dirname(path), 0o755)
+        os.chmod(path, 0o644)
+
+
+# The first category button ("Business") and the text under its icon, from the frame's inside.
+BUSINESS_TEXT = (51 - 30, 50 + 12, 60, 16)
+
+
+class SettingsNotSaved(Journey):
+    def save_captions(self, s, first_text=None):
+        """Options > Configure Tooltips, a new text for the first button if given, then Save."""
+        s.display.activate(s.frame())
+        s.display.key("alt+o", "t")
+        dialog = s.window("Toolbar Captions")
+        s.display.activate(dialog)
+        if first_text is not None:
+            s.display.key("ctrl+a")
+            s.display.type(first_text)
+        s.display.key("alt+s")
+        s.gone("Toolbar Captions")
+
+    def test_a_settings_file_it_cannot_write_is_told_and_left_as_it_was(self):
+        s = self.session()
+        frame = s.start_to_frame()
+        ox, oy = s.origin(frame)
+        button = (ox + BUSINESS_TEXT[0], oy + BUSINESS_TEXT[1], BUSINESS_TEXT[2], BUSINESS_TEXT[3])
+        default = crop_sketch(s.shot("not-saved-default"), button)
+        before = file_state(s.settings_path)
+        refuse_writes(s.settings_path)
+        self.addCleanup(allow_writes, s.settings_path)
+
+        self.save_captions(s, "Money")
+        logged = f"Buts/tsone was not saved to {s.settings_path}: the file is read-only"
+        wait_until(lambda: logged in s.program_log(), 10, what="the reason in the program's log")
+        # The button took the text all the same, and the program goes on.
+        wait_until(lambda: crop_sketch(s.shot("not-saved-told"), button) != default, 10, interval=0.3,
+                   what="the button's new text")
+        self.assertTrue(s.alive())
+        self.assertEqual(file_state(s.settings_path), before, "the settings file was changed")
+
+        # Once the file can be written, the next save writes what the program kept meanwhile.
+        allow_writes(s.settings_path)
+        self.save_captions(s)
+        wait_until(lambda: s.settings().get("Buts", {}).get("tsone") == "Money", 10,
+                   what="the kept text in the settings file")
+        self.assertTrue(s.alive())
 
 
 if __name__ == "__main__":

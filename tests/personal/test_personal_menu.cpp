@@ -60,7 +60,7 @@ void storeAllDetails(AppFixture &f)
 {
     f.writeSettings(testsupport::quietSettings());
     for (const StoredDetail &d : storedDetails())
-        f.context().settings().save(QStringLiteral("personal"), QString::fromLatin1(d.key), d.value);
+        QVERIFY(f.context().settings().save(QStringLiteral("personal"), QString::fromLatin1(d.key), d.value));
 }
 
 QString storedValue(const char *item)
@@ -141,7 +141,7 @@ private slots:
         QVERIFY(details);
 
         // No editor yet: switching on makes one, hidden, filled from the store.
-        f.context().settings().save(QStringLiteral("personal"), QStringLiteral("pdsix"), QStringLiteral("Perth"));
+        QVERIFY(f.context().settings().save(QStringLiteral("personal"), QStringLiteral("pdsix"), QStringLiteral("Perth")));
         QVERIFY(!details->loadedForm3());
         choose(frame, "Show");
         personal::PersonalDetailsForm *form = details->loadedForm3();
@@ -151,7 +151,7 @@ private slots:
 
         // An unsaved change in memory is replaced by the stored value when switched on again...
         form->box(QStringLiteral("city"))->setText(QStringLiteral("unsaved"));
-        f.context().settings().save(QStringLiteral("personal"), QStringLiteral("pdone"), QStringLiteral("Ann"));
+        QVERIFY(f.context().settings().save(QStringLiteral("personal"), QStringLiteral("pdone"), QStringLiteral("Ann")));
         choose(frame, "Show"); // off: nothing is read
         QCOMPARE(form->box(QStringLiteral("city"))->text(), QStringLiteral("unsaved"));
         QCOMPARE(form->box(QStringLiteral("first"))->text(), QString());
@@ -303,7 +303,7 @@ private slots:
         choose(frame_, "n1");
         QTRY_COMPARE_WITH_TIMEOUT(fieldValue(window_, QStringLiteral("one")), QStringLiteral("Renée+"), 10000);
 
-        fixture_->context().settings().save(QStringLiteral("personal"), QStringLiteral("pdone"), storedValue("n1"));
+        QVERIFY(fixture_->context().settings().save(QStringLiteral("personal"), QStringLiteral("pdone"), storedValue("n1")));
         fixture_->subsystems().personal().Form3()->box(QStringLiteral("first"))->setText(storedValue("n1"));
     }
 

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -275,6 +276,12 @@ private slots:
         }
         QVERIFY(lf.f.context().settings().save(QStringLiteral("Startup"), QStringLiteral("ftp"), commandLine));
         QVERIFY(lf.f.context().settings().save(QStringLiteral("Startup"), QStringLiteral("Word"), commandLine));
+        // Nothing is said to the user; the log names the key and its command line.
+        for (const char *key : {"ftp", "Word"}) {
+            const QString logged = QStringLiteral("^Could not start the program of Startup/%1: %2$")
+                                       .arg(QLatin1String(key), QRegularExpression::escape(commandLine));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(logged));
+        }
         lf.choose("mnFTP");
         lf.choose("Word");
         QCOMPARE(lf.status(), QString::fromLatin1(FtpHint));
