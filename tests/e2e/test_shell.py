@@ -148,7 +148,10 @@ def refuse_writes(path):
     """Makes a file unwritable for this user. Root writes whatever the
     permission bits say, but not into a file marked immutable."""
     if os.geteuid() == 0:
-        run(["chattr", "+i", path])
+        marked = subprocess.run(["chattr", "+i", path], capture_output=True, text=True)
+        if marked.returncode != 0:
+            raise unittest.SkipTest(f"root writes any file, and this file system cannot mark one immutable: "
+                                    f"{marked.stderr.strip()}")
     else:
         os.chmod(path, 0o444)
         os.chmod(os.path.dirname(path), 0o555)
