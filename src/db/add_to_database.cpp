@@ -5,7 +5,7 @@
 #include "browser/browser_window.h"
 #include "browser/web_view.h"
 #include "db/db_logging.h"
-#include "db/page_stores.h"
+#include "store/page_stores.h"
 #include "platform/guarded.h"
 
 #include <QCoreApplication>

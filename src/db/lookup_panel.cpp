@@ -7,7 +7,7 @@
 #include "browser/web_view.h"
 #include "db/add_to_database.h"
 #include "db/db_logging.h"
-#include "db/page_stores.h"
+#include "store/page_stores.h"
 #include "platform/guarded.h"
 
 #include <QGridLayout>
