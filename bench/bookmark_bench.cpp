@@ -3,9 +3,9 @@
 // store; and the store of 100,000 written out again. Each import is the whole
 // job the dialog's worker does: read the file, check every address, write
 // the store in one transaction.
-#include "db/bookmark_export.h"
-#include "db/bookmark_import.h"
-#include "db/store_schema.h"
+#include "store/bookmark_export.h"
+#include "store/bookmark_import.h"
+#include "store/store_schema.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,12 +6,12 @@
 // one row to stores of 0, 10,000 and 100,000 rows, the editors' record set,
 // and building a pattern from hostile search texts. The ratios that matter
 // are printed after the table.
-#include "db/database.h"
-#include "db/like_pattern.h"
+#include "store/database.h"
+#include "store/like_pattern.h"
 #include "db/lookup_panel.h"
-#include "db/page_stores.h"
-#include "db/record_set.h"
-#include "db/store_schema.h"
+#include "store/page_stores.h"
+#include "store/record_set.h"
+#include "store/store_schema.h"
 #include "page_data.h"
 
 #include <benchmark/benchmark.h>

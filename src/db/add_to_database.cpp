@@ -4,8 +4,8 @@
 #include "shell/frame_host.h"
 #include "browser/browser_window.h"
 #include "browser/web_view.h"
-#include "db/db_logging.h"
-#include "db/page_stores.h"
+#include "store/db_logging.h"
+#include "store/page_stores.h"
 #include "platform/guarded.h"
 
 #include <QCoreApplication>

@@ -2,8 +2,8 @@
 // The two commands that put the active browser window's page into a store:
 // "&Add to Database" (adb) into the bookmark store and the lookup panel's
 // capture button (Command3) into the capture store, with the clipboard's text.
-#include "db/db_status.h"
-#include "db/store_schema.h"
+#include "store/db_status.h"
+#include "store/store_schema.h"
 
 #include <QString>
 

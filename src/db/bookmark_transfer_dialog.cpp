@@ -3,8 +3,8 @@
 #include "shell/app_context.h"
 #include "shell/frame_host.h"
 #include "db/add_to_database.h"
-#include "db/bookmark_export.h"
-#include "db/db_logging.h"
+#include "store/bookmark_export.h"
+#include "store/db_logging.h"
 #include "platform/guarded.h"
 
 #include <QCheckBox>

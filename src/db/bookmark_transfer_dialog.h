@@ -7,7 +7,7 @@
 // store run on a worker thread with a connection of its own, so the frame
 // keeps painting and the Cancel button keeps working through a long import;
 // its progress shows in the status bar.
-#include "db/bookmark_import.h"
+#include "store/bookmark_import.h"
 
 #include <QDialog>
 

@@ -6,8 +6,8 @@
 #include "browser/browser_window.h"
 #include "browser/web_view.h"
 #include "db/add_to_database.h"
-#include "db/db_logging.h"
-#include "db/page_stores.h"
+#include "store/db_logging.h"
+#include "store/page_stores.h"
 #include "platform/guarded.h"
 
 #include <QGridLayout>

@@ -2,8 +2,8 @@
 
 #include "shell/app_context.h"
 #include "db/add_to_database.h"
-#include "db/db_logging.h"
-#include "db/page_stores.h"
+#include "store/db_logging.h"
+#include "store/page_stores.h"
 #include "platform/guarded.h"
 #include "platform/twips.h"
 

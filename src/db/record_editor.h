@@ -6,9 +6,9 @@
 //
 // The dialog holds one open record set while it is open; it is the only way
 // the dialog reaches its store.
-#include "db/database.h"
-#include "db/record_set.h"
-#include "db/store_schema.h"
+#include "store/database.h"
+#include "store/record_set.h"
+#include "store/store_schema.h"
 
 #include <QByteArray>
 #include <QDialog>

@@ -145,7 +145,8 @@ struct Services {
     std::unique_ptr<ProcessControl> process;
 };
 
-// The real desktop implementations.
+// The real desktop implementations (platform/desktop/, linked by the program,
+// its tests and its benchmarks; no layer links them).
 Services makeDesktopServices();
 
 // The previous-instance check on lock files named after the given path (the

@@ -3,11 +3,11 @@
 // store files in the program's folder, and the file dialogs faked.
 #include "app/main_frame.h"
 #include "app/status_panel.h"
-#include "bookmark_fixtures.h"
-#include "db/bookmark_import.h"
+#include "store/bookmark_fixtures.h"
+#include "store/bookmark_import.h"
 #include "db/bookmark_transfer_dialog.h"
 #include "db/page_databases.h"
-#include "db_test_support.h"
+#include "store/db_test_support.h"
 #include "support/test_registry.h"
 #include "ui_fixture.h"
 

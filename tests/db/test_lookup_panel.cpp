@@ -8,7 +8,7 @@
 #include "browser/web_view.h"
 #include "db/lookup_panel.h"
 #include "db/page_databases.h"
-#include "db_test_support.h"
+#include "store/db_test_support.h"
 #include "support/test_registry.h"
 #include "ui_fixture.h"
 

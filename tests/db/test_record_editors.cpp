@@ -3,10 +3,10 @@
 // limits, failures of the store, and the modal opening from the menu.
 #include "shell/app_context.h"
 #include "app/main_frame.h"
-#include "db/database.h"
+#include "store/database.h"
 #include "db/page_databases.h"
 #include "db/record_editor.h"
-#include "db_test_support.h"
+#include "store/db_test_support.h"
 #include "platform/twips.h"
 #include "support/control_names.h"
 #include "support/test_registry.h"

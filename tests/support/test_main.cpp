@@ -1,3 +1,4 @@
+// The main of a test program of widgets and web views.
 #include "test_registry.h"
 
 #include "app/resources.h"
@@ -5,34 +6,8 @@
 
 #include <QApplication>
 #include <QStandardPaths>
-#include <QTest>
 
-#include <memory>
-#include <vector>
-
-namespace testsupport {
-namespace {
-
-struct Entry {
-    const char *name;
-    TestFactory factory;
-};
-
-std::vector<Entry> &registry()
-{
-    static std::vector<Entry> entries;
-    return entries;
-}
-
-} // namespace
-
-int registerTest(const char *name, TestFactory factory)
-{
-    registry().push_back({name, std::move(factory)});
-    return static_cast<int>(registry().size());
-}
-
-int runRegisteredTests(int argc, char **argv)
+int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -43,29 +18,5 @@ int runRegisteredTests(int argc, char **argv)
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     initPathlarkResources();
-
-    const QByteArray only = qgetenv("PATHLARK_TEST_CLASS");
-    int failed = 0;
-    int ran = 0;
-    for (const Entry &entry : registry()) {
-        if (!only.isEmpty() && only != entry.name)
-            continue;
-        ++ran;
-        std::unique_ptr<QObject> test(entry.factory());
-        if (QTest::qExec(test.get(), argc, argv) != 0)
-            ++failed;
-    }
-    // A class asked for by name that is not here must not pass as "nothing failed".
-    if (ran == 0) {
-        qCritical("no test class named %s in this program", only.constData());
-        return 1;
-    }
-    return failed;
-}
-
-} // namespace testsupport
-
-int main(int argc, char **argv)
-{
     return testsupport::runRegisteredTests(argc, argv);
 }

@@ -1,6 +1,8 @@
 #pragma once
-// Every subsystem's test program is one executable holding several QObject test
-// classes; each class registers itself here and the shared main runs them all.
+// Every layer's test program is one executable holding several QObject test
+// classes; each class registers itself here and the program's main
+// (test_main.cpp, or core_test_main.cpp for a layer on Qt Core alone) makes
+// the application object and runs them all.
 #include <QObject>
 #include <functional>
 
@@ -11,7 +13,8 @@ using TestFactory = std::function<QObject *()>;
 int registerTest(const char *name, TestFactory factory);
 
 // Runs every registered class (or, with PATHLARK_TEST_CLASS set, only that one)
-// and returns the number of classes that failed.
+// under the application object the caller made, and returns the number of
+// classes that failed.
 int runRegisteredTests(int argc, char **argv);
 
 } // namespace testsupport

@@ -1,3 +1,0 @@
-#include "db/db_logging.h"
-
-Q_LOGGING_CATEGORY(lcDb, "pathlark.db")

@@ -1,9 +1,0 @@
-#pragma once
-// The stores report failures in the program's one outcome type; nothing in
-// db/ throws.
-#include "platform/status.h"
-
-namespace db {
-using platform::Result;
-using platform::Status;
-} // namespace db

@@ -1,0 +1,80 @@
+#pragma once
+// Bookmarks brought in from the browsers a user already has: Firefox and its
+// relatives (places.sqlite), the Chromium family (the JSON file Bookmarks)
+// and any file in the common HTML bookmark format; and putting them into the
+// bookmark store. Reading is pure: it never writes to the browsers' files,
+// and it knows nothing of the store. Writing takes the store's own rules:
+// one transaction, so an import that fails or is cancelled adds nothing.
+#include "store/db_status.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace db {
+
+struct ImportedBookmark {
+    QString title;
+    QString url;
+    QStringList folders; // the user's own folders above it, outermost first
+};
+using BookmarkList = std::vector<ImportedBookmark>;
+
+enum class BookmarkFormat { FirefoxPlaces, ChromiumJson, Html };
+
+struct BookmarkSource {
+    BookmarkFormat format = BookmarkFormat::Html;
+    QString browser; // "Firefox", "Google Chrome", ...; empty for a picked file
+    QString profile;
+    QString path;
+    QString label() const; // what the import dialog lists
+};
+
+// Every bookmark file of the browsers installed for the user whose home
+// folder is home: the profiles named in profiles.ini of Firefox, LibreWolf
+// and Waterfox, and the profile folders of Chromium, Google Chrome, Brave,
+// Vivaldi and Edge. Only files that exist are listed.
+std::vector<BookmarkSource> findBookmarkSources(const QString &home);
+
+// Each reader fails with a message naming the file when it is missing, empty,
+// damaged, cut short or of another kind.
+Result<BookmarkList> readFirefoxPlaces(const QString &path);
+Result<BookmarkList> readChromiumBookmarks(const QString &path);
+Result<BookmarkList> readHtmlBookmarks(const QString &path);
+Result<BookmarkList> readBookmarkSource(const BookmarkSource &source);
+// The HTML format from text already read; shownPath names it in messages.
+Result<BookmarkList> parseHtmlBookmarks(const QString &html, const QString &shownPath);
+
+// The address with its scheme and host in lower case: two addresses are the
+// same bookmark when these are equal.
+QString normalizedAddress(const QString &url);
+// Web (http, https) and file addresses; javascript:, data:, place: and the
+// like are not pages the store can open.
+bool isImportableAddress(const QString &url);
+// The title the store gets: with folderPrefix, "Folder / Sub / Title".
+QString storedTitle(const ImportedBookmark &bookmark, bool folderPrefix);
+
+struct ImportCounts {
+    int added = 0;
+    int alreadyStored = 0; // the address was in the store or earlier in the import
+    int notWebOrFile = 0;
+    int tooLong = 0;       // over the store's limits for Title or URL, so refused
+};
+
+struct ImportOptions {
+    bool folderPrefix = false;
+    // Called now and then with the bookmarks handled so far; returning false
+    // cancels the import, which then adds nothing.
+    std::function<bool(int done, int total)> progress;
+};
+
+inline constexpr const char *kImportCancelled = "The import was cancelled; nothing was added to the store.";
+
+// Adds the bookmarks to the store at storePath in one transaction, on a
+// connection of its own (so it may run on a worker thread).
+Result<ImportCounts> importBookmarks(const QString &storePath, const BookmarkList &bookmarks,
+                                     const ImportOptions &options = {});
+
+} // namespace db

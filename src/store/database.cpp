@@ -1,0 +1,243 @@
+#include "store/database.h"
+
+#include "store/file_access.h"
+#include "store/sql_functions.h"
+#include "store/sqlite_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+
+#include <sqlite3.h>
+
+namespace db {
+
+using detail::Connection;
+
+Database::Database() = default;
+Database::~Database() = default;
+Database::Database(Database &&) noexcept = default;
+Database &Database::operator=(Database &&) noexcept = default;
+
+Status Database::open(const QString &path)
+{
+    close();
+    const QString shown = QDir::toNativeSeparators(path);
+    if (path.isEmpty())
+        return Status::failure(QStringLiteral("No database file was named."));
+    const QFileInfo info(path);
+    if (!info.exists())
+        return Status::failure(QStringLiteral("The database file '%1' does not exist.").arg(shown));
+    if (info.isDir())
+        return Status::failure(QStringLiteral("'%1' is a folder, not a database file.").arg(shown));
+    if (!isRegularStoreFile(path))
+        return Status::failure(
+            QStringLiteral("Opening the database failed: the database '%1' could not be opened (not a regular file).")
+                .arg(shown));
+
+    auto connection = std::make_shared<Connection>();
+    connection->path = info.absoluteFilePath();
+    // Never SQLITE_OPEN_CREATE: a store that is not there is an error for the
+    // caller to report, not an empty file to make.
+    connection->readOnly = !isWritableForUs(path);
+    // A connection is used by the thread that opened it alone: without its
+    // mutex, each of the hundreds of thousands of column reads of a search
+    // or an editor's set no longer locks and unlocks it.
+    const int flags = (connection->readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+    const int rc = sqlite3_open_v2(QFile::encodeName(connection->path).constData(), &connection->handle, flags,
+                                   nullptr);
+    if (rc != SQLITE_OK) {
+        Status failure = detail::sqliteFailure(*connection, rc, QStringLiteral("Opening the database failed"));
+        connection->close();
+        return failure;
+    }
+    sqlite3_extended_result_codes(connection->handle, 1);
+    sqlite3_busy_timeout(connection->handle, kBusyTimeoutMs);
+    // SQLite reads nothing until the first statement: read the schema now, so
+    // that a file that is not a database, or one locked past the busy wait,
+    // fails here rather than at the first search.
+    const int probe = sqlite3_exec(connection->handle, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr,
+                                   nullptr);
+    if (probe != SQLITE_OK)
+        return detail::sqliteFailure(*connection, probe, QStringLiteral("Opening the database failed"));
+    connection->utf8Text = detail::textIsUtf8(connection->handle);
+    if (Status s = registerSqlFunctions(connection->handle, connection->utf8Text); !s)
+        return s;
+    // A confirmed row must survive a crash or a power cut: every commit waits
+    // for the disk. (FULL is also SQLite's default for rollback journals; it is
+    // set here so that no build option can change it.)
+    if (!connection->readOnly)
+        sqlite3_exec(connection->handle, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    // The editors read rows in title order, which is scattered order in the
+    // file; with SQLite's 2 MB default every step through a large store
+    // would go back to the disk. Up to 32 MB, taken only as pages are read.
+    sqlite3_exec(connection->handle, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
+    // A text search reads every page of a large capture store: mapped, the
+    // pages are read where the file cache holds them instead of being copied
+    // out one system call at a time.
+    sqlite3_exec(connection->handle, "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
+    connection->readOnly = connection->readOnly || sqlite3_db_readonly(connection->handle, "main") == 1;
+    connection_ = std::move(connection);
+    return Status::success();
+}
+
+void Database::close()
+{
+    if (connection_)
+        connection_->close();
+    connection_.reset();
+}
+
+bool Database::isOpen() const
+{
+    return connection_ && connection_->isOpen();
+}
+
+bool Database::isReadOnly() const
+{
+    return connection_ && connection_->readOnly;
+}
+
+QString Database::path() const
+{
+    return connection_ ? connection_->path : QString();
+}
+
+Result<RecordSet> Database::openRecordset(const QString &sql, const QVariantList &parameters)
+{
+    if (!isOpen())
+        return Status::failure(QStringLiteral("The database is not open."));
+    return detail::openRecordSet(connection_, sql, parameters);
+}
+
+namespace {
+
+// A statement ready to step: prepared on an open connection, every parameter bound.
+Result<detail::Statement> prepareBound(const detail::Connection *connection, const QString &sql,
+                                       const QVariantList &parameters)
+{
+    if (!connection)
+        return Status::failure(QStringLiteral("The database is not open."));
+    Result<detail::Statement> stmt = detail::prepare(*connection, sql);
+    if (!stmt)
+        return stmt.status();
+    if (Status s = detail::bindAll(*connection, stmt->get(), parameters); !s)
+        return s;
+    return stmt;
+}
+
+} // namespace
+
+Status Database::forEachRow(const QString &sql, const QVariantList &parameters,
+                            const std::function<bool(const QVariantList &)> &onRow, QStringList *columnNames)
+{
+    Result<detail::Statement> stmt = prepareBound(isOpen() ? connection_.get() : nullptr, sql, parameters);
+    if (!stmt)
+        return stmt.status();
+    const int columns = sqlite3_column_count(stmt->get());
+    if (columnNames) {
+        columnNames->clear();
+        for (int i = 0; i < columns; ++i)
+            columnNames->append(QString::fromUtf8(sqlite3_column_name(stmt->get(), i)));
+    }
+    QVariantList row;
+    row.reserve(columns);
+    for (;;) {
+        const int rc = sqlite3_step(stmt->get());
+        if (rc == SQLITE_DONE)
+            return Status::success();
+        if (rc != SQLITE_ROW)
+            return detail::sqliteFailure(*connection_, rc, QStringLiteral("Reading from the database failed"));
+        row.clear();
+        for (int i = 0; i < columns; ++i)
+            row.append(detail::columnValue(stmt->get(), i));
+        if (onRow && !onRow(row))
+            return Status::success();
+    }
+}
+
+namespace {
+
+// How many virtual-machine steps a statement with a stop flag runs between
+// looks at it: a few microseconds.
+constexpr int kStepsBetweenStopChecks = 1000;
+
+int stopRequested(void *flag)
+{
+    return static_cast<const std::atomic<bool> *>(flag)->load(std::memory_order_relaxed) ? 1 : 0;
+}
+
+} // namespace
+
+Status Database::appendTexts(const QString &sql, const QVariantList &parameters, QStringList &texts,
+                             const std::atomic<bool> *stop)
+{
+    Result<detail::Statement> stmt = prepareBound(isOpen() ? connection_.get() : nullptr, sql, parameters);
+    if (!stmt)
+        return stmt.status();
+    sqlite3 *handle = connection_->handle;
+    if (stop)
+        sqlite3_progress_handler(handle, kStepsBetweenStopChecks, stopRequested,
+                                 const_cast<std::atomic<bool> *>(stop));
+    const auto unhook = qScopeGuard([handle, stop] {
+        if (stop)
+            sqlite3_progress_handler(handle, 0, nullptr, nullptr);
+    });
+    sqlite3_stmt *s = stmt->get();
+    for (;;) {
+        const int rc = sqlite3_step(s);
+        if (rc == SQLITE_DONE)
+            return Status::success();
+        if (rc != SQLITE_ROW)
+            return detail::sqliteFailure(*connection_, rc, QStringLiteral("Reading from the database failed"));
+        if (sqlite3_column_type(s, 0) == SQLITE_TEXT && connection_->utf8Text) {
+            const std::string_view text = detail::columnUtf8InPlace(s, 0);
+            texts.append(QString::fromUtf8(text.data(), qsizetype(text.size())));
+        } else {
+            texts.append(detail::columnValue(s, 0).toString());
+        }
+    }
+}
+
+namespace {
+
+Status stepToEnd(const detail::Connection &connection, sqlite3_stmt *stmt)
+{
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE)
+        return detail::sqliteFailure(connection, rc, QStringLiteral("The statement failed"));
+    return Status::success();
+}
+
+} // namespace
+
+Status Database::execute(const QString &sql, const QVariantList &parameters)
+{
+    Result<detail::Statement> stmt = prepareBound(isOpen() ? connection_.get() : nullptr, sql, parameters);
+    if (!stmt)
+        return stmt.status();
+    return stepToEnd(*connection_, stmt->get());
+}
+
+Status Database::executeEach(const QString &sql, const std::function<bool(QVariantList &)> &next)
+{
+    if (!isOpen())
+        return Status::failure(QStringLiteral("The database is not open."));
+    Result<detail::Statement> stmt = detail::prepare(*connection_, sql);
+    if (!stmt)
+        return stmt.status();
+    QVariantList values;
+    while (next(values)) {
+        stmt->reset();
+        if (Status s = detail::bindAll(*connection_, stmt->get(), values); !s)
+            return s;
+        if (Status s = stepToEnd(*connection_, stmt->get()); !s)
+            return s;
+    }
+    return Status::success();
+}
+
+} // namespace db

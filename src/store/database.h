@@ -1,0 +1,79 @@
+#pragma once
+// A store file opened through SQLite, with the operations the page databases
+// were written against: open by full path, statements with bound parameters,
+// and scrollable, updatable record sets (record_set.h).
+//
+// Opening never creates a file. A file without any write permission opens
+// read-only (writes then fail with a message saying so). A file another
+// program holds locked is waited for at most kBusyTimeoutMs, then the call
+// fails; nothing here waits longer than that.
+#include "store/db_status.h"
+#include "store/record_set.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+namespace db {
+
+namespace detail {
+class Connection;
+}
+
+class Database {
+public:
+    static constexpr int kBusyTimeoutMs = 2000;
+
+    Database();
+    ~Database();
+    Database(Database &&) noexcept;
+    Database &operator=(Database &&) noexcept;
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    // Fails when the file is missing, a folder, not a database, or locked past
+    // the busy wait. An open database is closed first.
+    Status open(const QString &path);
+    // Releases the file now; record sets opened from it fail from then on.
+    // Letting a Database go out of scope without close() keeps the connection
+    // for the record sets still open on it, and releases it with the last one.
+    void close();
+
+    bool isOpen() const;
+    bool isReadOnly() const;
+    QString path() const;
+
+    // A SELECT from one table, with one value per '?' of the statement.
+    Result<RecordSet> openRecordset(const QString &sql, const QVariantList &parameters = {});
+
+    // Runs a statement forward once, handing each row's values (in select-list
+    // order, Null as a null QVariant) to onRow; onRow returning false stops.
+    // Rows handed over before a failure stay handed over. columnNames, when
+    // given, holds the statement's column names before the first row.
+    Status forEachRow(const QString &sql, const QVariantList &parameters,
+                      const std::function<bool(const QVariantList &row)> &onRow,
+                      QStringList *columnNames = nullptr);
+    // The same for the first column alone, appended to texts as text (a
+    // value of another kind as its QVariant gives it, Null as a null
+    // QString): a search lists tens of thousands of addresses, each of which
+    // would otherwise pass through a QVariant, a row list and a call on the
+    // way. When stop is given, the statement fails soon after *stop turns
+    // true, which another thread may do at any time.
+    Status appendTexts(const QString &sql, const QVariantList &parameters, QStringList &texts,
+                       const std::atomic<bool> *stop = nullptr);
+    // Runs a statement that returns no rows (or whose rows are not wanted).
+    Status execute(const QString &sql, const QVariantList &parameters = {});
+    // Runs one such statement, prepared once, for every set of values next()
+    // gives, until it returns false; for writing many rows at a time. Stops
+    // at the first failure.
+    Status executeEach(const QString &sql, const std::function<bool(QVariantList &values)> &next);
+
+private:
+    std::shared_ptr<detail::Connection> connection_;
+};
+
+} // namespace db

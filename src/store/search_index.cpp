@@ -1,0 +1,153 @@
+#include "store/search_index.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace db {
+namespace {
+
+// The trigram tokenizer reads text in threes.
+constexpr std::size_t kTrigram = 3;
+// How much of a pattern the index is asked about (see searchIndexQuery).
+constexpr std::size_t kMaxPhrases = 4;
+constexpr std::size_t kMaxPhraseLength = 48;
+
+// Folded characters whose case class the index does not keep together
+// (for example Cherokee, whose lower case came after FTS5's table), found
+// by asking FTS5 itself: each member of each class is indexed as a text of
+// three, and the term FTS5 keeps for it shows how it folded. Asked once per
+// process; if SQLite cannot answer, every character beyond ASCII counts as
+// unsafe.
+struct UnsafeCharacters {
+    std::unordered_set<char32_t> folded;
+    bool allBeyondAscii = false;
+};
+
+UnsafeCharacters findUnsafeCharacters()
+{
+    UnsafeCharacters out;
+    sqlite3 *handle = nullptr;
+    auto fail = [&] {
+        sqlite3_close(handle);
+        out.allBeyondAscii = true;
+        return out;
+    };
+    if (sqlite3_open_v2(":memory:", &handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        return fail();
+    if (sqlite3_exec(handle,
+                     "CREATE VIRTUAL TABLE f USING fts5(x, tokenize='trigram');"
+                     "CREATE VIRTUAL TABLE v USING fts5vocab(f, 'instance');"
+                     "BEGIN",
+                     nullptr, nullptr, nullptr)
+        != SQLITE_OK)
+        return fail();
+    const std::vector<std::u32string> classes = caseFoldClasses();
+    sqlite3_stmt *insert = nullptr;
+    if (sqlite3_prepare_v2(handle, "INSERT INTO f (rowid, x) VALUES (?, ?)", -1, &insert, nullptr) != SQLITE_OK)
+        return fail();
+    for (const std::u32string &members : classes) {
+        for (char32_t c : members) {
+            const char32_t three[] = {c, c, c};
+            const QByteArray text = QString::fromUcs4(three, 3).toUtf8();
+            sqlite3_bind_int64(insert, 1, sqlite3_int64(c));
+            sqlite3_bind_text(insert, 2, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+        }
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr);
+
+    std::unordered_map<char32_t, char32_t> indexFold;
+    sqlite3_stmt *vocab = nullptr;
+    if (sqlite3_prepare_v2(handle, "SELECT doc, term FROM v", -1, &vocab, nullptr) != SQLITE_OK)
+        return fail();
+    while (sqlite3_step(vocab) == SQLITE_ROW) {
+        const auto *term = reinterpret_cast<const char *>(sqlite3_column_text(vocab, 1));
+        const QList<uint> cps = QString::fromUtf8(term, sqlite3_column_bytes(vocab, 1)).toUcs4();
+        if (!cps.isEmpty())
+            indexFold[char32_t(sqlite3_column_int64(vocab, 0))] = char32_t(cps.first());
+    }
+    sqlite3_finalize(vocab);
+    sqlite3_close(handle);
+
+    for (const std::u32string &members : classes) {
+        // members[0] is the folded value itself.
+        const auto first = indexFold.find(members[0]);
+        bool same = first != indexFold.end();
+        for (std::size_t i = 1; same && i < members.size(); ++i) {
+            const auto it = indexFold.find(members[i]);
+            same = it != indexFold.end() && it->second == first->second;
+        }
+        if (!same)
+            out.folded.insert(members[0]);
+    }
+    return out;
+}
+
+const UnsafeCharacters &unsafeCharacters()
+{
+    static const UnsafeCharacters unsafe = findUnsafeCharacters();
+    return unsafe;
+}
+
+} // namespace
+
+bool isIndexSafe(char32_t c)
+{
+    // NUL and U+FFFD (what a malformed byte of a stored text reads as) are
+    // never looked for in the index: it reads such bytes its own way.
+    if (c == 0 || c == 0xFFFD || c > 0x10FFFF)
+        return false;
+    const UnsafeCharacters &unsafe = unsafeCharacters();
+    if (c >= 0x80 && unsafe.allBeyondAscii)
+        return false;
+    return !unsafe.folded.count(c);
+}
+
+std::optional<QString> searchIndexQuery(const LikePattern &pattern)
+{
+    // Runs of characters the index folds as we do, three or more long.
+    std::vector<std::u32string> pieces;
+    for (const std::u32string &run : pattern.literalRuns()) {
+        std::u32string piece;
+        auto flush = [&] {
+            if (piece.size() >= kTrigram)
+                pieces.push_back(piece);
+            piece.clear();
+        };
+        for (char32_t c : run) {
+            if (isIndexSafe(c))
+                piece.push_back(c);
+            else
+                flush();
+        }
+        flush();
+    }
+    if (pieces.empty())
+        return std::nullopt;
+    // The index only narrows the rows and like() decides, so a few of the
+    // longest runs, each cut to its start, find every row the whole pattern
+    // can match. The index's own phrase matching grows much faster than the
+    // phrase: a 100,000-character run took two minutes, 48 characters take
+    // no time and already narrow to the rows worth reading.
+    std::stable_sort(pieces.begin(), pieces.end(),
+                     [](const std::u32string &a, const std::u32string &b) { return a.size() > b.size(); });
+    QStringList phrases;
+    for (std::size_t i = 0; i < pieces.size() && i < kMaxPhrases; ++i) {
+        const std::u32string &piece = pieces[i];
+        QString phrase = QString::fromUcs4(piece.data(), qsizetype(std::min(piece.size(), kMaxPhraseLength)));
+        phrase.replace(QLatin1Char('"'), QLatin1String("\"\""));
+        phrases.append(QLatin1Char('"') + phrase + QLatin1Char('"'));
+    }
+    return phrases.join(QLatin1String(" AND "));
+}
+
+} // namespace db

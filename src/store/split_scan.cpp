@@ -1,0 +1,257 @@
+#include "store/split_scan.h"
+
+#include "store/database.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QPointer>
+#include <QSemaphore>
+#include <QStringList>
+#include <QThread>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <map>
+#include <new>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace db {
+namespace {
+
+std::optional<qint64> scalarInteger(Database &database, const QString &sql)
+{
+    std::optional<qint64> value;
+    // A read that fails leaves no value, which every caller takes as "unknown".
+    (void)database.forEachRow(sql, {}, [&value](const QVariantList &row) {
+        if (!row.value(0).isNull())
+            value = row.value(0).toLongLong();
+        return false;
+    });
+    return value;
+}
+
+// Changes whenever another connection has committed to the store since this
+// connection last asked.
+std::optional<qint64> dataVersion(Database &database)
+{
+    return scalarInteger(database, QStringLiteral("PRAGMA data_version"));
+}
+
+// Which file a path names: a store renamed over, or removed and made again,
+// is another file, even where its name and size are the same.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FileIdentity &other) const { return device == other.device && inode == other.inode; }
+};
+
+std::optional<FileIdentity> identityOf(const QString &path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return FileIdentity{info.st_dev, info.st_ino};
+}
+
+// At exit its destructor waits for the idle threads to end, and each closes
+// the connections it kept.
+QThreadPool &scanThreads()
+{
+    static QThreadPool pool;
+    static const bool configured = [] {
+        pool.setMaxThreadCount(kMostScanParts);
+        pool.setExpiryTimeout(kScanThreadIdleMs);
+        return true;
+    }();
+    Q_UNUSED(configured);
+    return pool;
+}
+
+// One row-id range of the table and what its scan found.
+struct Piece {
+    qint64 first = 0;
+    qint64 last = 0;
+    QStringList texts;
+    Status status;
+};
+
+void scanPiece(Database &database, const QString &statement, QVariantList parameters, Piece &piece,
+               const std::atomic<bool> &stop)
+{
+    try {
+        parameters << piece.first << piece.last;
+        piece.status = database.appendTexts(statement + QStringLiteral(" and _rowid_ between ? and ?"), parameters,
+                                            piece.texts, &stop);
+    } catch (const std::bad_alloc &) {
+        piece.status = Status::failure(QStringLiteral("There was not enough memory to list the search's results."));
+    }
+}
+
+struct KeptConnection {
+    Database database;
+    FileIdentity identity;
+    quint64 lastUse = 0;
+};
+
+// The program has two stores; a thread that reads more (a test going from
+// file to file) closes the one it used longest ago.
+constexpr std::size_t kMostKeptConnections = 2;
+
+thread_local std::map<QString, KeptConnection> keptConnections;
+thread_local quint64 keptUses = 0;
+
+// The user-interface thread's connections go once it has used none of them
+// for a while: each use starts the one timer again. A pool thread's go with
+// the thread.
+void dropWhenIdle()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return;
+    static QPointer<QTimer> idle;
+    if (!idle) {
+        idle = new QTimer(app);
+        idle->setSingleShot(true);
+        idle->setInterval(kScanThreadIdleMs);
+        QObject::connect(idle, &QTimer::timeout, [] { keptConnections.clear(); });
+    }
+    idle->start();
+}
+
+} // namespace
+
+Result<Database *> keptConnection(const QString &path, const StoreOpener &open)
+{
+    const std::optional<FileIdentity> identity = identityOf(path);
+    auto it = keptConnections.find(path);
+    if (it != keptConnections.end() && (!identity || !(it->second.identity == *identity))) {
+        keptConnections.erase(it);
+        it = keptConnections.end();
+    }
+    if (it == keptConnections.end()) {
+        Database database;
+        if (Status s = open(database, path); !s)
+            return s;
+        if (keptConnections.size() >= kMostKeptConnections)
+            keptConnections.erase(std::min_element(
+                keptConnections.begin(), keptConnections.end(),
+                [](const auto &a, const auto &b) { return a.second.lastUse < b.second.lastUse; }));
+        it = keptConnections.emplace(path, KeptConnection{std::move(database), identity.value_or(FileIdentity{})}).first;
+    }
+    it->second.lastUse = ++keptUses;
+    dropWhenIdle();
+    return &it->second.database;
+}
+
+int scanPartsFor(qint64 fileBytes, int threads)
+{
+    if (threads < 2 || fileBytes < 2 * kBytesPerScanPart)
+        return 1;
+    return int(std::min<qint64>({fileBytes / kBytesPerScanPart, qint64(threads), qint64(kMostScanParts)}));
+}
+
+struct SplitScan::State {
+    State(Database &db, const QString &sql, const QVariantList &values, int count)
+        : database(db), statement(sql), parameters(values), partCount(count)
+    {
+    }
+
+    Database &database;
+    QString statement;
+    QVariantList parameters;
+    int partCount;
+    bool started = false;
+    std::optional<qint64> versionBefore;
+    std::vector<Piece> pieces;
+    std::atomic<std::size_t> nextPiece{0};
+    std::atomic<bool> stop{false};
+    int running = 0;
+    QSemaphore done;
+
+    // Scans the pieces nobody has taken yet, one at a time, on database.
+    void scanPieces(Database &on)
+    {
+        for (std::size_t i = nextPiece++; i < pieces.size() && !stop; i = nextPiece++)
+            scanPiece(on, statement, parameters, pieces[i], stop);
+    }
+
+    void wait() { done.acquire(std::exchange(running, 0)); }
+};
+
+SplitScan::SplitScan(Database &database, const QString &statement, const QVariantList &parameters, int parts)
+    : state_(std::make_unique<State>(database, statement, parameters, parts))
+{
+}
+
+void SplitScan::start()
+{
+    State &state = *state_;
+    if (std::exchange(state.started, true) || state.partCount < 2)
+        return;
+    Database &database = state.database;
+    // Each of these is a single step down the table's tree.
+    const std::optional<qint64> first = scalarInteger(database, QStringLiteral("select min(_rowid_) from [tURL]"));
+    const std::optional<qint64> last = scalarInteger(database, QStringLiteral("select max(_rowid_) from [tURL]"));
+    state.versionBefore = dataVersion(database);
+    const int parts = state.partCount;
+    if (!first || !last || !state.versionBefore || *last - *first < parts)
+        return;
+
+    const qint64 count = std::min<qint64>(qint64(parts) * kPiecesPerPart, *last - *first + 1);
+    std::vector<Piece> &split = state.pieces;
+    split.resize(std::size_t(count));
+    const qint64 step = (*last - *first + 1) / count;
+    for (qint64 i = 0; i < count; ++i) {
+        split[std::size_t(i)].first = *first + i * step;
+        split[std::size_t(i)].last = i == count - 1 ? *last : *first + (i + 1) * step - 1;
+    }
+    const QString path = database.path();
+    state.running = parts;
+    for (int i = 0; i < parts; ++i) {
+        scanThreads().start([&state, path] {
+            Result<Database *> kept = keptConnection(path, [](Database &d, const QString &p) { return d.open(p); });
+            if (kept)
+                state.scanPieces(**kept);
+            state.done.release();
+        });
+    }
+}
+
+SplitScan::~SplitScan()
+{
+    cancel();
+}
+
+void SplitScan::cancel()
+{
+    state_->stop = true;
+    state_->wait();
+    state_->pieces.clear();
+}
+
+Status SplitScan::finish(QStringList &texts)
+{
+    start();
+    State &state = *state_;
+    const auto oneScan = [&] { return state.database.appendTexts(state.statement, state.parameters, texts); };
+    if (state.pieces.empty())
+        return oneScan();
+    state.scanPieces(state.database);
+    state.wait();
+    if (dataVersion(state.database) != state.versionBefore)
+        return oneScan();
+    for (Piece &piece : state.pieces) {
+        texts.append(std::move(piece.texts));
+        if (!piece.status)
+            return piece.status;
+    }
+    return Status::success();
+}
+
+} // namespace db

@@ -1,0 +1,75 @@
+#pragma once
+// The layout of the two page stores, and making an empty store file.
+//
+// Both stores are one table tURL: Title and URL for bookmarks, Title, URL and
+// Text for captures, an index on Title, and one on Title in SQLite's NOCASE
+// order, along which the editors' record sets read their caseless order.
+// SQLite ignores declared widths, so each limit is a CHECK as well:
+//   Title  at most 65,536 characters  (the web engine cuts titles at 4,096)
+//   URL    at most 2,097,152 characters (the web engine's own limit for an
+//          address, so no address it reports is ever refused)
+//   Text   no limit but SQLite's own (1,000,000,000 bytes)
+// The schema uses nothing but SQLite's own SQL, so any SQLite tool (the
+// sqlite3 shell, a database browser, a backup script) can read, check and
+// change a store. The caseless title order is the program's: its statements
+// name the collation of sql_functions.h where they sort. The index on Title
+// keeps row ids as they are through a VACUUM, which the search index needs.
+//
+// The search index tURL_search is an FTS5 table with the trigram tokenizer
+// over the column the lookup panel searches (Title for bookmarks, Text for
+// captures), reading its text from tURL itself; three triggers keep it in
+// step with every insert, update and delete, whoever makes them.
+#include "store/db_status.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace db {
+
+enum class StoreKind { Bookmarks, Captures };
+
+inline constexpr int kTitleMaxChars = 65536;
+inline constexpr int kUrlMaxChars = 2097152;
+
+QString storeFileName(StoreKind kind); // "url.mdb" or "webcapt.mdb"
+std::optional<StoreKind> storeKindForFileName(const QString &fileName);
+
+QString storeSchemaSql(StoreKind kind);
+
+// The tURL column the search index covers.
+QString searchedColumn(StoreKind kind); // "Title" or "Text"
+
+class Database;
+
+// Progress of a long step on a store (building its search index): the rows
+// done and the rows in all. Returning false stops the step, which then
+// leaves the store exactly as it was.
+using StoreProgress = std::function<bool(qint64 done, qint64 total)>;
+
+// Opens a store, and brings one made by an earlier build up to date on the
+// way: the table is rebuilt without the collation that build declared in it
+// (every row, with its row id, kept), and the search index and the NOCASE
+// index are made when missing or not as this build makes them. The change is one transaction: a
+// failure, a stop asked for by progress or a crash leaves the store as it
+// was, and the store still opens (it is then searched without the index).
+// A read-only store is opened as it is.
+Status openStore(Database &database, const QString &path, const StoreProgress &progress = {});
+
+// The kind of the open store, from its columns; nothing when tURL is missing.
+std::optional<StoreKind> openStoreKind(Database &database);
+// Whether the open store has its search index, complete and kept in step.
+bool hasSearchIndex(Database &database, StoreKind kind);
+
+// Makes an empty store at path. Refuses to touch a file that is already
+// there; the store appears complete or not at all (it is built under a
+// temporary name first).
+Status createStore(const QString &path, StoreKind kind);
+
+// Makes url.mdb and webcapt.mdb in directory where they are missing;
+// created lists the paths it made.
+Status createMissingStores(const QString &directory, QStringList *created = nullptr);
+
+} // namespace db

@@ -1,0 +1,61 @@
+#pragma once
+// Shared by the store and db tests: store files made the way the program
+// makes them (good and bad), rows put in and read back without the record set
+// under test, and the helper child processes (a writer to kill, a process
+// holding a lock).
+#include "store/store_schema.h"
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace dbtest {
+
+struct Row {
+    QVariant title;
+    QVariant url;
+    QVariant text; // capture stores only
+};
+
+// Makes an empty store of the kind at path, then puts the rows in; fails the
+// calling test (QVERIFY) when that does not work.
+void makeStore(const QString &path, db::StoreKind kind, const QList<Row> &rows = {});
+// A plain SQLite file made with the given statements (for stores of the wrong shape).
+void makeSqliteFile(const QString &path, const QString &statements);
+
+// All rows of a store's tURL, every column, in rowid order, read with a
+// connection of its own.
+QList<QVariantList> allRows(const QString &path);
+// Every row a statement gives; a read that fails gives its reason as the one row.
+QList<QVariantList> rowsOf(const QString &path, const QString &sql);
+QStringList titlesInOrder(const QString &path); // Title in the editors' order
+QString integrityCheck(const QString &path);
+
+// The test program started again as a helper (see db_test_support.cpp).
+QString childProgram();
+inline constexpr const char *kChildRoleVariable = "PATHLARK_DB_TEST_CHILD";
+inline constexpr const char *kChildStoreVariable = "PATHLARK_DB_TEST_STORE";
+
+// Makes a bad store of a kind at path: "missing", "not a database",
+// "no tURL", "read-only" (a good store with a row, without write permission),
+// "locked" (a good store with a row; lock it with StoreLocker).
+void makeBadStore(const QString &path, db::StoreKind kind, const QString &badness);
+
+// Another process holding an exclusive lock on a store until it is destroyed.
+class StoreLocker {
+public:
+    explicit StoreLocker(const QString &path);
+    ~StoreLocker();
+    bool locked() const { return locked_; }
+    void release();
+
+private:
+    QProcess process_;
+    bool locked_ = false;
+};
+
+// The file's bytes, to show a failed command left a store untouched.
+QByteArray fileBytes(const QString &path);
+
+} // namespace dbtest
