@@ -142,8 +142,7 @@ void LookupPanel::limitSearchText()
 void LookupPanel::search(bool pageTexts)
 {
     list1_->clear();
-    // Opening the store may first index every row it holds for searching,
-    // and the search text is matched with buffers sized by it.
+    // The search text is matched with buffers sized by it.
     db::Status outcome;
     // Listed in one step at the end: a list told of each of tens of
     // thousands of rows one by one spends more time than the search.
@@ -156,9 +155,8 @@ void LookupPanel::search(bool pageTexts)
             return;
         }
         // The search text is bound to the statement as data, never part of it.
-        const db::StoreProgress progress = storeProgress(frame_);
-        outcome = pageTexts ? db::searchTexts(*store, qry_->text(), found, progress)
-                            : db::searchTitles(*store, qry_->text(), found, progress);
+        outcome = pageTexts ? db::searchTexts(*store, qry_->text(), found)
+                            : db::searchTitles(*store, qry_->text(), found);
     });
     // What was found before a failure is listed before the message shows.
     list1_->addItems(found);

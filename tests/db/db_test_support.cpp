@@ -1,12 +1,15 @@
 #include "db_test_support.h"
 
 #include "db/database.h"
+#include "db/index_upkeep.h"
 #include "db/page_stores.h"
 #include "db/sql_functions.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QProcessEnvironment>
 #include <QTest>
+#include <QThread>
 
 #include <sqlite3.h>
 
@@ -93,9 +96,54 @@ QString integrityCheck(const QString &path)
     return lines.join(QLatin1Char('\n'));
 }
 
+void trustIndex(const QString &path)
+{
+    db::Database database;
+    const db::Status opened = db::openStore(database, path);
+    QVERIFY2(opened.ok(), qPrintable(opened.message()));
+    database.close();
+    QVERIFY2(QTest::qWaitFor([&path] { return db::searchIndexState(path) == db::SearchIndexState::Trusted; }, 60000),
+             qPrintable(QStringLiteral("the search index of %1 was not trusted").arg(path)));
+}
+
 QString childProgram()
 {
     return QCoreApplication::applicationFilePath();
+}
+
+void Child::start(const char *role, const QString &store)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kChildRoleVariable), QString::fromLatin1(role));
+    env.insert(QString::fromLatin1(kChildStoreVariable), store);
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(childProgram(), {});
+}
+
+QStringList Child::linesUntil(const std::function<bool(const QStringList &)> &done)
+{
+    QStringList lines;
+    QByteArray partial;
+    while (!done(lines)) {
+        if (!process.waitForReadyRead(30000))
+            break;
+        partial += process.readAllStandardOutput();
+        qsizetype nl;
+        while ((nl = partial.indexOf('\n')) >= 0) {
+            lines.append(QString::fromLatin1(partial.left(nl)));
+            partial.remove(0, nl + 1);
+        }
+    }
+    return lines;
+}
+
+Child::~Child()
+{
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished(10000);
+    }
 }
 
 // --- The helper roles -------------------------------------------------------
@@ -106,7 +154,22 @@ QString childProgram()
 //              printing the number of each row whose add has returned
 //   exclusive  holds an exclusive lock (BEGIN EXCLUSIVE) until stdin closes
 //   reserved   holds a write lock (BEGIN IMMEDIATE) until stdin closes
+//   opener     opens the store as the program does, which has its search
+//              index mended in the background, and waits to be killed
 namespace {
+
+[[noreturn]] void runOpener(const QString &store)
+{
+    db::Database database;
+    if (const db::Status s = db::openStore(database, store); !s) {
+        std::fprintf(stderr, "%s\n", qPrintable(s.message()));
+        std::_Exit(1);
+    }
+    std::printf("opened\n");
+    std::fflush(stdout);
+    for (;;)
+        QThread::sleep(1);
+}
 
 [[noreturn]] void runWriter(const QString &store)
 {
@@ -156,6 +219,8 @@ int runChildRoleIfAsked()
         runLocker(store, "BEGIN EXCLUSIVE");
     if (role == "reserved")
         runLocker(store, "BEGIN IMMEDIATE");
+    if (role == "opener")
+        runOpener(store);
     std::fprintf(stderr, "unknown helper role %s\n", role.constData());
     std::_Exit(2);
 }

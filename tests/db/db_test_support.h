@@ -4,9 +4,12 @@
 // helper child processes (a writer to kill, a process holding a lock).
 #include "db/store_schema.h"
 
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
+#include <functional>
 
 namespace dbtest {
 
@@ -28,9 +31,24 @@ QList<QVariantList> allRows(const QString &path);
 QStringList titlesInOrder(const QString &path); // Title in the editors' order
 QString integrityCheck(const QString &path);
 
+// Opens the store as the program does and waits until this process trusts
+// its search index (checked, or rebuilt, by the worker of index_upkeep.h);
+// fails the calling test when that does not happen.
+void trustIndex(const QString &path);
+
 // The test program started again as a helper (see db_test_support.cpp).
 QString childProgram();
 inline constexpr const char *kChildRoleVariable = "PATHLARK_DB_TEST_CHILD";
 inline constexpr const char *kChildStoreVariable = "PATHLARK_DB_TEST_STORE";
+
+// A helper child of the test program on one store; killed if still running
+// when it goes.
+struct Child {
+    QProcess process;
+    void start(const char *role, const QString &store);
+    // Reads stdout until a whole line satisfies done, or the child ends.
+    QStringList linesUntil(const std::function<bool(const QStringList &)> &done);
+    ~Child();
+};
 
 } // namespace dbtest
