@@ -124,7 +124,11 @@ bool leafHeaderFits(const QByteArray &block)
 
 // --- The cheap look ------------------------------------------------------------
 
-SearchIndexCheck look(Database &database, StoreKind kind)
+// Counting tURL's rows reads all of one of its indexes: the one part of the
+// look whose cost grows with the store, and the one a write does not need.
+enum class Rows { Counted, NotCounted };
+
+SearchIndexCheck look(Database &database, StoreKind kind, Rows rows)
 {
     SearchIndexCheck out;
     const auto verdict = [&out](Health health, const QString &reason) {
@@ -190,13 +194,19 @@ SearchIndexCheck look(Database &database, StoreKind kind)
     const QByteArray averagesRecord = averages->toByteArray();
     const std::optional<quint64> indexed =
         averagesRecord.isEmpty() ? std::optional<quint64>(0) : RecordReader(averagesRecord, 0).next();
-    const Result<QVariant> rows = database.firstValue(QStringLiteral("SELECT count(*) FROM tURL"));
+    if (!indexed)
+        return verdict(Health::Damaged, QStringLiteral("FTS5's averages record is unreadable"));
+    if (rows == Rows::Counted) {
+        const Result<QVariant> count = database.firstValue(QStringLiteral("SELECT count(*) FROM tURL"));
+        if (!count)
+            return verdict(Health::Damaged, count.message());
+        if (qint64(*indexed) != count->toLongLong())
+            return verdict(Health::Damaged,
+                           QStringLiteral("it holds %1 rows, tURL %2").arg(*indexed).arg(count->toLongLong()));
+    }
     const Result<QVariant> highest = database.firstValue(QStringLiteral("SELECT max(rowid) FROM tURL"));
-    if (!rows || !highest || !indexed)
-        return verdict(Health::Damaged, QStringLiteral("its rows cannot be counted"));
-    if (qint64(*indexed) != rows->toLongLong())
-        return verdict(Health::Damaged,
-                       QStringLiteral("it holds %1 rows, tURL %2").arg(*indexed).arg(rows->toLongLong()));
+    if (!highest)
+        return verdict(Health::Damaged, highest.message());
     // A row written while the triggers were away has a row id past every
     // one the index was given.
     if (!highest->isNull() && (state.value(1).isNull() || highest->toLongLong() > state.value(1).toLongLong()))
@@ -220,6 +230,17 @@ SearchIndexCheck look(Database &database, StoreKind kind)
     }
     out.health = Health::Sound;
     return out;
+}
+
+SearchIndexCheck lookInTransaction(Database &database, StoreKind kind, Rows rows)
+{
+    if (database.inTransaction())
+        return look(database, kind, rows);
+    if (Status s = database.execute(QStringLiteral("BEGIN")); !s)
+        return {Health::Unreadable, s.message(), 0};
+    const SearchIndexCheck check = look(database, kind, rows);
+    database.rollBack(); // it wrote nothing
+    return check;
 }
 
 bool hasTriggers(Database &database)
@@ -289,13 +310,17 @@ Status resetIndex(Database &database, StoreKind kind)
 // them to the build's state; the rows after the last ones mark it complete.
 Status buildStep(Database &database, StoreKind kind, int count)
 {
-    const Result<QVariant> built = database.firstValue(QStringLiteral("SELECT built FROM tURL_search_state"));
-    const Result<QVariant> top = database.firstValue(QStringLiteral("SELECT top FROM tURL_search_state"));
-    if (!built)
-        return built.status();
-    if (!top)
-        return top.status();
-    const qint64 from = built->isNull() ? std::numeric_limits<qint64>::min() : built->toLongLong() + 1;
+    QVariant built;
+    QVariant top;
+    if (Status s = database.forEachRow(QStringLiteral("SELECT built, top FROM tURL_search_state"), {},
+                                       [&](const QVariantList &row) {
+                                           built = row.value(0);
+                                           top = row.value(1);
+                                           return false;
+                                       });
+        !s)
+        return s;
+    const qint64 from = built.isNull() ? std::numeric_limits<qint64>::min() : built.toLongLong() + 1;
     const Result<QVariant> last = database.firstValue(
         QStringLiteral("SELECT rowid FROM tURL WHERE rowid >= ? ORDER BY rowid LIMIT 1 OFFSET ?"), {from, count - 1});
     if (!last)
@@ -315,10 +340,9 @@ Status buildStep(Database &database, StoreKind kind, int count)
     const Result<QVariant> highest = database.firstValue(QStringLiteral("SELECT max(rowid) FROM tURL WHERE rowid <= ?"), {to});
     if (!highest)
         return highest.status();
-    QVariant newTop = *top;
-    if (!highest->isNull() && (top->isNull() || highest->toLongLong() > top->toLongLong()))
-        newTop = *highest;
-    return database.execute(QStringLiteral("UPDATE tURL_search_state SET built = ?, top = ?"), {to, newTop});
+    if (!highest->isNull() && (top.isNull() || highest->toLongLong() > top.toLongLong()))
+        top = *highest;
+    return database.execute(QStringLiteral("UPDATE tURL_search_state SET built = ?, top = ?"), {to, top});
 }
 
 // --- The worker ---------------------------------------------------------------------
@@ -346,7 +370,8 @@ void pause(const std::atomic<bool> &stopping, qint64 ms)
         QThread::msleep(std::min<qint64>(10, ms - clock.elapsed() + 1));
 }
 
-Outcome mend(const QString &path, StoreKind kind, const std::atomic<bool> &stopping)
+Outcome mend(const QString &path, const std::optional<FileIdentity> &identity, StoreKind kind,
+             const std::atomic<bool> &stopping)
 {
     Database database;
     if (Status s = database.open(path); !s) {
@@ -365,12 +390,18 @@ Outcome mend(const QString &path, StoreKind kind, const std::atomic<bool> &stopp
         Status s = database.execute(QStringLiteral("BEGIN IMMEDIATE"));
         bool done = false;
         bool stepped = false;
+        // SQLite finds a transaction's journal by the store's name: written
+        // to after another file took that name, a store would lend its
+        // journal to the other. So the worker stops once the name has moved.
+        if (s && !(identityOf(path) == identity)) {
+            database.rollBack();
+            return Outcome::GaveUp;
+        }
         if (s) {
-            const SearchIndexCheck check = look(database, kind);
-            Health health = check.health;
-            if (health == Health::Sound && failedDeepCheck)
-                health = Health::Damaged;
-            switch (health) {
+            SearchIndexCheck check = look(database, kind, Rows::Counted);
+            if (check.health == Health::Sound && failedDeepCheck)
+                check = {Health::Damaged, QStringLiteral("it failed FTS5's integrity-check"), check.leafPages};
+            switch (check.health) {
             case Health::Sound:
                 if (check.leafPages <= kMostLeafPagesChecked) {
                     if (const Status checked = database.execute(
@@ -462,7 +493,7 @@ public:
         store.checked = false;
         if (!store.mending && !store.unusable && !stopping_) {
             store.mending = true;
-            pool_.start([this, path, kind, identity] { finished(path, identity, mend(path, kind, stopping_)); });
+            pool_.start([this, path, kind, identity] { finished(path, identity, mend(path, identity, kind, stopping_)); });
         }
         return false;
     }
@@ -490,6 +521,9 @@ private:
 
     Upkeep()
     {
+        // Made before this, the logging category outlives the threads, which
+        // may still log while the destructor waits for them.
+        Q_UNUSED(lcDb());
         // One store's index built while the other's is checked.
         pool_.setMaxThreadCount(2);
     }
@@ -542,24 +576,22 @@ SearchIndexCheck lookedAt(Database &database, StoreKind kind)
 
 SearchIndexCheck checkSearchIndex(Database &database, StoreKind kind)
 {
-    if (database.inTransaction())
-        return look(database, kind);
-    if (Status s = database.execute(QStringLiteral("BEGIN")); !s)
-        return {Health::Unreadable, s.message(), 0};
-    const SearchIndexCheck check = look(database, kind);
-    database.rollBack(); // it wrote nothing
-    return check;
+    return lookInTransaction(database, kind, Rows::Counted);
 }
 
 void keepSearchIndex(Database &database, StoreKind kind)
 {
-    SearchIndexCheck check = lookedAt(database, kind);
+    // Whatever a write through the triggers could fail on, seen without
+    // counting the rows: a search counts them (searchIndexTrusted).
+    SearchIndexCheck check = lookInTransaction(database, kind, Rows::NotCounted);
     if ((check.health == Health::Damaged || check.health == Health::Missing) && hasTriggers(database)) {
         // Writing to tURL may fail on triggers that write into a damaged
         // index: without them it cannot, and the rebuild makes them again.
+        // No condition inside a trigger could spare the write: SQLite opens
+        // the FTS5 table when it prepares the statement that fires it.
         qCInfo(lcDb) << "the search index of" << database.path() << "is set aside:" << check.reason;
         Status s = database.execute(QStringLiteral("BEGIN IMMEDIATE"));
-        const Health now = s ? checkSearchIndex(database, kind).health : check.health;
+        const Health now = s ? look(database, kind, Rows::NotCounted).health : check.health;
         if (s && (now == Health::Damaged || now == Health::Missing))
             s = dropTriggers(database);
         if (s)
@@ -568,8 +600,7 @@ void keepSearchIndex(Database &database, StoreKind kind)
             qCWarning(lcDb) << "the triggers of a damaged search index could not be taken away:" << s.message();
             database.rollBack();
         }
-        seenByThread.erase(database.path());
-        check = lookedAt(database, kind);
+        check = lookInTransaction(database, kind, Rows::NotCounted);
     }
     Upkeep::instance().consider(database.path(), kind, check.health);
 }

@@ -10,9 +10,11 @@
 //   tURL (checkSearchIndex); it is taken again whenever another connection
 //   has written to the store since;
 // - this process has run FTS5's own integrity-check on the index since it
-//   was last built, where the index is small enough for that: the check
-//   reads all of it and holds the store's write lock meanwhile (kMost-
-//   LeafPagesChecked). A larger index is trusted on the cheap look alone.
+//   first opened the store or last rebuilt the index, where the index is
+//   small enough (kMostLeafPagesChecked): the check reads all of it and
+//   holds the store's write lock meanwhile. A larger index is trusted on the
+//   cheap look alone, and a block overwritten inside an index already
+//   checked is found at the program's next start.
 // Otherwise the search reads every row, which gives the same result, and a
 // worker thread with a connection of its own mends the index.
 //
@@ -47,21 +49,25 @@ struct SearchIndexCheck {
 };
 
 // A store's index above this many leaf pages is not given FTS5's own check.
-// Measured (bench/db_bench): 160 ms for the 2,900 pages of 100,000 titles,
-// 1.4 s for the 49,000 of 20,000 pages of text.
+// Measured (bench/db_bench, BM_IndexIntegrityCheck): 25 ms for the 580
+// pages of 20,000 titles, 123 ms for the 2,800 of 100,000 titles, 1.4 s for
+// the 47,000 of 20,000 pages of text.
 inline constexpr qint64 kMostLeafPagesChecked = 4096;
 
 // The cheap look, in one read transaction: this build's schema; FTS5's
 // config, structure and averages records readable; the build complete; as
 // many rows in the index as in tURL; no row in tURL past the highest the
 // index was given; every segment of the index reachable from its b-tree,
-// with its first and last leaf in place. Its cost is that of counting tURL's
-// rows (1.3 ms at 100,000 titles); the rest is a few dozen lookups.
+// with its first and last leaf in place. Counting tURL's rows is most of it
+// (BM_IndexCheckOnOpen: 0.4 ms at 20,000 titles, 1.2 ms at 100,000, on a
+// connection just opened; 0.2 ms again on the same one).
 SearchIndexCheck checkSearchIndex(Database &database, StoreKind kind);
 
 // For a store just opened for writing, before anything is written to it:
 // takes the triggers away from an index that is damaged or missing, and has
-// the worker mend an index that is not yet trusted.
+// the worker mend an index that is not yet trusted. It looks at everything
+// but the count of rows (which a search compares), so that an add costs
+// the same in a store of any size.
 void keepSearchIndex(Database &database, StoreKind kind);
 
 // Whether a search on database may let the index narrow it now; when not,

@@ -376,18 +376,17 @@ void StoreUpgradeTest::indexBuildLeavesTheCallerFree()
 void StoreUpgradeTest::damagedIndexSearchedAsTheScan_data()
 {
     // Each made with the stock sqlite3 shell on a store of 60 rows, every
-    // one of which holds the word searched for. {add100} adds 100 such rows,
-    // {insertTrigger} is the insert trigger as the store has it.
+    // one of which holds the word searched for, its index in one segment of
+    // a few blocks as a build of the whole store leaves it. {add100} adds
+    // 100 such rows, {insertTrigger} is the insert trigger as the store has it.
     QTest::addColumn<QString>("damage");
     QTest::newRow("a trigger dropped, 100 rows added, the trigger made again")
         << "DROP TRIGGER tURL_search_insert;\n{add100}\n{insertTrigger};\n";
     QTest::newRow("'delete-all' on the index") << "INSERT INTO tURL_search (tURL_search) VALUES ('delete-all');\n";
     QTest::newRow("tURL_search_idx emptied") << "DELETE FROM tURL_search_idx;\n";
-    // The index merged into one segment first, so that the block is neither
-    // its first nor its last.
+    // Neither the segment's first block nor its last.
     QTest::newRow("one block zeroed, the one holding the word")
-        << "INSERT INTO tURL_search (tURL_search) VALUES ('optimize');\n"
-           "UPDATE tURL_search_data SET block = zeroblob(length(block)) WHERE id = "
+        << "UPDATE tURL_search_data SET block = zeroblob(length(block)) WHERE id = "
            "(SELECT (segid << 37) + (pgno >> 1) FROM tURL_search_idx WHERE term <= CAST('0mar' AS BLOB) "
            "ORDER BY term DESC LIMIT 1);\n";
     QTest::newRow("FTS5's structure record deleted") << "DELETE FROM tURL_search_data WHERE id = 10;\n";
@@ -423,7 +422,7 @@ void StoreUpgradeTest::damagedIndexSearchedAsTheScan()
                 .arg(pages ? QStringLiteral(", Text") : QString(), pages ? QStringLiteral("'t'") : QStringLiteral("'Market added ' || i"),
                      pages ? QStringLiteral(", 'Market added ' || i") : QString());
         const QString insertTrigger = shell(path, QStringLiteral("SELECT sql FROM sqlite_schema WHERE name = 'tURL_search_insert';\n")).out;
-        QString script = damage;
+        QString script = QStringLiteral("INSERT INTO tURL_search (tURL_search) VALUES ('optimize');\n") + damage;
         script.replace(QLatin1String("{add100}"), add100).replace(QLatin1String("{insertTrigger}"), insertTrigger);
         const ShellResult damaged = shell(path, script);
         QVERIFY2(damaged.exitCode == 0, qPrintable(damaged.err));
