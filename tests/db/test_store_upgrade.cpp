@@ -392,6 +392,7 @@ void StoreUpgradeTest::damagedIndexSearchedAsTheScan_data()
     QTest::newRow("FTS5's structure record deleted") << "DELETE FROM tURL_search_data WHERE id = 10;\n";
     QTest::newRow("FTS5's config record deleted") << "DELETE FROM tURL_search_config;\n";
     QTest::newRow("FTS5's averages record deleted") << "DELETE FROM tURL_search_data WHERE id = 1;\n";
+    QTest::newRow("one of FTS5's tables dropped") << "DROP TABLE tURL_search_docsize;\n";
 }
 
 // After each damage the program's results are those of SQLite's own LIKE
