@@ -13,7 +13,6 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
-#include <vector>
 
 #include <sqlite3.h>
 
