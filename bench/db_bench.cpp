@@ -362,12 +362,12 @@ void indexCheck(benchmark::State &state, bool fresh)
 {
     const QString path = indexedStore(int(state.range(0)));
     db::Database database;
-    database.open(path);
     db::SearchIndexCheck check;
     for (auto _ : state) {
-        if (fresh) {
+        if (fresh || !database.isOpen()) {
             state.PauseTiming();
-            database.open(path);
+            if (const db::Status s = database.open(path); !s)
+                state.SkipWithError(qPrintable(s.message()));
             state.ResumeTiming();
         }
         check = db::checkSearchIndex(database, kindOf(path));
@@ -387,7 +387,8 @@ void BM_IndexIntegrityCheck(benchmark::State &state)
 {
     const QString path = indexedStore(int(state.range(0)));
     db::Database database;
-    database.open(path);
+    if (const db::Status s = database.open(path); !s)
+        state.SkipWithError(qPrintable(s.message()));
     for (auto _ : state) {
         const db::Status s = database.execute(QStringLiteral("INSERT INTO tURL_search (tURL_search) VALUES ('integrity-check')"));
         if (!s)
@@ -409,7 +410,8 @@ void BM_IndexBuildInBackground(benchmark::State &state)
         QFile::copy(source, path);
         {
             db::Database old;
-            old.open(path);
+            if (const db::Status s = old.open(path); !s)
+                state.SkipWithError(qPrintable(s.message()));
             for (const char *sql : {"DROP TRIGGER tURL_search_insert", "DROP TRIGGER tURL_search_update",
                                     "DROP TRIGGER tURL_search_delete", "DROP TABLE tURL_search", "DROP TABLE tURL_search_nul",
                                     "DROP TABLE tURL_search_state", "VACUUM"}) {
