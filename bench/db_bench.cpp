@@ -4,9 +4,12 @@
 // (a selective and a common word), grep -c -i -F over the same texts in the
 // same run, our like() against SQLite's built-in LIKE on the same rows, adding
 // one row to stores of 0, 10,000 and 100,000 rows, the editors' record set,
-// and building a pattern from hostile search texts. The ratios that matter
-// are printed after the table.
+// building a pattern from hostile search texts, and the search index's
+// upkeep: its check on open at 20,000 and 100,000 rows, FTS5's own check of
+// it, and its build in the background. The ratios that matter are printed
+// after the table.
 #include "store/database.h"
+#include "store/index_upkeep.h"
 #include "store/like_pattern.h"
 #include "db/lookup_panel.h"
 #include "store/page_stores.h"
@@ -18,11 +21,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <sqlite3.h>
 
@@ -79,6 +85,25 @@ void fill(const QString &path, db::StoreKind kind, int rows, MakeRow makeRow)
     must(database.execute(QStringLiteral("COMMIT")), "cannot fill the store");
 }
 
+// Searches are timed through a trusted index, as the program searches once
+// its worker has checked (or, for stores kept from an earlier build,
+// rebuilt) it.
+void waitForTrustedIndex(const QString &path)
+{
+    db::Database database;
+    if (!db::openStore(database, path)) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(path));
+        std::exit(1);
+    }
+    while (db::searchIndexState(path) != db::SearchIndexState::Trusted) {
+        if (db::searchIndexState(path) == db::SearchIndexState::Unusable) {
+            std::fprintf(stderr, "the search index of %s is unusable\n", qPrintable(path));
+            std::exit(1);
+        }
+        QThread::msleep(10);
+    }
+}
+
 // The stores are made in a temporary folder, or once in the folder named by
 // PATHLARK_BENCH_STORES and read again from there on later runs (for a
 // profile or a quick comparison; delete the folder when the generator or
@@ -103,8 +128,14 @@ struct Stores {
         benchdata::PageGenerator words(20240601);
         commonTextWord = words.wordOfRank(kCommonTextRank);
         commonTitleWord = words.wordOfRank(kCommonTitleRank);
-        if (QFile::exists(made))
-            return;
+        if (!QFile::exists(made))
+            make(words, made);
+        waitForTrustedIndex(bookmarks);
+        waitForTrustedIndex(captures);
+    }
+
+    void make(benchdata::PageGenerator &words, const QString &made)
+    {
         for (const QString &path : {bookmarks, captures, captureText})
             QFile::remove(path);
 
@@ -319,6 +350,101 @@ void BM_OpenCaptureEditor(benchmark::State &state)
     }
 }
 BENCHMARK(BM_OpenCaptureEditor)->Unit(benchmark::kMillisecond);
+
+// --- The search index's upkeep --------------------------------------------------
+
+db::StoreKind kindOf(const QString &path)
+{
+    return db::storeKindForFileName(path).value_or(db::StoreKind::Bookmarks);
+}
+
+// The stores of the cases below: store/0 has 20,000 titles, store/1
+// 100,000, store/2 is the capture store of 20,000 pages.
+QString indexedStore(int which)
+{
+    return which == 0 ? storeOfRows(20000) : which == 1 ? storeOfRows(100000) : stores().captures;
+}
+
+// The look at the index that every open takes, on the connection just
+// opened (whose page cache is empty), and then again on the same connection,
+// as a search takes it after another connection wrote.
+void indexCheck(benchmark::State &state, bool fresh)
+{
+    const QString path = indexedStore(int(state.range(0)));
+    db::Database database;
+    db::SearchIndexCheck check;
+    for (auto _ : state) {
+        if (fresh || !database.isOpen()) {
+            state.PauseTiming();
+            if (const db::Status s = database.open(path); !s)
+                state.SkipWithError(qPrintable(s.message()));
+            state.ResumeTiming();
+        }
+        check = db::checkSearchIndex(database, kindOf(path));
+        if (check.health != db::SearchIndexHealth::Sound)
+            state.SkipWithError(qPrintable(check.reason));
+    }
+    state.counters["leaf pages"] = double(check.leafPages);
+}
+void BM_IndexCheckOnOpen(benchmark::State &state) { indexCheck(state, true); }
+void BM_IndexCheckAgain(benchmark::State &state) { indexCheck(state, false); }
+BENCHMARK(BM_IndexCheckOnOpen)->ArgName("store")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndexCheckAgain)->ArgName("store")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// FTS5's own integrity-check of the same indexes, which holds the store's
+// write lock throughout: given only to indexes of up to kMostLeafPagesChecked.
+void BM_IndexIntegrityCheck(benchmark::State &state)
+{
+    const QString path = indexedStore(int(state.range(0)));
+    db::Database database;
+    if (const db::Status s = database.open(path); !s)
+        state.SkipWithError(qPrintable(s.message()));
+    for (auto _ : state) {
+        const db::Status s = database.execute(QStringLiteral("INSERT INTO tURL_search (tURL_search) VALUES ('integrity-check')"));
+        if (!s)
+            state.SkipWithError(qPrintable(s.message()));
+    }
+}
+BENCHMARK(BM_IndexIntegrityCheck)->ArgName("store")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// A store of an earlier build without its index (a copy of the stores
+// above): how long the open holds its caller, and how long the worker then
+// takes until the index is trusted.
+void BM_IndexBuildInBackground(benchmark::State &state)
+{
+    const QString source = indexedStore(int(state.range(0)));
+    const QString path = stores().temporary.filePath(QStringLiteral("old-%1-%2").arg(state.range(0)).arg(QFileInfo(source).fileName()));
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(path);
+        QFile::copy(source, path);
+        {
+            db::Database old;
+            if (const db::Status s = old.open(path); !s)
+                state.SkipWithError(qPrintable(s.message()));
+            for (const char *sql : {"DROP TRIGGER tURL_search_insert", "DROP TRIGGER tURL_search_update",
+                                    "DROP TRIGGER tURL_search_delete", "DROP TABLE tURL_search", "DROP TABLE tURL_search_nul",
+                                    "DROP TABLE tURL_search_state", "VACUUM"}) {
+                if (!old.execute(QString::fromLatin1(sql)))
+                    state.SkipWithError(sql);
+            }
+        }
+        state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
+        db::Database database;
+        if (!db::openStore(database, path))
+            state.SkipWithError("cannot open");
+        state.counters["open ms"] = double(clock.elapsed());
+        while (db::searchIndexState(path) != db::SearchIndexState::Trusted)
+            QThread::msleep(5);
+    }
+}
+BENCHMARK(BM_IndexBuildInBackground)
+    ->ArgName("store")
+    ->DenseRange(0, 2)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // --- Building a pattern from a hostile search text --------------------------------
 

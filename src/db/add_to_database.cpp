@@ -8,10 +8,6 @@
 #include "store/page_stores.h"
 #include "platform/guarded.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-
-#include <memory>
 #include <optional>
 
 namespace db {
@@ -48,37 +44,10 @@ db::Result<QString> pageStorePath(AppContext &context, db::StoreKind kind)
     return db::locateStore(context.appDir(), db::storeFileName(kind));
 }
 
-db::StoreProgress storeProgress(FrameHost &frame)
-{
-    struct Shown {
-        QElapsedTimer sinceLast;
-        bool started = false;
-    };
-    auto shown = std::make_shared<Shown>();
-    return [&frame, shown](qint64 done, qint64 total) {
-        if (done >= total) {
-            if (shown->started)
-                frame.setStatusText(QString());
-            return true;
-        }
-        // A few times a second is enough to be seen moving.
-        if (shown->started && shown->sinceLast.elapsed() < 100)
-            return true;
-        shown->started = true;
-        shown->sinceLast.start();
-        frame.setStatusText(QStringLiteral("Preparing the page store for searching: %1 of %2 rows...")
-                                .arg(done)
-                                .arg(total));
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        return true;
-    };
-}
-
 void adb_Click(FrameHost &frame)
 {
     // Stops at the first failure; the confirmation is shown only for a row
-    // that was really written. Opening the store may first index every row
-    // it holds for searching. A step cut short by an exception (logged by
+    // that was really written. A step cut short by an exception (logged by
     // guarded) is a failure too.
     db::Status outcome = db::Status::failure(QStringLiteral("The bookmark was not added."));
     guarded(lcDb, "adding the bookmark", [&] {
@@ -93,7 +62,7 @@ void adb_Click(FrameHost &frame)
             outcome = db::Status::failure(QStringLiteral("The bookmark was not added: %1").arg(store.message()));
             return;
         }
-        outcome = db::addBookmark(*store, page->title, page->url, storeProgress(frame));
+        outcome = db::addBookmark(*store, page->title, page->url);
     });
     if (outcome.ok())
         tell(frame, QStringLiteral("Bookmark has been added to your database."), platform::MessageIcon::None);
@@ -121,7 +90,7 @@ void Command3_Click(FrameHost &frame)
         // An empty clipboard stores an empty text, not a missing one.
         if (text.isNull())
             text = QStringLiteral("");
-        outcome = db::addCapture(*store, page->title, page->url, text, storeProgress(frame));
+        outcome = db::addCapture(*store, page->title, page->url, text);
     });
     if (outcome.ok()) {
         tell(frame, QStringLiteral("All the text on this page has been added to your database."),

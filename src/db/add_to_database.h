@@ -16,11 +16,6 @@ class FrameHost;
 namespace db {
 db::Result<QString> pageStorePath(AppContext &context, db::StoreKind kind);
 
-// Tells the progress of a long step on a store (a store of an earlier build
-// getting its search index on first open) in the frame's status bar, and
-// keeps the window painted meanwhile; user input waits until it is done.
-db::StoreProgress storeProgress(FrameHost &frame);
-
 // Stores the active browser window's title and address in url.mdb and says
 // so; a failure is told with the reason the store gave, and stores nothing.
 void adb_Click(FrameHost &frame);

@@ -139,8 +139,7 @@ void LookupPanel::limitSearchText()
 void LookupPanel::search(bool pageTexts)
 {
     list1_->clear();
-    // Opening the store may first index every row it holds for searching,
-    // and the search text is matched with buffers sized by it. A search cut
+    // The search text is matched with buffers sized by it. A search cut
     // short by an exception (logged by guarded) is a failure too.
     db::Status outcome = db::Status::failure(QStringLiteral("The search was cut short."));
     // Listed in one step at the end: a list told of each of tens of
@@ -154,9 +153,8 @@ void LookupPanel::search(bool pageTexts)
             return;
         }
         // The search text is bound to the statement as data, never part of it.
-        const db::StoreProgress progress = storeProgress(frame_);
-        outcome = pageTexts ? db::searchTexts(*store, qry_->text(), found, progress)
-                            : db::searchTitles(*store, qry_->text(), found, progress);
+        outcome = pageTexts ? db::searchTexts(*store, qry_->text(), found)
+                            : db::searchTitles(*store, qry_->text(), found);
     });
     // What was found before a failure is listed before the message shows.
     list1_->addItems(found);

@@ -286,7 +286,9 @@ void RecordEditor::Form_Load()
     guarded(lcDb, "opening the records", [&] {
         db::Status opened;
         const db::Result<QString> path = pageStorePath(context_, kind_);
-        opened = path ? database_.open(*path) : path.status();
+        // Opened as the other commands open it: a search index too damaged to
+        // take the editor's writes is set aside first.
+        opened = path ? db::openStore(database_, *path) : path.status();
         if (opened) {
             db::Result<db::RecordSet> records =
                 database_.openRecordset(QString::fromLatin1(twinFor(kind_).statement));

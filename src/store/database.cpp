@@ -1,5 +1,6 @@
 #include "store/database.h"
 
+#include "store/db_logging.h"
 #include "store/file_access.h"
 #include "store/sql_functions.h"
 #include "store/sqlite_support.h"
@@ -36,7 +37,9 @@ Status Database::open(const QString &path)
             QStringLiteral("Opening the database failed: the database '%1' could not be opened (not a regular file).")
                 .arg(shown));
 
+    static std::atomic<quint64> lastConnectionId{0};
     auto connection = std::make_shared<Connection>();
+    connection->id = ++lastConnectionId;
     connection->path = info.absoluteFilePath();
     // Never SQLITE_OPEN_CREATE: a store that is not there is an error for the
     // caller to report, not an empty file to make.
@@ -99,9 +102,27 @@ bool Database::isReadOnly() const
     return connection_ && connection_->readOnly;
 }
 
+bool Database::inTransaction() const
+{
+    return isOpen() && sqlite3_get_autocommit(connection_->handle) == 0;
+}
+
 QString Database::path() const
 {
     return connection_ ? connection_->path : QString();
+}
+
+quint64 Database::connectionId() const
+{
+    return connection_ ? connection_->id : 0;
+}
+
+std::optional<qint64> Database::dataVersion()
+{
+    const Result<QVariant> version = firstValue(QStringLiteral("PRAGMA data_version"));
+    if (!version || version->isNull())
+        return std::nullopt;
+    return version->toLongLong();
 }
 
 Result<RecordSet> Database::openRecordset(const QString &sql, const QVariantList &parameters)
@@ -200,6 +221,19 @@ Status Database::appendTexts(const QString &sql, const QVariantList &parameters,
     }
 }
 
+Result<QVariant> Database::firstValue(const QString &sql, const QVariantList &parameters)
+{
+    QVariant value;
+    if (Status s = forEachRow(sql, parameters,
+                              [&value](const QVariantList &row) {
+                                  value = row.value(0);
+                                  return false;
+                              });
+        !s)
+        return s;
+    return value;
+}
+
 namespace {
 
 Status stepToEnd(const detail::Connection &connection, sqlite3_stmt *stmt)
@@ -220,6 +254,15 @@ Status Database::execute(const QString &sql, const QVariantList &parameters)
     if (!stmt)
         return stmt.status();
     return stepToEnd(*connection_, stmt->get());
+}
+
+void Database::rollBack()
+{
+    if (!inTransaction())
+        return;
+    if (const int rc = sqlite3_exec(connection_->handle, "ROLLBACK", nullptr, nullptr, nullptr); rc != SQLITE_OK)
+        qCWarning(lcDb) << "ending a transaction failed:"
+                        << detail::sqliteFailure(*connection_, rc, QStringLiteral("Rolling back failed")).message();
 }
 
 Status Database::executeEach(const QString &sql, const std::function<bool(QVariantList &)> &next)

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace db {
 
@@ -45,7 +46,15 @@ public:
 
     bool isOpen() const;
     bool isReadOnly() const;
+    // Whether a transaction begun on this connection is open.
+    bool inTransaction() const;
     QString path() const;
+    // Unique among the connections this process has opened: tells a
+    // connection opened anew from the one it replaced at the same address.
+    quint64 connectionId() const;
+    // Changes whenever another connection has committed to the file since
+    // this one last asked (PRAGMA data_version); nothing when not open.
+    std::optional<qint64> dataVersion();
 
     // A SELECT from one table, with one value per '?' of the statement.
     Result<RecordSet> openRecordset(const QString &sql, const QVariantList &parameters = {});
@@ -65,8 +74,14 @@ public:
     // true, which another thread may do at any time.
     Status appendTexts(const QString &sql, const QVariantList &parameters, QStringList &texts,
                        const std::atomic<bool> *stop = nullptr);
+    // The first column of a statement's first row; a null QVariant when it
+    // returns no row.
+    Result<QVariant> firstValue(const QString &sql, const QVariantList &parameters = {});
     // Runs a statement that returns no rows (or whose rows are not wanted).
     Status execute(const QString &sql, const QVariantList &parameters = {});
+    // Ends the transaction open on this connection without its changes; does
+    // nothing when none is open (SQLite ends one itself after some failures).
+    void rollBack();
     // Runs one such statement, prepared once, for every set of values next()
     // gives, until it returns false; for writing many rows at a time. Stops
     // at the first failure.

@@ -26,4 +26,12 @@ bool isRegularStoreFile(const QString &path)
     return !platform::regularFileProblem(path);
 }
 
+std::optional<FileIdentity> identityOf(const QString &path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return FileIdentity{info.st_dev, info.st_ino};
+}
+
 } // namespace db

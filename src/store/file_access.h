@@ -6,6 +6,10 @@
 // the user.
 #include <QString>
 
+#include <optional>
+
+#include <sys/types.h>
+
 namespace db {
 
 bool isWritableForUs(const QString &path);
@@ -14,5 +18,14 @@ bool isWritableForUs(const QString &path);
 // O_NONBLOCK, so a FIFO in a store's place would hold the program for good,
 // and a device would feed it bytes that never end.
 bool isRegularStoreFile(const QString &path);
+
+// Which file a path names: a store renamed over, or removed and made again,
+// is another file, even where its name and size are the same.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FileIdentity &other) const { return device == other.device && inode == other.inode; }
+};
+std::optional<FileIdentity> identityOf(const QString &path);
 
 } // namespace db

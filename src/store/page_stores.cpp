@@ -2,6 +2,7 @@
 
 #include "store/database.h"
 #include "store/file_access.h"
+#include "store/index_upkeep.h"
 #include "store/like_pattern.h"
 #include "store/record_set.h"
 #include "store/search_index.h"
@@ -113,13 +114,13 @@ constexpr const char *kBookmarkAddStatement = "select [Title],[URL] from [tURL] 
 constexpr const char *kCaptureAddStatement = "select [Title],[URL],[Text] from [tURL] where 0";
 
 Status addRow(const QString &storePath, const char *statement, const QString &title, const QString &url,
-              const QString *text, const QString &what, const StoreProgress &progress)
+              const QString *text, const QString &what)
 {
     auto failed = [&what](const Status &s) {
         return Status::failure(QStringLiteral("The %1 was not added: %2").arg(what, s.message()));
     };
     Database database;
-    if (Status s = openStore(database, storePath, progress); !s)
+    if (Status s = openStore(database, storePath); !s)
         return failed(s);
     Result<RecordSet> records = database.openRecordset(QString::fromLatin1(statement));
     if (!records)
@@ -143,15 +144,14 @@ Status addRow(const QString &storePath, const char *statement, const QString &ti
 
 } // namespace
 
-Status addBookmark(const QString &storePath, const QString &title, const QString &url, const StoreProgress &progress)
+Status addBookmark(const QString &storePath, const QString &title, const QString &url)
 {
-    return addRow(storePath, kBookmarkAddStatement, title, url, nullptr, QStringLiteral("bookmark"), progress);
+    return addRow(storePath, kBookmarkAddStatement, title, url, nullptr, QStringLiteral("bookmark"));
 }
 
-Status addCapture(const QString &storePath, const QString &title, const QString &url, const QString &text,
-                  const StoreProgress &progress)
+Status addCapture(const QString &storePath, const QString &title, const QString &url, const QString &text)
 {
-    return addRow(storePath, kCaptureAddStatement, title, url, &text, QStringLiteral("page text"), progress);
+    return addRow(storePath, kCaptureAddStatement, title, url, &text, QStringLiteral("page text"));
 }
 
 // --- Searching --------------------------------------------------------------
@@ -188,11 +188,9 @@ std::optional<QString> fewCandidates(Database &database, const QString &query)
     return ids + QLatin1Char(']');
 }
 
-Status search(const QString &storePath, StoreKind searched, const QString &text, QStringList &found,
-              const StoreProgress &progress)
+Status search(const QString &storePath, StoreKind searched, const QString &text, QStringList &found)
 {
-    Result<Database *> kept =
-        keptConnection(storePath, [&progress](Database &d, const QString &path) { return openStore(d, path, progress); });
+    Result<Database *> kept = keptConnection(storePath, openStore);
     if (!kept)
         return kept.status();
     Database &database = **kept;
@@ -201,9 +199,9 @@ Status search(const QString &storePath, StoreKind searched, const QString &text,
     const QByteArray patternBytes = patternToUtf8(pattern);
     const bool titles = searched == StoreKind::Bookmarks;
     // The index covers the column this search reads only in a store of the
-    // kind it was made for.
+    // kind it was made for, and is used only once it has been checked.
     std::optional<QString> query;
-    if (openStoreKind(database) == searched && hasSearchIndex(database, searched))
+    if (openStoreKind(database) == searched && searchIndexTrusted(database, searched))
         query = searchIndexQuery(LikePattern(pattern));
     // A search the index does not narrow reads every row: a large store in
     // parts, side by side. They start at once, while the index is asked
@@ -230,21 +228,21 @@ Status search(const QString &storePath, StoreKind searched, const QString &text,
 Result<QStringList> collect(const QString &storePath, StoreKind searched, const QString &text)
 {
     QStringList urls;
-    if (Status s = search(storePath, searched, text, urls, {}); !s)
+    if (Status s = search(storePath, searched, text, urls); !s)
         return s;
     return urls;
 }
 
 } // namespace
 
-Status searchTitles(const QString &storePath, const QString &text, QStringList &found, const StoreProgress &progress)
+Status searchTitles(const QString &storePath, const QString &text, QStringList &found)
 {
-    return search(storePath, StoreKind::Bookmarks, text, found, progress);
+    return search(storePath, StoreKind::Bookmarks, text, found);
 }
 
-Status searchTexts(const QString &storePath, const QString &text, QStringList &found, const StoreProgress &progress)
+Status searchTexts(const QString &storePath, const QString &text, QStringList &found)
 {
-    return search(storePath, StoreKind::Captures, text, found, progress);
+    return search(storePath, StoreKind::Captures, text, found);
 }
 
 Result<QStringList> searchTitles(const QString &storePath, const QString &text)

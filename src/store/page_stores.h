@@ -62,13 +62,10 @@ Result<QString> locateStore(const QString &applicationDirectory, const QString &
 
 // A new row with the page's title and address, stored as given (never
 // shortened: a value longer than its column makes the add fail). The cost
-// does not grow with the store: no other row is read. progress is told of a
-// store brought up to date on its first open (store_schema.h).
-Status addBookmark(const QString &storePath, const QString &title, const QString &url,
-                   const StoreProgress &progress = {});
+// does not grow with the store: no other row is read.
+Status addBookmark(const QString &storePath, const QString &title, const QString &url);
 // The same with the page's text.
-Status addCapture(const QString &storePath, const QString &title, const QString &url, const QString &text,
-                  const StoreProgress &progress = {});
+Status addCapture(const QString &storePath, const QString &title, const QString &url, const QString &text);
 
 // --- Searching --------------------------------------------------------------
 
@@ -80,11 +77,10 @@ QString searchPattern(const QString &text);
 // matches, in the order the engine returns them, appended to found; on a
 // failure found keeps the addresses found before it. A Null URL is given as
 // an empty text. The store's search index narrows the rows to look at when
-// the pattern allows it; the result is the same either way.
-Status searchTitles(const QString &storePath, const QString &text, QStringList &found,
-                    const StoreProgress &progress = {});
-Status searchTexts(const QString &storePath, const QString &text, QStringList &found,
-                   const StoreProgress &progress = {});
+// the pattern allows it and the index is trusted (index_upkeep.h); the
+// result is the same either way.
+Status searchTitles(const QString &storePath, const QString &text, QStringList &found);
+Status searchTexts(const QString &storePath, const QString &text, QStringList &found);
 Result<QStringList> searchTitles(const QString &storePath, const QString &text);
 Result<QStringList> searchTexts(const QString &storePath, const QString &text);
 

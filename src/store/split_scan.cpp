@@ -1,17 +1,15 @@
 #include "store/split_scan.h"
 
 #include "store/database.h"
+#include "store/file_access.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QPointer>
 #include <QSemaphore>
 #include <QStringList>
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
-
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -34,29 +32,6 @@ std::optional<qint64> scalarInteger(Database &database, const QString &sql)
         return false;
     });
     return value;
-}
-
-// Changes whenever another connection has committed to the store since this
-// connection last asked.
-std::optional<qint64> dataVersion(Database &database)
-{
-    return scalarInteger(database, QStringLiteral("PRAGMA data_version"));
-}
-
-// Which file a path names: a store renamed over, or removed and made again,
-// is another file, even where its name and size are the same.
-struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    bool operator==(const FileIdentity &other) const { return device == other.device && inode == other.inode; }
-};
-
-std::optional<FileIdentity> identityOf(const QString &path)
-{
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return std::nullopt;
-    return FileIdentity{info.st_dev, info.st_ino};
 }
 
 // At exit its destructor waits for the idle threads to end, and each closes
@@ -198,7 +173,7 @@ void SplitScan::start()
     // Each of these is a single step down the table's tree.
     const std::optional<qint64> first = scalarInteger(database, QStringLiteral("select min(_rowid_) from [tURL]"));
     const std::optional<qint64> last = scalarInteger(database, QStringLiteral("select max(_rowid_) from [tURL]"));
-    state.versionBefore = dataVersion(database);
+    state.versionBefore = database.dataVersion();
     const int parts = state.partCount;
     if (!first || !last || !state.versionBefore || *last - *first < parts)
         return;
@@ -244,7 +219,7 @@ Status SplitScan::finish(QStringList &texts)
         return oneScan();
     state.scanPieces(state.database);
     state.wait();
-    if (dataVersion(state.database) != state.versionBefore)
+    if (state.database.dataVersion() != state.versionBefore)
         return oneScan();
     for (Piece &piece : state.pieces) {
         texts.append(std::move(piece.texts));

@@ -31,6 +31,7 @@ public:
     sqlite3 *handle = nullptr;
     QString path;
     bool readOnly = false;
+    quint64 id = 0;
     // Whether the file keeps its text as UTF-8, so that a text value can be
     // read in place instead of through SQLite's copy of it (utf8InPlace).
     bool utf8Text = false;

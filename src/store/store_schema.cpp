@@ -2,6 +2,7 @@
 
 #include "store/database.h"
 #include "store/db_logging.h"
+#include "store/index_upkeep.h"
 #include "store/sql_functions.h"
 #include "store/sqlite_support.h"
 
@@ -12,7 +13,6 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
-#include <vector>
 
 #include <sqlite3.h>
 
@@ -43,9 +43,10 @@ QString searchedColumn(StoreKind kind)
 namespace {
 
 // The layout version a store of this build has (PRAGMA user_version); the
-// earlier builds wrote 1 (Title with the program's collation) and 2 (without
-// the index for the editors' order).
-constexpr int kSchemaVersion = 3;
+// earlier builds wrote 1 (Title with the program's collation), 2 (without
+// the index for the editors' order) and 3 (a search index kept by triggers
+// that trusted it).
+constexpr int kSchemaVersion = 4;
 
 // The editors read Title in the program's caseless order, which no other
 // tool knows and so cannot be the order of a stored index. SQLite's own
@@ -54,41 +55,47 @@ constexpr int kSchemaVersion = 3;
 const char *const kTitleOrderIndexName = "tURL_Title_nocase";
 const char *const kTitleOrderIndex = "CREATE INDEX tURL_Title_nocase ON tURL (Title COLLATE NOCASE)";
 
-// The search index and its triggers, one statement each, as this build makes
-// them. The 'delete' rows are FTS5's way of taking a row's old text out of an
-// index whose text lives in another table.
+} // namespace
+
 QStringList searchIndexStatements(StoreKind kind)
 {
     // FTS5's trigram reader stops at a NUL character, so the rows whose text
     // holds one are listed in tURL_search_nul and always looked at.
     const QString nul = QStringLiteral("instr(CAST(%1 AS BLOB), x'00') > 0");
+    // Only the rows up to tURL_search_state.built are in the index; the
+    // others are the build's to add (index_upkeep.h).
+    const QString indexed = QStringLiteral("%1.rowid <= (SELECT built FROM tURL_search_state)");
     const QString c = searchedColumn(kind);
-    const QString add = QStringLiteral("INSERT INTO tURL_search (rowid, %1) VALUES (new.rowid, new.%1); "
-                                       "INSERT INTO tURL_search_nul (id) SELECT new.rowid WHERE %2; ")
-                            .arg(c, nul.arg(QStringLiteral("new.") + c));
+    const QString add =
+        QStringLiteral("INSERT INTO tURL_search (rowid, %1) SELECT new.rowid, new.%1 WHERE %2; "
+                       "INSERT INTO tURL_search_nul (id) SELECT new.rowid WHERE %2 AND %3; "
+                       "UPDATE tURL_search_state SET top = new.rowid "
+                       "WHERE new.rowid <= built AND (top IS NULL OR new.rowid > top); ")
+            .arg(c, indexed.arg(QStringLiteral("new")), nul.arg(QStringLiteral("new.") + c));
+    // The 'delete' rows are FTS5's way of taking a row's old text out of an
+    // index whose text lives in another table.
     const QString remove = QStringLiteral("INSERT INTO tURL_search (tURL_search, rowid, %1) "
-                                          "VALUES ('delete', old.rowid, old.%1); "
+                                          "SELECT 'delete', old.rowid, old.%1 WHERE %2; "
                                           "DELETE FROM tURL_search_nul WHERE id = old.rowid; ")
-                               .arg(c);
+                               .arg(c, indexed.arg(QStringLiteral("old")));
     return {
         QStringLiteral("CREATE VIRTUAL TABLE tURL_search USING fts5(%1, content='tURL', content_rowid='rowid', "
                        "tokenize='trigram')")
             .arg(c),
         QStringLiteral("CREATE TABLE tURL_search_nul (id INTEGER PRIMARY KEY)"),
+        QStringLiteral("CREATE TABLE tURL_search_state (built INTEGER, top INTEGER)"),
         QStringLiteral("CREATE TRIGGER tURL_search_insert AFTER INSERT ON tURL BEGIN %1END").arg(add),
         QStringLiteral("CREATE TRIGGER tURL_search_delete AFTER DELETE ON tURL BEGIN %1END").arg(remove),
         QStringLiteral("CREATE TRIGGER tURL_search_update AFTER UPDATE ON tURL BEGIN %1%2END").arg(remove, add),
     };
 }
 
-// Names of searchIndexStatements(), in the same order.
 QStringList searchIndexNames()
 {
-    return {QStringLiteral("tURL_search"), QStringLiteral("tURL_search_nul"), QStringLiteral("tURL_search_insert"),
+    return {QStringLiteral("tURL_search"),        QStringLiteral("tURL_search_nul"),
+            QStringLiteral("tURL_search_state"),  QStringLiteral("tURL_search_insert"),
             QStringLiteral("tURL_search_delete"), QStringLiteral("tURL_search_update")};
 }
-
-} // namespace
 
 QString storeSchemaSql(StoreKind kind)
 {
@@ -101,9 +108,12 @@ QString storeSchemaSql(StoreKind kind)
                           .arg(kUrlMaxChars);
     if (kind == StoreKind::Captures)
         columns += QStringLiteral(",\n    Text LONGTEXT");
+    // A new store's index holds every row of its empty table.
     return QStringLiteral("CREATE TABLE tURL (\n%1\n);\n"
-                          "CREATE INDEX tURL_Title ON tURL (Title);\n%3;\n%2;\n")
-        .arg(columns, searchIndexStatements(kind).join(QStringLiteral(";\n")), QLatin1String(kTitleOrderIndex));
+                          "CREATE INDEX tURL_Title ON tURL (Title);\n%3;\n%2;\n"
+                          "INSERT INTO tURL_search_state (built, top) VALUES (%4, NULL);\n")
+        .arg(columns, searchIndexStatements(kind).join(QStringLiteral(";\n")), QLatin1String(kTitleOrderIndex))
+        .arg(kSearchIndexComplete);
 }
 
 namespace {
@@ -287,52 +297,6 @@ Status rebuildWithoutCollation(Database &database)
     return Status::success();
 }
 
-Status buildSearchIndex(Database &database, StoreKind kind, const StoreProgress &progress)
-{
-    const QStringList names = searchIndexNames();
-    for (int i = int(names.size()) - 1; i >= 0; --i) {
-        const QString what = i < 2 ? QStringLiteral("TABLE") : QStringLiteral("TRIGGER");
-        if (Status s = database.execute(QStringLiteral("DROP %1 IF EXISTS %2").arg(what, names.at(i))); !s)
-            return s;
-    }
-    for (const QString &sql : searchIndexStatements(kind)) {
-        if (Status s = database.execute(sql); !s)
-            return s;
-    }
-    // In slices of rows, so that progress can be told and a stop asked for
-    // between them; a page of text is a few KB, a title a few dozen bytes.
-    std::vector<qint64> rowids;
-    if (Status s = database.forEachRow(QStringLiteral("SELECT rowid FROM tURL ORDER BY rowid"), {},
-                                       [&rowids](const QVariantList &row) {
-                                           rowids.push_back(row.value(0).toLongLong());
-                                           return true;
-                                       });
-        !s)
-        return s;
-    const qint64 total = qint64(rowids.size());
-    const std::size_t slice = kind == StoreKind::Captures ? 64 : 2048;
-    const Status stopped = Status::failure(QStringLiteral("Building the search index was stopped."));
-    if (progress && !progress(0, total))
-        return stopped;
-    const QString c = searchedColumn(kind);
-    const QString fill = QStringLiteral("INSERT INTO tURL_search (rowid, %1) SELECT rowid, %1 FROM tURL "
-                                        "WHERE rowid BETWEEN ? AND ?")
-                             .arg(c);
-    const QString fillNul = QStringLiteral("INSERT INTO tURL_search_nul (id) SELECT rowid FROM tURL "
-                                           "WHERE rowid BETWEEN ? AND ? AND instr(CAST(%1 AS BLOB), x'00') > 0")
-                                .arg(c);
-    for (std::size_t first = 0; first < rowids.size(); first += slice) {
-        const std::size_t last = std::min(rowids.size(), first + slice) - 1;
-        if (Status s = database.execute(fill, {rowids[first], rowids[last]}); !s)
-            return s;
-        if (Status s = database.execute(fillNul, {rowids[first], rowids[last]}); !s)
-            return s;
-        if (progress && !progress(qint64(last + 1), total))
-            return stopped;
-    }
-    return Status::success();
-}
-
 } // namespace
 
 std::optional<StoreKind> openStoreKind(Database &database)
@@ -350,20 +314,6 @@ std::optional<StoreKind> openStoreKind(Database &database)
                                                                          : StoreKind::Bookmarks;
 }
 
-bool hasSearchIndex(Database &database, StoreKind kind)
-{
-    const QStringList expected = searchIndexStatements(kind);
-    const QStringList names = searchIndexNames();
-    int same = 0;
-    for (int i = 0; i < names.size(); ++i) {
-        const QString sql =
-            scalar(database, QStringLiteral("SELECT sql FROM sqlite_schema WHERE name = ?"), {names.at(i)}).toString();
-        if (sql.simplified() == expected.at(i).simplified())
-            ++same;
-    }
-    return same == names.size();
-}
-
 namespace {
 
 bool hasTitleOrderIndex(Database &database)
@@ -376,7 +326,7 @@ bool hasTitleOrderIndex(Database &database)
 
 } // namespace
 
-Status openStore(Database &database, const QString &path, const StoreProgress &progress)
+Status openStore(Database &database, const QString &path)
 {
     if (Status s = database.open(path); !s)
         return s;
@@ -390,34 +340,31 @@ Status openStore(Database &database, const QString &path, const StoreProgress &p
                                         "COLLATE NOCASE"))
             .toString();
     const bool collation = tableSql.contains(collationClause());
-    const bool searchIndex = hasSearchIndex(database, *kind);
     const bool titleOrder = hasTitleOrderIndex(database);
-    if (!collation && searchIndex && titleOrder)
-        return Status::success();
-
-    if (!database.execute(QStringLiteral("BEGIN IMMEDIATE")))
-        return Status::success(); // busy: the next open tries again
-    Status s;
-    if (collation)
-        s = rebuildWithoutCollation(database);
-    // The rebuilt table has none of the old triggers.
-    if (s && (collation || !searchIndex))
-        s = buildSearchIndex(database, *kind, progress);
-    // One of another form under the same name (a user's own) is replaced.
-    if (s && !titleOrder)
-        s = database.execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(QLatin1String(kTitleOrderIndexName)));
-    if (s && !titleOrder)
-        s = database.execute(QLatin1String(kTitleOrderIndex));
-    if (s)
-        s = database.execute(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
-    if (s)
-        s = database.execute(QStringLiteral("COMMIT"));
-    if (!s) {
-        // The store still opens as it was, and the next open tries again.
-        qCWarning(lcDb).noquote() << "The store" << path << "was not brought up to date:" << s.message();
-        // A rollback that fails ends with the connection, which rolls back.
-        (void)database.execute(QStringLiteral("ROLLBACK"));
+    const bool current = scalar(database, QStringLiteral("PRAGMA user_version")).toInt() >= kSchemaVersion;
+    if (collation || !titleOrder || !current) {
+        Status s = database.execute(QStringLiteral("BEGIN IMMEDIATE"));
+        const bool began = s.ok();
+        if (s && collation)
+            s = rebuildWithoutCollation(database);
+        // One of another form under the same name (a user's own) is replaced.
+        if (s && !titleOrder)
+            s = database.execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(QLatin1String(kTitleOrderIndexName)));
+        if (s && !titleOrder)
+            s = database.execute(QLatin1String(kTitleOrderIndex));
+        if (s)
+            s = database.execute(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
+        if (s)
+            s = database.execute(QStringLiteral("COMMIT"));
+        if (!s) {
+            // Busy, or refused: the store opens as it was, and the next open tries again.
+            qCWarning(lcDb).noquote() << "The store" << path << "was not brought up to date:" << s.message();
+            if (began)
+                database.rollBack();
+        }
     }
+    // The search index is the one part brought up to date in the background.
+    keepSearchIndex(database, *kind);
     return Status::success();
 }
 

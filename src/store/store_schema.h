@@ -18,13 +18,15 @@
 // The search index tURL_search is an FTS5 table with the trigram tokenizer
 // over the column the lookup panel searches (Title for bookmarks, Text for
 // captures), reading its text from tURL itself; three triggers keep it in
-// step with every insert, update and delete, whoever makes them.
+// step with every insert, update and delete, whoever makes them, for the
+// rows up to the row id tURL_search_state.built (all of them once it is
+// built). It is checked before it is used: index_upkeep.h.
 #include "store/db_status.h"
 
 #include <QString>
 #include <QStringList>
 
-#include <functional>
+#include <limits>
 #include <optional>
 
 namespace db {
@@ -42,26 +44,27 @@ QString storeSchemaSql(StoreKind kind);
 // The tURL column the search index covers.
 QString searchedColumn(StoreKind kind); // "Title" or "Text"
 
-class Database;
+// The search index's objects as this build makes them, one CREATE statement
+// each, and their names in the same order: the FTS5 table, the table of rows
+// holding a NUL, the build's state, the three triggers.
+QStringList searchIndexStatements(StoreKind kind);
+QStringList searchIndexNames();
+// tURL_search_state.built of an index that holds every row.
+inline constexpr qint64 kSearchIndexComplete = std::numeric_limits<qint64>::max();
 
-// Progress of a long step on a store (building its search index): the rows
-// done and the rows in all. Returning false stops the step, which then
-// leaves the store exactly as it was.
-using StoreProgress = std::function<bool(qint64 done, qint64 total)>;
+class Database;
 
 // Opens a store, and brings one made by an earlier build up to date on the
 // way: the table is rebuilt without the collation that build declared in it
-// (every row, with its row id, kept), and the search index and the NOCASE
-// index are made when missing or not as this build makes them. The change is one transaction: a
-// failure, a stop asked for by progress or a crash leaves the store as it
-// was, and the store still opens (it is then searched without the index).
-// A read-only store is opened as it is.
-Status openStore(Database &database, const QString &path, const StoreProgress &progress = {});
+// (every row, with its row id, kept), and the NOCASE index is made when
+// missing or not as this build makes it, in one transaction: a failure or a
+// crash leaves the store as it was, and the store still opens. The search
+// index is then looked at and, when it is not fit to use, rebuilt in the
+// background (index_upkeep.h). A read-only store is opened as it is.
+Status openStore(Database &database, const QString &path);
 
 // The kind of the open store, from its columns; nothing when tURL is missing.
 std::optional<StoreKind> openStoreKind(Database &database);
-// Whether the open store has its search index, complete and kept in step.
-bool hasSearchIndex(Database &database, StoreKind kind);
 
 // Makes an empty store at path. Refuses to touch a file that is already
 // there; the store appears complete or not at all (it is built under a

@@ -3,6 +3,8 @@ panel's two searches and its double-click, and both record editors, each
 checked with the stock sqlite3 shell on the stores and the server's log."""
 
 import os
+import subprocess
+import time
 import unittest
 
 from harness import (browse, dismiss_message, loaded_page, program_window, region_of_colour, run, sorted_rows,
@@ -191,6 +193,58 @@ class Lookup(Journey):
     def open_first_result(self, s):
         x, y = s.frame_point(*LIST_FIRST_ENTRY)
         s.display.click(x, y, repeat=2)
+
+
+class IndexBuild(Journey):
+    def test_a_menu_opens_while_an_old_store_is_indexed(self):
+        """A capture store of 20,000 pages from an earlier build, without its
+        search index: the first search has the index built in the
+        background, and meanwhile the Database menu opens at once."""
+        s = self.session()
+        store = s.store("webcapt.mdb")
+        store_rows(store, """drop trigger if exists tURL_search_insert; drop trigger if exists tURL_search_delete;
+            drop trigger if exists tURL_search_update; drop table if exists tURL_search;
+            drop table if exists tURL_search_nul; drop table if exists tURL_search_state;
+            with recursive n(i) as (select 1 union all select i + 1 from n where i < 20000)
+            insert into tURL (Title, URL, Text)
+            select 'Page ' || i, 'https://page' || i || '.example/',
+                   'page ' || i || ' ' || substr(replace(hex(zeroblob(400)), '00', 'lorem ' || (i % 97) || ' ipsum '),
+                                               1, 4000)
+            from n""")
+        complete = str(2 ** 63 - 1)
+
+        def built():
+            try:
+                rows = store_rows(store, "select built from tURL_search_state")
+            except subprocess.CalledProcessError:
+                return None  # not made yet
+            return rows[0][0] if rows and rows[0][0] != "" else None
+
+        start(s)
+        s.menu("alt+d", "s")
+        s.display.type("lorem 5 ipsum")
+        s.display.key("Tab", "Tab", "space")  # Search Text in Pages: its open starts the build
+        wait_until(lambda: built() not in (None, complete), 60, what="the index build under way")
+
+        def open_menu():
+            """Opens the Database menu; how long it took to show, in ms, as seen from here."""
+            before = set(s.display.windows(pid=s.program.pid))
+            s.display.activate(s.frame())
+            asked = time.monotonic()
+            s.display.key("alt+d")
+            wait_until(lambda: set(s.display.windows(pid=s.program.pid)) - before, 10, interval=0.005,
+                       what="the Database menu to open")
+            return (time.monotonic() - asked) * 1000
+
+        during = open_menu()
+        self.assertNotEqual(built(), complete, "the build was over before the menu opened")
+        s.shot("menu-during-index-build")
+        s.display.key("Escape")
+        wait_until(lambda: built() == complete, 300, interval=1, what="the index build to finish")
+        idle = open_menu()
+        s.display.key("Escape")
+        # Both include starting xdotool twice and asking the window system, from here.
+        print(f"\nthe Database menu opened {during:.0f} ms after its key while the index was built, {idle:.0f} ms idle")
 
 
 class RecordEditors(Journey):

@@ -1,6 +1,7 @@
 #include "db_test_support.h"
 
 #include "store/database.h"
+#include "store/index_upkeep.h"
 #include "store/page_stores.h"
 #include "store/sql_functions.h"
 
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QProcessEnvironment>
 #include <QTest>
+#include <QThread>
 
 #include <sqlite3.h>
 
@@ -105,6 +107,16 @@ QString integrityCheck(const QString &path)
     return lines.join(QLatin1Char('\n'));
 }
 
+void trustIndex(const QString &path)
+{
+    db::Database database;
+    const db::Status opened = db::openStore(database, path);
+    QVERIFY2(opened.ok(), qPrintable(opened.message()));
+    database.close();
+    QVERIFY2(QTest::qWaitFor([&path] { return db::searchIndexState(path) == db::SearchIndexState::Trusted; }, 60000),
+             qPrintable(QStringLiteral("the search index of %1 was not trusted").arg(path)));
+}
+
 QString childProgram()
 {
     return QCoreApplication::applicationFilePath();
@@ -167,6 +179,41 @@ QByteArray fileBytes(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+void Child::start(const char *role, const QString &store)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kChildRoleVariable), QString::fromLatin1(role));
+    env.insert(QString::fromLatin1(kChildStoreVariable), store);
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(childProgram(), {});
+}
+
+QStringList Child::linesUntil(const std::function<bool(const QStringList &)> &done)
+{
+    QStringList lines;
+    QByteArray partial;
+    while (!done(lines)) {
+        if (!process.waitForReadyRead(30000))
+            break;
+        partial += process.readAllStandardOutput();
+        qsizetype nl;
+        while ((nl = partial.indexOf('\n')) >= 0) {
+            lines.append(QString::fromLatin1(partial.left(nl)));
+            partial.remove(0, nl + 1);
+        }
+    }
+    return lines;
+}
+
+Child::~Child()
+{
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished(10000);
+    }
+}
+
 // --- The helper roles -------------------------------------------------------
 //
 // The test program started with PATHLARK_DB_TEST_CHILD set does one helper job
@@ -175,7 +222,22 @@ QByteArray fileBytes(const QString &path)
 //              printing the number of each row whose add has returned
 //   exclusive  holds an exclusive lock (BEGIN EXCLUSIVE) until stdin closes
 //   reserved   holds a write lock (BEGIN IMMEDIATE) until stdin closes
+//   opener     opens the store as the program does, which has its search
+//              index mended in the background, and waits to be killed
 namespace {
+
+[[noreturn]] void runOpener(const QString &store)
+{
+    db::Database database;
+    if (const db::Status s = db::openStore(database, store); !s) {
+        std::fprintf(stderr, "%s\n", qPrintable(s.message()));
+        std::_Exit(1);
+    }
+    std::printf("opened\n");
+    std::fflush(stdout);
+    for (;;)
+        QThread::sleep(1);
+}
 
 [[noreturn]] void runWriter(const QString &store)
 {
@@ -225,6 +287,8 @@ int runChildRoleIfAsked()
         runLocker(store, "BEGIN EXCLUSIVE");
     if (role == "reserved")
         runLocker(store, "BEGIN IMMEDIATE");
+    if (role == "opener")
+        runOpener(store);
     std::fprintf(stderr, "unknown helper role %s\n", role.constData());
     std::_Exit(2);
 }

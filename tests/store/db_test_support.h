@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+
 namespace dbtest {
 
 struct Row {
@@ -32,10 +34,25 @@ QList<QVariantList> rowsOf(const QString &path, const QString &sql);
 QStringList titlesInOrder(const QString &path); // Title in the editors' order
 QString integrityCheck(const QString &path);
 
+// Opens the store as the program does and waits until this process trusts
+// its search index (checked, or rebuilt, by the worker of index_upkeep.h);
+// fails the calling test when that does not happen.
+void trustIndex(const QString &path);
+
 // The test program started again as a helper (see db_test_support.cpp).
 QString childProgram();
 inline constexpr const char *kChildRoleVariable = "PATHLARK_DB_TEST_CHILD";
 inline constexpr const char *kChildStoreVariable = "PATHLARK_DB_TEST_STORE";
+
+// A helper child of the test program on one store; killed if still running
+// when it goes.
+struct Child {
+    QProcess process;
+    void start(const char *role, const QString &store);
+    // Reads stdout until a whole line satisfies done, or the child ends.
+    QStringList linesUntil(const std::function<bool(const QStringList &)> &done);
+    ~Child();
+};
 
 // Makes a bad store of a kind at path: "missing", "not a database",
 // "no tURL", "read-only" (a good store with a row, without write permission),

@@ -1,6 +1,7 @@
 // Adding pages to the stores and searching them, through the commands'
 // own functions, on real store files.
 #include "store/database.h"
+#include "store/index_upkeep.h"
 #include "store/page_stores.h"
 #include "store/store_schema.h"
 #include "db_test_support.h"
@@ -331,6 +332,10 @@ void PageStoresTest::searchesOneAfterAnotherFollowTheStoreFile()
     QCOMPARE(titles(QStringLiteral("second")), QStringList{"https://second.example/"});
 
     dbtest::makeStore(other, db::StoreKind::Bookmarks, {{QStringLiteral("Other news"), QStringLiteral("https://other.example/"), {}}});
+    // The search has the index rebuilt meanwhile. A store replaced while
+    // SQLite writes to it lends its journal to the new file of that name,
+    // which SQLite then rolls back with it: the rebuild is let finish first.
+    QVERIFY(QTest::qWaitFor([&path] { return db::searchIndexState(path) != db::SearchIndexState::Mending; }, 30000));
     QVERIFY(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()) == 0);
     QCOMPARE(titles(QStringLiteral("news")), QStringList{"https://other.example/"});
 

@@ -268,6 +268,8 @@ void SplitScanTest::aLargeStoreSearchedGivesWhatOneScanGives()
         for (dbtest::Row &row : rows)
             row.url = row.url.toString() + padding;
         dbtest::makeStore(path, db::StoreKind::Bookmarks, rows);
+        // So that a word in few rows is searched through the index.
+        dbtest::trustIndex(path);
     }
     QVERIFY(db::scanPartsFor(QFileInfo(path).size(), 4) >= 2);
     const db::Result<QStringList> found = db::searchTitles(path, text);

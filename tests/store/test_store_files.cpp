@@ -3,6 +3,7 @@
 // left behind by a writer that was killed; and where the stores live.
 #include "store/database.h"
 #include "store/file_access.h"
+#include "store/index_upkeep.h"
 #include "store/page_stores.h"
 #include "store/store_schema.h"
 #include "db_test_support.h"
@@ -26,44 +27,6 @@ QByteArray fileHash(const QString &path)
         return {};
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
-
-// A helper child of the test program (db_test_support.cpp) on one store.
-struct Child {
-    QProcess process;
-    void start(const char *role, const QString &store)
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(dbtest::kChildRoleVariable), QString::fromLatin1(role));
-        env.insert(QString::fromLatin1(dbtest::kChildStoreVariable), store);
-        process.setProcessEnvironment(env);
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(dbtest::childProgram(), {});
-    }
-    // Reads stdout until a whole line satisfies done, or the child ends.
-    QStringList linesUntil(const std::function<bool(const QStringList &)> &done)
-    {
-        QStringList lines;
-        QByteArray partial;
-        while (!done(lines)) {
-            if (!process.waitForReadyRead(30000))
-                break;
-            partial += process.readAllStandardOutput();
-            qsizetype nl;
-            while ((nl = partial.indexOf('\n')) >= 0) {
-                lines.append(QString::fromLatin1(partial.left(nl)));
-                partial.remove(0, nl + 1);
-            }
-        }
-        return lines;
-    }
-    ~Child()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished(10000);
-        }
-    }
-};
 
 } // namespace
 
@@ -130,7 +93,7 @@ void StoreFilesTest::schemaHasTheStoresLayout()
                                 }));
     QVERIFY2(!schema.join(QLatin1Char('\n')).contains(QLatin1String("PATHLARK"), Qt::CaseInsensitive),
              qPrintable(schema.join(QLatin1Char('\n'))));
-    QVERIFY(db::hasSearchIndex(database, db::StoreKind(kind)));
+    QCOMPARE(db::checkSearchIndex(database, db::StoreKind(kind)).health, db::SearchIndexHealth::Sound);
     QString journal;
     QVERIFY(database.forEachRow(QStringLiteral("PRAGMA journal_mode"), {}, [&journal](const QVariantList &row) {
         journal = row.at(0).toString();
@@ -320,7 +283,7 @@ void StoreFilesTest::storeLockedByAnotherProcess()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("url.mdb"));
     dbtest::makeStore(path, db::StoreKind::Bookmarks, {{QStringLiteral("kept"), QStringLiteral("https://k/"), {}}});
-    Child locker;
+    dbtest::Child locker;
     locker.start("exclusive", path);
     const QStringList lines = locker.linesUntil([](const QStringList &l) { return l.contains(QLatin1String("locked")); });
     QVERIFY2(lines.contains(QLatin1String("locked")), "the helper did not take the lock");
@@ -351,7 +314,7 @@ void StoreFilesTest::storeWithWriteLockStillReadable()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("url.mdb"));
     dbtest::makeStore(path, db::StoreKind::Bookmarks, {{QStringLiteral("kept"), QStringLiteral("https://k/"), {}}});
-    Child writer;
+    dbtest::Child writer;
     writer.start("reserved", path);
     QVERIFY(writer.linesUntil([](const QStringList &l) { return !l.isEmpty(); }).contains(QLatin1String("locked")));
     // Another writer in the middle of its transaction: readers go on, a
@@ -372,7 +335,7 @@ void StoreFilesTest::storeSurvivesKilledWriter()
     dbtest::makeStore(path, db::StoreKind::Captures);
     for (int round = 0; round < 3; ++round) {
         const int before = int(dbtest::allRows(path).size());
-        Child writer;
+        dbtest::Child writer;
         writer.start("writer", path);
         // Let it confirm some rows, then kill it wherever it is.
         const int wanted = 5 + 7 * round;

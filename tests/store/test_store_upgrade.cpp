@@ -1,6 +1,7 @@
 // The stores as other SQLite tools see them, a store made by the earlier
 // build brought up to date, and the search index against a full scan.
 #include "store/database.h"
+#include "store/index_upkeep.h"
 #include "store/like_pattern.h"
 #include "store/page_stores.h"
 #include "store/search_index.h"
@@ -14,6 +15,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -91,7 +93,9 @@ ShellResult shell(const QString &path, const QString &sql)
         return r;
     }
     QProcess p;
-    p.start(program, {QStringLiteral("-bail"), path});
+    // As a careful user runs it: waiting a while for a store another
+    // program is writing, rather than failing at once.
+    p.start(program, {QStringLiteral("-bail"), QStringLiteral("-cmd"), QStringLiteral(".timeout 10000"), path});
     p.write(sql.toUtf8());
     p.closeWriteChannel();
     if (!p.waitForFinished(30000)) {
@@ -102,6 +106,48 @@ ShellResult shell(const QString &path, const QString &sql)
     r.out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
     r.err = QString::fromUtf8(p.readAllStandardError()).trimmed();
     return r;
+}
+
+// What SQLite's own LIKE finds in the searched column, as the shell lists
+// it, in a fixed order.
+QStringList likeUrls(const QString &path, db::StoreKind kind, const QString &word)
+{
+    const ShellResult r = shell(path, QStringLiteral("SELECT URL FROM tURL WHERE %1 LIKE '%%2%';\n")
+                                          .arg(db::searchedColumn(kind), word));
+    if (r.exitCode != 0)
+        return {QStringLiteral("failed: ") + r.err};
+    QStringList urls = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    std::sort(urls.begin(), urls.end());
+    return urls;
+}
+
+// Many pages of an old capture store, each a few KB, with a word in them
+// numbered from 0 to 96.
+QString manyOldPages(int count)
+{
+    return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)\n"
+                          "INSERT INTO tURL (rowid, Title, URL, Text) SELECT i * 3, 'Seite ' || i, "
+                          "'https://o.example/' || i, 'page ' || i || ' ' || "
+                          "substr(replace(hex(zeroblob(400)), '00', 'lorem ' || (i % 97) || ' ipsum '), 1, 4000) FROM n;\n")
+        .arg(count);
+}
+
+// The row id up to which the index holds the rows; null before the build's first step.
+QVariant builtUpTo(db::Database &database)
+{
+    const db::Result<QVariant> built = database.firstValue(QStringLiteral("SELECT built FROM tURL_search_state"));
+    return built ? *built : QVariant();
+}
+
+// The program's search, in a fixed order.
+QStringList sortedSearch(db::StoreKind kind, const QString &path, const QString &text)
+{
+    db::Result<QStringList> found =
+        kind == db::StoreKind::Captures ? db::searchTexts(path, text) : db::searchTitles(path, text);
+    if (!found)
+        return {QStringLiteral("failed: ") + found.message()};
+    std::sort(found->begin(), found->end());
+    return *found;
 }
 
 } // namespace
@@ -115,7 +161,10 @@ private slots:
     void oldStoreUpgradedLosingNothing_data();
     void oldStoreUpgradedLosingNothing();
     void readOnlyOldStoreStillSearched();
-    void stoppedIndexBuildLeavesStoreAsItWas();
+    void killedIndexBuildGoesOnLosingNothing();
+    void indexBuildLeavesTheCallerFree();
+    void damagedIndexSearchedAsTheScan_data();
+    void damagedIndexSearchedAsTheScan();
     void indexAgreesWithScan_data();
     void indexAgreesWithScan();
 };
@@ -142,11 +191,10 @@ void StoreUpgradeTest::stockShellReadsChecksAndChanges()
         // Before the upgrade the shell fails exactly as users saw it.
         const ShellResult before = shell(path, QStringLiteral("PRAGMA integrity_check;\n"));
         QVERIFY2(before.err.contains(QLatin1String("no such collation sequence")), qPrintable(before.err));
-        db::Database database;
-        QVERIFY(db::openStore(database, path));
     } else {
         dbtest::makeStore(path, k, {{QStringLiteral("b title"), QStringLiteral("u1"), QStringLiteral("x")}});
     }
+    dbtest::trustIndex(path);
     const QString column = db::searchedColumn(k);
     const QString insert = k == db::StoreKind::Captures
         ? QStringLiteral("INSERT INTO tURL (Title, URL, Text) VALUES ('Zebra', 'https://shell.example/', "
@@ -171,6 +219,7 @@ void StoreUpgradeTest::stockShellReadsChecksAndChanges()
     QVERIFY2(found.ok(), qPrintable(found.message()));
     QCOMPARE(*found, QStringList{QStringLiteral("https://shell.example/")});
     Q_UNUSED(column);
+    QCOMPARE(db::searchIndexState(path), db::SearchIndexState::Trusted);
     QCOMPARE(dbtest::integrityCheck(path), QStringLiteral("ok"));
 }
 
@@ -214,6 +263,8 @@ void StoreUpgradeTest::oldStoreUpgradedLosingNothing()
     QStringList orderAfter = dbtest::titlesInOrder(path);
     orderAfter.removeAll(QStringLiteral("added"));
     QCOMPARE(orderAfter, orderBefore); // still caseless title order
+    // The index is built in the background.
+    dbtest::trustIndex(path);
     const QString schema = schemaText(path);
     QVERIFY2(!schema.contains(QLatin1String("PATHLARK"), Qt::CaseInsensitive), qPrintable(schema));
     QVERIFY2(schema.contains(QLatin1String("CREATE INDEX tURL_Title ON")), qPrintable(schema));
@@ -221,12 +272,12 @@ void StoreUpgradeTest::oldStoreUpgradedLosingNothing()
              qPrintable(schema));
     db::Database database;
     QVERIFY(database.open(path));
-    QVERIFY(db::hasSearchIndex(database, k));
+    QCOMPARE(db::checkSearchIndex(database, k).health, db::SearchIndexHealth::Sound);
     database.close();
     QCOMPARE(dbtest::integrityCheck(path), QStringLiteral("ok"));
     const ShellResult r = shell(path, QStringLiteral("PRAGMA integrity_check;\nPRAGMA user_version;\n"));
     QVERIFY2(r.exitCode == 0, qPrintable(r.err));
-    QCOMPARE(r.out, QStringLiteral("ok\n3"));
+    QCOMPARE(r.out, QStringLiteral("ok\n4"));
     // A second open changes nothing more.
     const QString upgraded = schemaText(path);
     QVERIFY(db::openStore(database, path));
@@ -248,41 +299,159 @@ void StoreUpgradeTest::readOnlyOldStoreStillSearched()
     QCOMPARE(dbtest::titlesInOrder(path).size(), 5);
 }
 
-void StoreUpgradeTest::stoppedIndexBuildLeavesStoreAsItWas()
+void StoreUpgradeTest::killedIndexBuildGoesOnLosingNothing()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("webcapt.mdb"));
-    dbtest::makeSqliteFile(path, oldSchema(db::StoreKind::Captures) + oldRows(db::StoreKind::Captures, 300));
+    dbtest::makeSqliteFile(path, oldSchema(db::StoreKind::Captures) + manyOldPages(3000));
     const QList<QVariantList> before = rowsWithIds(path);
-    const QString schema = schemaText(path);
 
-    // Stopped after the first slice of rows: the store opens as it was, and the log says why.
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^The store %1 was not brought up to date: "
-                                                                         "Building the search index was stopped\\.$")
-                                                              .arg(QRegularExpression::escape(path))));
-    qint64 seenTotal = 0;
-    int calls = 0;
-    db::Database database;
-    QVERIFY(db::openStore(database, path, [&](qint64 done, qint64 total) {
-        seenTotal = total;
-        return ++calls < 2 && done < total;
-    }));
-    QCOMPARE(seenTotal, qint64(300));
-    QCOMPARE(calls, 2);
-    QVERIFY(!db::hasSearchIndex(database, db::StoreKind::Captures));
-    database.close();
-    QCOMPARE(schemaText(path), schema);
+    // Another copy of the program opens the store and is killed while the
+    // index of the whole store is being built.
+    dbtest::Child opener;
+    opener.start("opener", path);
+    QVERIFY(opener.linesUntil([](const QStringList &l) { return !l.isEmpty(); }).contains(QLatin1String("opened")));
+    db::Database watcher;
+    QVERIFY(watcher.open(path));
+    QVERIFY(QTest::qWaitFor([&] { return !builtUpTo(watcher).isNull(); }, 30000));
+    opener.process.kill();
+    QVERIFY(opener.process.waitForFinished(30000));
+    const QVariant stoppedAt = builtUpTo(watcher);
+    watcher.close();
+    QVERIFY2(stoppedAt.toLongLong() < db::kSearchIndexComplete, "the build was over before the kill");
+
+    QCOMPARE(dbtest::integrityCheck(path), QStringLiteral("ok"));
     QCOMPARE(rowsWithIds(path), before);
-    QVERIFY(!QFile::exists(path + QStringLiteral("-journal")));
-    // Searched without the index meanwhile (this search's open builds it).
-    const db::Result<QStringList> found = db::searchTexts(path, QStringLiteral("PAGE 30 STRASSE"));
-    QVERIFY(found.ok());
-    QVERIFY(found->isEmpty()); // ß is not ss
-    const db::Result<QStringList> exact = db::searchTexts(path, QStringLiteral("PAGE 300 STRA\u1E9EE"));
-    QVERIFY(exact.ok());
-    QCOMPARE(*exact, QStringList{QStringLiteral("https://o.example/300")}); // row 100, row id 300
+    // The next open finishes the build.
+    dbtest::trustIndex(path);
+    db::Database database;
     QVERIFY(database.open(path));
-    QVERIFY(db::hasSearchIndex(database, db::StoreKind::Captures));
+    QCOMPARE(db::checkSearchIndex(database, db::StoreKind::Captures).health, db::SearchIndexHealth::Sound);
+    database.close();
+    for (const QString &word : {QStringLiteral("lorem 5 ipsum"), QStringLiteral("page 2999 "), QStringLiteral("absent")})
+        QCOMPARE(sortedSearch(db::StoreKind::Captures, path, word), likeUrls(path, db::StoreKind::Captures, word));
+}
+
+void StoreUpgradeTest::indexBuildLeavesTheCallerFree()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("webcapt.mdb"));
+    dbtest::makeSqliteFile(path, oldSchema(db::StoreKind::Captures) + manyOldPages(3000));
+    const QString word = QStringLiteral("LOREM 5 IPSUM");
+    const QStringList expected = likeUrls(path, db::StoreKind::Captures, word);
+    QVERIFY(expected.size() > 10);
+
+    // The open returns with the build under way. Once it has done a step,
+    // another connection takes the write lock, so that the build is held
+    // halfway while this thread goes on.
+    db::Database opened;
+    QVERIFY(db::openStore(opened, path));
+    db::Database holder;
+    QVERIFY(holder.open(path));
+    QVERIFY(QTest::qWaitFor([&] { return !builtUpTo(holder).isNull(); }, 30000));
+    QVERIFY(holder.execute(QStringLiteral("BEGIN IMMEDIATE")));
+    const QVariant halfway = builtUpTo(holder);
+    QVERIFY2(halfway.toLongLong() < db::kSearchIndexComplete, "the build was over before it could be held");
+
+    bool fired = false;
+    db::SearchIndexState state = db::SearchIndexState::Unknown;
+    QStringList during;
+    QTimer::singleShot(0, [&] {
+        fired = true;
+        state = db::searchIndexState(path);
+        during = sortedSearch(db::StoreKind::Captures, path, word);
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(fired, 10000);
+    QCOMPARE(state, db::SearchIndexState::Mending);
+    QCOMPARE(during, expected); // by scan
+
+    holder.rollBack();
+    dbtest::trustIndex(path);
+    QCOMPARE(sortedSearch(db::StoreKind::Captures, path, word), expected); // through the index
+}
+
+void StoreUpgradeTest::damagedIndexSearchedAsTheScan_data()
+{
+    // Each made with the stock sqlite3 shell on a store of 60 rows, every
+    // one of which holds the word searched for, its index in one segment of
+    // a few blocks as a build of the whole store leaves it. {add100} adds
+    // 100 such rows, {insertTrigger} is the insert trigger as the store has it.
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("a trigger dropped, 100 rows added, the trigger made again")
+        << "DROP TRIGGER tURL_search_insert;\n{add100}\n{insertTrigger};\n";
+    QTest::newRow("'delete-all' on the index") << "INSERT INTO tURL_search (tURL_search) VALUES ('delete-all');\n";
+    QTest::newRow("tURL_search_idx emptied") << "DELETE FROM tURL_search_idx;\n";
+    // Neither the segment's first block nor its last.
+    QTest::newRow("one block zeroed, the one holding the word")
+        << "UPDATE tURL_search_data SET block = zeroblob(length(block)) WHERE id = "
+           "(SELECT (segid << 37) + (pgno >> 1) FROM tURL_search_idx WHERE term <= CAST('0mar' AS BLOB) "
+           "ORDER BY term DESC LIMIT 1);\n";
+    QTest::newRow("FTS5's structure record deleted") << "DELETE FROM tURL_search_data WHERE id = 10;\n";
+    QTest::newRow("FTS5's config record deleted") << "DELETE FROM tURL_search_config;\n";
+    QTest::newRow("FTS5's averages record deleted") << "DELETE FROM tURL_search_data WHERE id = 1;\n";
+    QTest::newRow("one of FTS5's tables dropped") << "DROP TABLE tURL_search_docsize;\n";
+}
+
+// After each damage the program's results are those of SQLite's own LIKE
+// over the table: at once (searched by scan while the index is rebuilt) and
+// once the index is trusted again. Meanwhile both the program and the shell
+// can write to the store.
+void StoreUpgradeTest::damagedIndexSearchedAsTheScan()
+{
+    QFETCH(QString, damage);
+    const QString word = QStringLiteral("market");
+    for (db::StoreKind kind : {db::StoreKind::Bookmarks, db::StoreKind::Captures}) {
+        const bool pages = kind == db::StoreKind::Captures;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(db::storeFileName(kind));
+        QList<dbtest::Row> rows;
+        for (int i = 1; i <= 60; ++i) {
+            // Distinct words, so that the index spreads over several blocks.
+            const QString text =
+                QStringLiteral("Market page %1 %2").arg(i).arg(QString::number(qint64(i) * 2654435761LL, 36).repeated(6));
+            const QString url = QStringLiteral("https://m.example/%1").arg(i);
+            rows.append(pages ? dbtest::Row{QStringLiteral("t"), url, text} : dbtest::Row{text, url, {}});
+        }
+        dbtest::makeStore(path, kind, rows);
+        const QString column = db::searchedColumn(kind);
+        const QString add100 =
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) "
+                           "INSERT INTO tURL (Title, URL%1) SELECT %2, 'https://added.example/' || i%3 FROM n;")
+                .arg(pages ? QStringLiteral(", Text") : QString(), pages ? QStringLiteral("'t'") : QStringLiteral("'Market added ' || i"),
+                     pages ? QStringLiteral(", 'Market added ' || i") : QString());
+        const QString insertTrigger = shell(path, QStringLiteral("SELECT sql FROM sqlite_schema WHERE name = 'tURL_search_insert';\n")).out;
+        QString script = QStringLiteral("INSERT INTO tURL_search (tURL_search) VALUES ('optimize');\n") + damage;
+        script.replace(QLatin1String("{add100}"), add100).replace(QLatin1String("{insertTrigger}"), insertTrigger);
+        const ShellResult damaged = shell(path, script);
+        QVERIFY2(damaged.exitCode == 0, qPrintable(damaged.err));
+        QCOMPARE(shell(path, QStringLiteral("PRAGMA integrity_check;\n")).out, QStringLiteral("ok"));
+
+        const QStringList like = likeUrls(path, kind, word);
+        QVERIFY(like.size() >= 60);
+        QCOMPARE(sortedSearch(kind, path, word), like);
+
+        const db::Status added = pages ? db::addCapture(path, QStringLiteral("t"), QStringLiteral("https://program.example/"),
+                                                        QStringLiteral("Market by the program"))
+                                       : db::addBookmark(path, QStringLiteral("Market by the program"),
+                                                         QStringLiteral("https://program.example/"));
+        QVERIFY2(added.ok(), qPrintable(added.message()));
+        const ShellResult byShell = shell(path, QStringLiteral("INSERT INTO tURL (Title, URL%1) VALUES (%2, 'https://shell.example/'%3);\n")
+                                                    .arg(pages ? QStringLiteral(", Text") : QString(),
+                                                         pages ? QStringLiteral("'t'") : QStringLiteral("'Market by the shell'"),
+                                                         pages ? QStringLiteral(", 'Market by the shell'") : QString()));
+        QVERIFY2(byShell.exitCode == 0, qPrintable(byShell.err));
+        const QStringList likeAfterAdds = likeUrls(path, kind, word);
+        QCOMPARE(likeAfterAdds.size(), like.size() + 2);
+        QCOMPARE(sortedSearch(kind, path, word), likeAfterAdds);
+
+        dbtest::trustIndex(path);
+        db::Database database;
+        QVERIFY(database.open(path));
+        QCOMPARE(db::checkSearchIndex(database, kind).health, db::SearchIndexHealth::Sound);
+        database.close();
+        QCOMPARE(sortedSearch(kind, path, word), likeAfterAdds);
+        QCOMPARE(shell(path, QStringLiteral("INSERT INTO tURL_search (tURL_search) VALUES ('integrity-check');\n")).exitCode, 0);
+    }
 }
 
 void StoreUpgradeTest::indexAgreesWithScan_data()
@@ -349,6 +518,7 @@ void StoreUpgradeTest::indexAgreesWithScan()
                                                          : dbtest::Row{QStringLiteral("t"), url, text});
         }
         dbtest::makeStore(path, kind, rows);
+        dbtest::trustIndex(path);
         QStringList expected;
         for (int i = 0; i < texts.size(); ++i) {
             if (!texts.at(i).isNull() && db::likeMatches(db::searchPattern(search), texts.at(i)))
