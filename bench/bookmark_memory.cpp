@@ -6,7 +6,8 @@
 //   bookmark_memory html|json FILE
 //
 // Prints one line: the process's peak resident size before the import began
-// (its base) and at the end, in KiB, then the bookmarks read and added.
+// (its base), once the file was read, and at the end, in KiB, then the
+// bookmarks read and added.
 #include "db/bookmark_import.h"
 #include "db/store_schema.h"
 
@@ -51,10 +52,11 @@ int main(int argc, char **argv)
     const db::Result<db::BookmarkList> read = db::readBookmarkSource(source);
     if (!read)
         return fail(read.message());
+    const long afterReading = peakKib();
     const db::Result<db::ImportCounts> counts = db::importBookmarks(store, *read);
     if (!counts)
         return fail(counts.message());
-    std::printf("base_kib=%ld peak_kib=%ld read=%lld added=%d\n", base, peakKib(), qlonglong(read->size()),
-                counts->added);
+    std::printf("base_kib=%ld reading_kib=%ld peak_kib=%ld read=%lld added=%d\n", base, afterReading, peakKib(),
+                qlonglong(read->size()), counts->added);
     return 0;
 }

@@ -12,7 +12,8 @@ the hostile file of 1,000,000 nested folders around 100 bookmarks.
 
 Each file is imported by build/bench/bookmark_memory in a process of its own,
 which reports its peak resident size before the import (its base) and at the
-end. Printed per file: its size, the base, the peak, and (peak - base) / size.
+end. Printed per file: its size, the base, the peak once the file was read,
+the peak at the end, and (peak - base) / size.
 A process that grows past --limit-gb is stopped and shown as over the limit.
 With --keep, the files stay in DIR and are reused by the next run, so that
 two builds are measured on the same bytes. It reports; it judges nothing.
@@ -240,16 +241,18 @@ def main():
     os.makedirs(folder, exist_ok=True)
     files = make_files(folder, sizes)
     limit_kib = int(args.limit_gb * 1024 * 1024)
-    print(f"{'file':<48} {'size MB':>8} {'base MB':>8} {'peak MB':>8} {'(peak-base)/size':>17}  bookmarks")
+    print(f"{'file':<48} {'size MB':>8} {'base MB':>8} {'read MB':>8} {'peak MB':>8} {'(peak-base)/size':>17}"
+          "  bookmarks")
     for fmt, name, path in files:
         size = os.path.getsize(path)
         result, problem = run(program, fmt, path, limit_kib)
         if result is None:
-            print(f"{name:<48} {size / 1e6:>8.1f} {'':>8} {'':>8} {'':>17}  {problem}", flush=True)
+            print(f"{name:<48} {size / 1e6:>8.1f} {'':>8} {'':>8} {'':>8} {'':>17}  {problem}", flush=True)
             continue
         base = int(result["base_kib"]) * 1024
         peak = int(result["peak_kib"]) * 1024
-        print(f"{name:<48} {size / 1e6:>8.1f} {base / 1e6:>8.1f} {peak / 1e6:>8.1f} {(peak - base) / size:>17.2f}  "
+        reading = f"{int(result['reading_kib']) * 1024 / 1e6:>8.1f}" if "reading_kib" in result else f"{'':>8}"
+        print(f"{name:<48} {size / 1e6:>8.1f} {base / 1e6:>8.1f} {reading} {peak / 1e6:>8.1f} {(peak - base) / size:>17.2f}  "
               f"{result['read']} read, {result['added']} added", flush=True)
 
 
