@@ -115,9 +115,13 @@ BookmarkImportDialog::BookmarkImportDialog(FrameHost &frame, QString storePath, 
     setObjectName(QStringLiteral("BookmarkImport"));
     setWindowTitle(QStringLiteral("Import Bookmarks"));
     auto *layout = new QVBoxLayout(this);
-    auto *hint = new QLabel(QStringLiteral("Tick the bookmarks to bring into your bookmark database:"), this);
+    auto *hint = new QLabel(QStringLiteral("&Tick the bookmarks to bring into your bookmark database:"), this);
     hint->setBuddy(sources_);
     layout->addWidget(hint);
+    // A source that could not be read says why in full, on as many lines
+    // as that takes.
+    sources_->setWordWrap(true);
+    sources_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     layout->addWidget(sources_, 1);
     layout->addWidget(folderPrefix_);
     result_->setWordWrap(true);
