@@ -8,7 +8,8 @@ it and Chromium's JSON Bookmarks file, each of 10, 100 and 250 MB (or the
 sizes given), once flat (folders of 500 bookmarks under the browser's roots)
 and once deeply nested (chains of 400 folders, one bookmark in each), with
 titles and folder names of real words, many with letters beyond ASCII. Also
-the hostile file of 1,000,000 nested folders around 100 bookmarks.
+the hostile files of 1,000,000 nested folders around 100 bookmarks, in HTML
+and in JSON.
 
 Each file is imported by build/bench/bookmark_memory in a process of its own,
 which reports its peak resident size before the import (its base) and at the
@@ -176,6 +177,16 @@ def write_million_nested(out):
     out.write("</DL><p>\n" * 1000001)
 
 
+def write_million_nested_json(out):
+    out.write('{"roots": {"bookmark_bar": {"name": "Bookmarks bar", "type": "folder", "children": [')
+    for i in range(1000000):
+        out.write('{"children": [')
+        if i % 10000 == 0:
+            out.write(f'{{"name": "Tief {i}", "type": "url", "url": "https://deep.example/{i}"}}, ')
+    out.write('], "name": "f", "type": "folder"}' * 1000000)
+    out.write(']}}, "version": 1}\n')
+
+
 def make_files(folder, sizes):
     files = []
     for size in sizes:
@@ -194,6 +205,12 @@ def make_files(folder, sizes):
             write_million_nested(out)
         os.rename(path + ".part", path)
     files.append(("html", "HTML 1,000,000 nested folders, 100 bookmarks", path))
+    path = os.path.join(folder, "json-million-folders.json")
+    if not os.path.exists(path):
+        with open(path + ".part", "w", encoding="utf-8") as out:
+            write_million_nested_json(out)
+        os.rename(path + ".part", path)
+    files.append(("json", "JSON 1,000,000 nested folders, 100 bookmarks", path))
     return files
 
 
