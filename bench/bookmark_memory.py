@@ -168,49 +168,47 @@ def write_json(out, target, nested, rng):
               '   },\n   "version": 1\n}\n')
 
 
-def write_million_nested(out):
-    out.write("<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n")
+def write_million_nested(out, fmt):
+    """1,000,000 folders, each in the one before, a bookmark in every
+    ten-thousandth; JSON writes a folder's name after its children, as
+    Chromium does."""
+    if fmt == "html":
+        head, level, mark, tail = ("<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n", "<DT><H3>f</H3>\n<DL><p>\n",
+                                   '<DT><A HREF="https://deep.example/{0}">Tief {0}</A>\n', "</DL><p>\n")
+        end = "</DL><p>\n"
+    else:
+        head, level, tail = ('{"roots": {"bookmark_bar": {"name": "Bookmarks bar", "type": "folder", "children": [',
+                             '{"children": [', '], "name": "f", "type": "folder"}')
+        mark = '{{"name": "Tief {0}", "type": "url", "url": "https://deep.example/{0}"}}, '
+        end = ']}}, "version": 1}\n'
+    out.write(head)
     for i in range(1000000):
-        out.write("<DT><H3>f</H3>\n<DL><p>\n")
+        out.write(level)
         if i % 10000 == 0:
-            out.write(f'<DT><A HREF="https://deep.example/{i}">Tief {i}</A>\n')
-    out.write("</DL><p>\n" * 1000001)
-
-
-def write_million_nested_json(out):
-    out.write('{"roots": {"bookmark_bar": {"name": "Bookmarks bar", "type": "folder", "children": [')
-    for i in range(1000000):
-        out.write('{"children": [')
-        if i % 10000 == 0:
-            out.write(f'{{"name": "Tief {i}", "type": "url", "url": "https://deep.example/{i}"}}, ')
-    out.write('], "name": "f", "type": "folder"}' * 1000000)
-    out.write(']}}, "version": 1}\n')
+            out.write(mark.format(i))
+    out.write(tail * 1000000 + end)
 
 
 def make_files(folder, sizes):
+    def written(path, write):
+        if not os.path.exists(path):
+            with open(path + ".part", "w", encoding="utf-8") as out:
+                write(out)
+            os.rename(path + ".part", path)
+        return path
+
     files = []
     for size in sizes:
         for fmt in ("html", "json"):
             for shape in ("flat", "nested"):
-                path = os.path.join(folder, f"{fmt}-{shape}-{size}mb.{fmt}")
-                if not os.path.exists(path):
-                    rng = random.Random(size * 10 + (shape == "nested"))
-                    with open(path + ".part", "w", encoding="utf-8") as out:
-                        (write_html if fmt == "html" else write_json)(out, size * 1000000, shape == "nested", rng)
-                    os.rename(path + ".part", path)
+                rng = random.Random(size * 10 + (shape == "nested"))
+                write = write_html if fmt == "html" else write_json
+                path = written(os.path.join(folder, f"{fmt}-{shape}-{size}mb.{fmt}"),
+                               lambda out: write(out, size * 1000000, shape == "nested", rng))
                 files.append((fmt, f"{fmt.upper()} {shape} {size} MB", path))
-    path = os.path.join(folder, "html-million-folders.html")
-    if not os.path.exists(path):
-        with open(path + ".part", "w", encoding="utf-8") as out:
-            write_million_nested(out)
-        os.rename(path + ".part", path)
-    files.append(("html", "HTML 1,000,000 nested folders, 100 bookmarks", path))
-    path = os.path.join(folder, "json-million-folders.json")
-    if not os.path.exists(path):
-        with open(path + ".part", "w", encoding="utf-8") as out:
-            write_million_nested_json(out)
-        os.rename(path + ".part", path)
-    files.append(("json", "JSON 1,000,000 nested folders, 100 bookmarks", path))
+    for fmt in ("html", "json"):
+        path = written(os.path.join(folder, f"{fmt}-million-folders.{fmt}"), lambda out: write_million_nested(out, fmt))
+        files.append((fmt, f"{fmt.upper()} 1,000,000 nested folders, 100 bookmarks", path))
     return files
 
 

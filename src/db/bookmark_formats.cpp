@@ -69,21 +69,10 @@ qsizetype indexOfNoCase(QByteArrayView text, qsizetype from, QByteArrayView need
 
 void appendUtf8(QByteArray &out, char32_t code)
 {
-    if (code < 0x80) {
+    if (code < 0x80)
         out.append(char(code));
-    } else if (code < 0x800) {
-        out.append(char(0xC0 | (code >> 6)));
-        out.append(char(0x80 | (code & 0x3F)));
-    } else if (code < 0x10000) {
-        out.append(char(0xE0 | (code >> 12)));
-        out.append(char(0x80 | ((code >> 6) & 0x3F)));
-        out.append(char(0x80 | (code & 0x3F)));
-    } else {
-        out.append(char(0xF0 | (code >> 18)));
-        out.append(char(0x80 | ((code >> 12) & 0x3F)));
-        out.append(char(0x80 | ((code >> 6) & 0x3F)));
-        out.append(char(0x80 | (code & 0x3F)));
-    }
+    else
+        out.append(QString::fromUcs4(&code, 1).toUtf8());
 }
 
 class StopCheck {
@@ -244,14 +233,8 @@ private:
 
     Status member()
     {
-        if (text_[pos_] != '"')
-            return damaged("an unexpected character");
-        if (Status s = string(&key_); !s)
+        if (Status s = key(&key_); !s)
             return s;
-        skipSpace();
-        if (atEnd() || text_[pos_] != ':')
-            return damaged("a missing colon");
-        ++pos_;
         skipSpace();
         if (atEnd())
             return damaged("");
@@ -477,13 +460,13 @@ private:
         }
     }
 
-    // An object's key and colon, from pos_ at the key's quote.
-    Status key()
+    // An object's key (decoded into out, when given) and its colon.
+    Status key(QByteArray *out)
     {
         skipSpace();
         if (atEnd() || text_[pos_] != '"')
             return damaged("an unexpected character");
-        if (Status s = string(nullptr); !s)
+        if (Status s = string(out); !s)
             return s;
         skipSpace();
         if (atEnd() || text_[pos_] != ':')
@@ -513,7 +496,7 @@ private:
                 } else {
                     skipping_.push_back(c);
                     if (c == '{') {
-                        if (Status s = key(); !s)
+                        if (Status s = key(nullptr); !s)
                             return s;
                     }
                     valueDone = false;
@@ -539,7 +522,7 @@ private:
                     return damaged("an unexpected character");
                 ++pos_;
                 if (open == '{') {
-                    if (Status s = key(); !s)
+                    if (Status s = key(nullptr); !s)
                         return s;
                 }
                 valueDone = false;

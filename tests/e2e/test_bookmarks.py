@@ -97,6 +97,21 @@ def write_chromium_profile(home, server):
     return sorted(pages)
 
 
+def export_store(s):
+    """Database > Export Bookmarks... with a file name typed into the save
+    dialog; gives the file's text once it is there."""
+    target = os.path.join(s.home, "exported.html")
+    s.menu("alt+d", "x")
+    save = s.window("Save Download As", timeout=20)
+    s.display.activate(save)
+    s.display.key("ctrl+a")
+    s.display.type(target)
+    s.display.key("Return")
+    wait_until(lambda: os.path.exists(target), what="the exported file")
+    with open(target, encoding="utf-8") as f:
+        return f.read()
+
+
 class BookmarkTransfer(Journey):
     def test_import_a_firefox_profile_then_export(self):
         s = self.session()
@@ -120,17 +135,7 @@ class BookmarkTransfer(Journey):
         s.display.key("Escape")
         s.gone("Import Bookmarks")
 
-        # Export: the save dialog, a file name typed, Return.
-        target = os.path.join(s.home, "exported.html")
-        s.menu("alt+d", "x")  # Database > Export Bookmarks...
-        save = s.window("Save Download As", timeout=20)
-        s.display.activate(save)
-        s.display.key("ctrl+a")
-        s.display.type(target)
-        s.display.key("Return")
-        wait_until(lambda: os.path.exists(target), what="the exported file")
-        with open(target, encoding="utf-8") as f:
-            html = f.read()
+        html = export_store(s)
         self.assertTrue(html.startswith("<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"))
         self.assertIn('CONTENT="text/html; charset=UTF-8"', html)
         self.assertIn('<A HREF="%s">News &amp; &quot;Views&quot; &lt;daily&gt;</A>' % s.server.url("/news.html"), html)
@@ -160,16 +165,7 @@ class BookmarkTransfer(Journey):
         s.display.key("Escape")
         s.gone("Import Bookmarks")
 
-        target = os.path.join(s.home, "exported.html")
-        s.menu("alt+d", "x")  # Database > Export Bookmarks...
-        save = s.window("Save Download As", timeout=20)
-        s.display.activate(save)
-        s.display.key("ctrl+a")
-        s.display.type(target)
-        s.display.key("Return")
-        wait_until(lambda: os.path.exists(target), what="the exported file")
-        with open(target, encoding="utf-8") as f:
-            html = f.read()
+        html = export_store(s)
         # As Chromium's importer reads it too: no numeric references, the
         # tab and the blanks as they are.
         self.assertNotIn("&#", html)
