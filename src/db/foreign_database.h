@@ -35,11 +35,12 @@ inline constexpr const char *kStoppedByRequest = "the reading was cancelled";
 class ForeignDatabase {
 public:
     // How much a statement may do: this many steps of SQLite's virtual
-    // machine for each byte of the file, on top of a fixed allowance. A read
-    // of a few tables visits each row a handful of times; a few hundred
-    // steps a byte is far beyond that, and ends a statement made to loop in
-    // a fraction of a second on a small file.
-    static constexpr qint64 kStepsPerByte = 200;
+    // machine for each byte of the file, on top of a fixed allowance. Reading
+    // the bookmarks of a places.sqlite of 1,000,000 of them (190 MB) takes
+    // some 15,000,000 steps, well under one a byte; four a byte is far beyond
+    // that, and ends a statement made to loop in a fraction of a second on a
+    // small file, and within seconds on the largest.
+    static constexpr qint64 kStepsPerByte = 4;
     static constexpr qint64 kBaseSteps = 20'000'000;
 
     ForeignDatabase();
