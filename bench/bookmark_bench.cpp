@@ -54,7 +54,7 @@ struct Files {
             bookmarks.push_back({title(i), address(i)});
         QFile file(html);
         check(file.open(QIODevice::WriteOnly), "writing the HTML file");
-        file.write(db::bookmarkHtml(bookmarks).toUtf8());
+        file.write(db::bookmarkHtml(bookmarks));
         file.close();
 
         places = dir.filePath(QStringLiteral("places.sqlite"));
@@ -110,14 +110,15 @@ QString freshStore(QTemporaryDir &dir)
     return path;
 }
 
-void importFrom(benchmark::State &state, db::Result<db::BookmarkList> (*read)(const QString &), const QString &file)
+void importFrom(benchmark::State &state, db::Result<db::BookmarkList> (*read)(const QString &, const db::StopRequested &),
+                const QString &file)
 {
     QTemporaryDir dir;
     for (auto _ : state) {
         state.PauseTiming();
         const QString store = freshStore(dir);
         state.ResumeTiming();
-        const db::Result<db::BookmarkList> bookmarks = read(file);
+        const db::Result<db::BookmarkList> bookmarks = read(file, {});
         check(bookmarks.ok() && int(bookmarks->size()) == kBookmarks, "reading the bookmarks");
         const db::Result<db::ImportCounts> counts = db::importBookmarks(store, *bookmarks);
         check(counts.ok() && counts->added == kBookmarks, "importing");

@@ -3,21 +3,23 @@
 #include "shell/app_context.h"
 #include "shell/frame_host.h"
 #include "db/add_to_database.h"
-#include "store/bookmark_export.h"
 #include "store/db_logging.h"
 #include "platform/guarded.h"
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QLocale>
 #include <QProgressBar>
+#include <QSignalBlocker>
 #include <QPushButton>
 #include <QThread>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <limits>
 
 namespace db {
 
@@ -51,8 +53,50 @@ QString importSummary(const db::ImportCounts &counts)
         skipped << QStringLiteral("%1 too long for the store").arg(number(counts.tooLong));
     if (!skipped.isEmpty())
         text += QStringLiteral(" Skipped: %1.").arg(skipped.join(QStringLiteral(", ")));
+    if (counts.flattenedFolders == 1)
+        text += QStringLiteral(" 1 folder nested deeper than %1 levels was merged into the folder above it.")
+                    .arg(db::kMaxFolderDepth);
+    else if (counts.flattenedFolders > 1)
+        text += QStringLiteral(" %1 folders nested deeper than %2 levels were merged into the folders above them.")
+                    .arg(QLocale::system().toString(qlonglong(counts.flattenedFolders)))
+                    .arg(db::kMaxFolderDepth);
     return text;
 }
+
+// --- Jobs on worker threads -------------------------------------------------
+
+WorkerJobs::~WorkerJobs()
+{
+    waitForAll();
+}
+
+void WorkerJobs::start(std::function<void()> work, std::function<void()> done)
+{
+    // Reading and writing allocate as much as the files hold, and nothing
+    // may leave the worker's thread function.
+    QThread *thread =
+        QThread::create([work = std::move(work)] { guarded(lcDb, "reading or writing bookmarks", work); });
+    threads_.push_back(thread);
+    QObject::connect(thread, &QThread::finished, owner_, [this, thread, done = std::move(done)] {
+        threads_.erase(std::find(threads_.begin(), threads_.end(), thread));
+        thread->deleteLater();
+        done();
+        if (threads_.empty() && idle)
+            idle();
+    });
+    thread->start();
+}
+
+void WorkerJobs::waitForAll()
+{
+    for (QThread *thread : threads_) {
+        thread->wait();
+        delete thread;
+    }
+    threads_.clear();
+}
+
+// --- Import -----------------------------------------------------------------
 
 BookmarkImportDialog::BookmarkImportDialog(FrameHost &frame, QString storePath, QString home)
     : QDialog(frame.frameWindow()),
@@ -64,14 +108,20 @@ BookmarkImportDialog::BookmarkImportDialog(FrameHost &frame, QString storePath, 
       import_(new QPushButton(QStringLiteral("&Import"), this)),
       close_(new QPushButton(QStringLiteral("&Close"), this)),
       result_(new QLabel(this)),
-      progress_(new QProgressBar(this))
+      progress_(new QProgressBar(this)),
+      stopReading_(std::make_shared<std::atomic<bool>>(false)),
+      jobs_(this)
 {
     setObjectName(QStringLiteral("BookmarkImport"));
     setWindowTitle(QStringLiteral("Import Bookmarks"));
     auto *layout = new QVBoxLayout(this);
-    auto *hint = new QLabel(QStringLiteral("Tick the bookmarks to bring into your bookmark database:"), this);
+    auto *hint = new QLabel(QStringLiteral("&Tick the bookmarks to bring into your bookmark database:"), this);
     hint->setBuddy(sources_);
     layout->addWidget(hint);
+    // A source that could not be read says why in full, on as many lines
+    // as that takes.
+    sources_->setWordWrap(true);
+    sources_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     layout->addWidget(sources_, 1);
     layout->addWidget(folderPrefix_);
     result_->setWordWrap(true);
@@ -89,85 +139,89 @@ BookmarkImportDialog::BookmarkImportDialog(FrameHost &frame, QString storePath, 
 
     import_->setDefault(true);
     connect(addFile_, &QPushButton::clicked, this, &BookmarkImportDialog::addFile);
-    // Gathering the ticked sources copies as many bookmarks as their files hold.
-    connect(import_, &QPushButton::clicked, this,
-            [this] { guarded(lcDb, "gathering the bookmarks to import", [this] { startImport(); }); });
+    connect(import_, &QPushButton::clicked, this, &BookmarkImportDialog::startImport);
     connect(close_, &QPushButton::clicked, this, &BookmarkImportDialog::reject);
     connect(sources_, &QListWidget::itemChanged, this, [this] { updateButtons(); });
+    jobs_.idle = [this] {
+        emit workFinished();
+        if (closeWhenDone_)
+            QDialog::reject();
+    };
 
     result_->setText(QStringLiteral("Looking for the bookmarks of the browsers on this computer..."));
-    auto found = std::make_shared<std::vector<std::shared_ptr<Source>>>();
-    runOnWorker(
-        [found, home] {
-            for (const db::BookmarkSource &source : db::findBookmarkSources(home)) {
-                auto entry = std::make_shared<Source>();
-                entry->source = source;
-                entry->bookmarks = db::readBookmarkSource(source);
-                found->push_back(entry);
-            }
-        },
-        [this, found] {
-            for (const std::shared_ptr<Source> &entry : *found) {
-                entries_.push_back(entry);
-                addSourceItem(*entry);
-            }
-            result_->setText(entries_.empty()
-                                 ? QStringLiteral("No browser's bookmarks were found on this computer. "
-                                                  "Add a bookmark file that a browser exported.")
-                                 : QString());
-        });
+    auto found = std::make_shared<std::vector<db::BookmarkSource>>();
+    jobs_.start([found, home] { *found = db::findBookmarkSources(home); }, [this, found] { listSources(*found); });
+    updateButtons();
     sources_->setFocus();
 }
 
 BookmarkImportDialog::~BookmarkImportDialog()
 {
-    if (worker_) {
-        cancel_ = true;
-        worker_->wait();
-        delete worker_;
+    stopReading_->store(true);
+    cancelImport_ = true;
+    jobs_.waitForAll();
+}
+
+void BookmarkImportDialog::read(const db::BookmarkSource &source, std::function<void(Outcome)> done)
+{
+    auto outcome = std::make_shared<std::optional<db::Result<db::BookmarkList>>>();
+    const std::shared_ptr<std::atomic<bool>> stop = stopReading_;
+    jobs_.start([outcome, source, stop] { outcome->emplace(db::readBookmarkSource(source, [stop] { return stop->load(); })); },
+                [outcome, done = std::move(done)] { done(outcome); });
+}
+
+void BookmarkImportDialog::listSources(const std::vector<db::BookmarkSource> &found)
+{
+    result_->setText(found.empty() ? QStringLiteral("No browser's bookmarks were found on this computer. "
+                                                    "Add a bookmark file that a browser exported.")
+                                   : QString());
+    // Every source listed at once, and each read by itself.
+    for (const db::BookmarkSource &source : found) {
+        const int row = int(entries_.size());
+        entries_.push_back(Source{source, true, nullptr, QString()});
+        new QListWidgetItem(sources_);
+        showSource(row);
+        read(source, [this, row](const Outcome &outcome) {
+            Source &entry = entries_[std::size_t(row)];
+            entry.reading = false;
+            if (*outcome && **outcome)
+                entry.bookmarks = std::make_shared<const db::BookmarkList>(std::move((*outcome)->value()));
+            else
+                entry.problem = *outcome ? (*outcome)->message()
+                                         : QStringLiteral("The bookmarks in '%1' could not be read.")
+                                               .arg(QDir::toNativeSeparators(entry.source.path));
+            showSource(row);
+        });
     }
+    if (!sources_->currentItem() && sources_->count() > 0)
+        sources_->setCurrentRow(0);
 }
 
-void BookmarkImportDialog::runOnWorker(std::function<void()> work, std::function<void()> done)
+void BookmarkImportDialog::showSource(int row)
 {
-    cancel_ = false;
-    // Reading and importing allocate as much as the bookmark files hold, and
-    // nothing may leave the worker's thread function.
-    QThread *thread =
-        QThread::create([work = std::move(work)] { guarded(lcDb, "reading or importing bookmarks", work); });
-    worker_ = thread;
-    connect(thread, &QThread::finished, this, [this, thread, done = std::move(done)] {
-        worker_ = nullptr;
-        thread->deleteLater();
-        done();
-        updateButtons();
-        emit workFinished();
-        if (closeWhenDone_)
-            QDialog::reject();
-    });
-    updateButtons();
-    thread->start();
-}
-
-void BookmarkImportDialog::addSourceItem(const Source &entry)
-{
-    auto *item = new QListWidgetItem(sources_);
+    const Source &entry = entries_[std::size_t(row)];
+    QListWidgetItem *item = sources_->item(row);
+    const QSignalBlocker quiet(sources_);
     if (entry.bookmarks) {
-        const int count = int(entry.bookmarks->size());
+        const qsizetype count = entry.bookmarks->size();
         item->setText(QStringLiteral("%1: %2").arg(entry.source.label(),
                                                    count == 1 ? QStringLiteral("1 bookmark")
-                                                              : QStringLiteral("%1 bookmarks").arg(number(count))));
+                                                              : QStringLiteral("%1 bookmarks")
+                                                                    .arg(QLocale::system().toString(qlonglong(count)))));
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
         item->setToolTip(QDir::toNativeSeparators(entry.source.path));
+    } else if (entry.reading) {
+        item->setText(QStringLiteral("%1: reading...").arg(entry.source.label()));
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        item->setToolTip(QDir::toNativeSeparators(entry.source.path));
     } else {
         // Listed, so the user learns why a browser's bookmarks are missing.
-        item->setText(QStringLiteral("%1: %2").arg(entry.source.label(), entry.bookmarks.message()));
+        item->setText(QStringLiteral("%1: %2").arg(entry.source.label(), entry.problem));
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        item->setToolTip(entry.bookmarks.message());
+        item->setToolTip(entry.problem);
     }
-    if (!sources_->currentItem())
-        sources_->setCurrentItem(item);
+    updateButtons();
 }
 
 void BookmarkImportDialog::addFile()
@@ -175,46 +229,55 @@ void BookmarkImportDialog::addFile()
     const std::optional<QString> chosen = frame_.context().services().files->openFile(this, QDir::homePath());
     if (!chosen)
         return;
-    auto entry = std::make_shared<Source>();
-    entry->source = db::BookmarkSource{db::BookmarkFormat::Html, QString(), QString(), *chosen};
+    const db::BookmarkSource source{db::BookmarkFormat::Html, QString(), QString(), *chosen};
     result_->setText(QStringLiteral("Reading '%1'...").arg(QDir::toNativeSeparators(*chosen)));
-    runOnWorker([entry] { entry->bookmarks = db::readBookmarkSource(entry->source); },
-                [this, entry] {
-                    if (!entry->bookmarks) {
-                        result_->setText(entry->bookmarks.message());
-                        tell(frame_, this, entry->bookmarks.message(), platform::MessageIcon::Exclamation);
-                        return;
-                    }
-                    result_->clear();
-                    entries_.push_back(entry);
-                    addSourceItem(*entry);
-                    QListWidgetItem *item = sources_->item(sources_->count() - 1);
-                    item->setCheckState(Qt::Checked);
-                    sources_->setCurrentItem(item);
-                });
+    addingFile_ = true;
+    updateButtons();
+    read(source, [this, source](const Outcome &outcome) {
+        addingFile_ = false;
+        if (!*outcome || !**outcome) {
+            const QString why = *outcome ? (*outcome)->message()
+                                         : QStringLiteral("The bookmarks in '%1' could not be read.")
+                                               .arg(QDir::toNativeSeparators(source.path));
+            result_->setText(why);
+            if (!stopReading_->load())
+                tell(frame_, this, why, platform::MessageIcon::Exclamation);
+            updateButtons();
+            return;
+        }
+        result_->clear();
+        const int row = int(entries_.size());
+        entries_.push_back(Source{source, false,
+                                  std::make_shared<const db::BookmarkList>(std::move((*outcome)->value())), QString()});
+        new QListWidgetItem(sources_);
+        showSource(row);
+        sources_->item(row)->setCheckState(Qt::Checked);
+        sources_->setCurrentRow(row);
+    });
 }
 
 void BookmarkImportDialog::startImport()
 {
-    auto chosen = std::make_shared<db::BookmarkList>();
+    std::vector<std::shared_ptr<const db::BookmarkList>> chosen;
     for (int i = 0; i < sources_->count(); ++i) {
-        if (sources_->item(i)->checkState() != Qt::Checked)
-            continue;
-        const db::BookmarkList &list = *entries_[std::size_t(i)]->bookmarks;
-        chosen->insert(chosen->end(), list.begin(), list.end());
+        if (sources_->item(i)->checkState() == Qt::Checked && entries_[std::size_t(i)].bookmarks)
+            chosen.push_back(entries_[std::size_t(i)].bookmarks);
     }
-    if (chosen->empty() && sources_->count() > 0 && sources_->currentItem()
-        && (sources_->currentItem()->flags() & Qt::ItemIsUserCheckable)) {
+    if (chosen.empty() && sources_->currentItem() && (sources_->currentItem()->flags() & Qt::ItemIsUserCheckable)) {
         // Nothing ticked: the highlighted source is the one meant.
         sources_->currentItem()->setCheckState(Qt::Checked);
         return startImport();
     }
-    if (chosen->empty()) {
+    if (chosen.empty()) {
         result_->setText(QStringLiteral("Tick at least one source of bookmarks to import."));
         return;
     }
+    qsizetype total = 0;
+    for (const auto &list : chosen)
+        total += list->size();
     importing_ = true;
-    progress_->setRange(0, int(chosen->size()));
+    cancelImport_ = false;
+    progress_->setRange(0, int(std::min<qsizetype>(total, std::numeric_limits<int>::max())));
     progress_->setValue(0);
     progress_->setVisible(true);
     result_->setText(QStringLiteral("Importing..."));
@@ -222,12 +285,21 @@ void BookmarkImportDialog::startImport()
     options.folderPrefix = folderPrefix_->isChecked();
     options.progress = [this](int done, int total) {
         QMetaObject::invokeMethod(this, [this, done, total] { reportProgress(done, total); }, Qt::QueuedConnection);
-        return !cancel_.load();
+        return !cancelImport_.load();
     };
     auto outcome = std::make_shared<db::Result<db::ImportCounts>>(db::Status::failure(QString()));
     const QString store = storePath_;
-    runOnWorker([chosen, options, outcome, store] { *outcome = db::importBookmarks(store, *chosen, options); },
-                [this, outcome] { finishImport(*outcome); });
+    // The lists are shared, not copied: the worker reads the ones the
+    // dialog keeps.
+    jobs_.start(
+        [chosen, options, outcome, store] {
+            std::vector<const db::BookmarkList *> lists;
+            for (const auto &list : chosen)
+                lists.push_back(list.get());
+            *outcome = db::importBookmarks(store, lists, options);
+        },
+        [this, outcome] { finishImport(*outcome); });
+    updateButtons();
 }
 
 void BookmarkImportDialog::reportProgress(int done, int total)
@@ -242,6 +314,7 @@ void BookmarkImportDialog::finishImport(const db::Result<db::ImportCounts> &outc
 {
     importing_ = false;
     progress_->setVisible(false);
+    updateButtons();
     if (outcome) {
         const QString summary = importSummary(*outcome);
         result_->setText(summary);
@@ -260,27 +333,30 @@ void BookmarkImportDialog::finishImport(const db::Result<db::ImportCounts> &outc
 
 void BookmarkImportDialog::updateButtons()
 {
-    const bool busy = isBusy();
     bool anyReadable = false;
     for (int i = 0; i < sources_->count(); ++i)
         anyReadable = anyReadable || (sources_->item(i)->flags() & Qt::ItemIsUserCheckable);
-    import_->setEnabled(!busy && anyReadable);
-    addFile_->setEnabled(!busy);
-    sources_->setEnabled(!busy);
-    folderPrefix_->setEnabled(!busy);
+    import_->setEnabled(!importing_ && anyReadable);
+    addFile_->setEnabled(!importing_ && !addingFile_);
+    sources_->setEnabled(!importing_);
+    folderPrefix_->setEnabled(!importing_);
     close_->setText(importing_ ? QStringLiteral("&Cancel") : QStringLiteral("&Close"));
 }
 
 void BookmarkImportDialog::reject()
 {
-    // The worker is never left running: a close asked for during an import
-    // cancels it and closes once the store is as it was.
-    if (isBusy()) {
-        cancel_ = true;
-        if (!importing_ || sender() != close_)
-            closeWhenDone_ = true;
+    // Readings stop within milliseconds and the dialog goes at once. An
+    // import asked to stop is never left running: Cancel stops it, and a
+    // close asked for meanwhile comes once the store is as it was.
+    if (importing_) {
+        cancelImport_ = true;
+        if (sender() == close_)
+            return;
+        closeWhenDone_ = true;
+        stopReading_->store(true);
         return;
     }
+    stopReading_->store(true);
     QDialog::reject();
 }
 
@@ -296,6 +372,72 @@ void importBookmarks_Click(FrameHost &frame)
     dialog.exec();
 }
 
+// --- Export -----------------------------------------------------------------
+
+BookmarkExportDialog::BookmarkExportDialog(FrameHost &frame, QString storePath, QString target)
+    : QDialog(frame.frameWindow()),
+      frame_(frame),
+      storePath_(std::move(storePath)),
+      target_(std::move(target)),
+      label_(new QLabel(this)),
+      progress_(new QProgressBar(this)),
+      cancel_(new QPushButton(QStringLiteral("&Cancel"), this)),
+      outcome_(std::make_shared<db::Result<int>>(db::Status::failure(QString()))),
+      jobs_(this)
+{
+    setObjectName(QStringLiteral("BookmarkExport"));
+    setWindowTitle(QStringLiteral("Export Bookmarks"));
+    auto *layout = new QVBoxLayout(this);
+    label_->setText(QStringLiteral("Writing the bookmarks to '%1'...").arg(QDir::toNativeSeparators(target_)));
+    label_->setWordWrap(true);
+    layout->addWidget(label_);
+    progress_->setRange(0, 0);
+    layout->addWidget(progress_);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cancel_);
+    layout->addLayout(buttons);
+    resize(420, 120);
+    connect(cancel_, &QPushButton::clicked, this, &BookmarkExportDialog::reject);
+    jobs_.idle = [this] { accept(); };
+}
+
+BookmarkExportDialog::~BookmarkExportDialog()
+{
+    cancelRequested_ = true;
+    jobs_.waitForAll();
+}
+
+int BookmarkExportDialog::exec()
+{
+    db::ExportOptions options;
+    options.progress = [this](int done, int total) {
+        QMetaObject::invokeMethod(this, [this, done, total] { reportProgress(done, total); }, Qt::QueuedConnection);
+        return !cancelRequested_.load();
+    };
+    const std::shared_ptr<db::Result<int>> outcome = outcome_;
+    const QString store = storePath_;
+    const QString target = target_;
+    jobs_.start([outcome, store, target, options] { *outcome = db::exportBookmarks(store, target, options); },
+                [] {});
+    return QDialog::exec();
+}
+
+void BookmarkExportDialog::reportProgress(int done, int total)
+{
+    progress_->setRange(0, total);
+    progress_->setValue(done);
+    frame_.setStatusText(QStringLiteral("Exporting bookmarks: %1 of %2...").arg(number(done), number(total)));
+}
+
+void BookmarkExportDialog::reject()
+{
+    cancelRequested_ = true;
+    cancel_->setEnabled(false);
+    if (!jobs_.running())
+        QDialog::reject();
+}
+
 void exportBookmarks_Click(FrameHost &frame)
 {
     const db::Result<QString> store = pageStorePath(frame.context(), db::StoreKind::Bookmarks);
@@ -308,21 +450,20 @@ void exportBookmarks_Click(FrameHost &frame)
         frame.frameWindow(), QDir(QDir::homePath()).filePath(QStringLiteral("bookmarks.html")));
     if (!target)
         return;
-    platform::BusyPointer *busy = frame.context().services().busy.get();
-    if (busy)
-        busy->setBusy(true);
-    const db::Result<int> written = db::exportBookmarks(*store, *target);
-    if (busy)
-        busy->setBusy(false);
+    BookmarkExportDialog dialog(frame, *store, *target);
+    dialog.exec();
+    const db::Result<int> &written = dialog.outcome();
     if (!written) {
-        tell(frame, frame.frameWindow(), written.message(), platform::MessageIcon::Exclamation);
+        frame.setStatusText(written.message());
+        if (written.message() != QLatin1String(db::kExportCancelled))
+            tell(frame, frame.frameWindow(), written.message(), platform::MessageIcon::Exclamation);
         return;
     }
     const QString shown = QDir::toNativeSeparators(*target);
-    tell(frame, frame.frameWindow(),
-         *written == 1 ? QStringLiteral("1 bookmark was exported to '%1'.").arg(shown)
-                       : QStringLiteral("%1 bookmarks were exported to '%2'.").arg(number(*written), shown),
-         platform::MessageIcon::None);
+    const QString done = *written == 1 ? QStringLiteral("1 bookmark was exported to '%1'.").arg(shown)
+                                       : QStringLiteral("%1 bookmarks were exported to '%2'.").arg(number(*written), shown);
+    frame.setStatusText(done);
+    tell(frame, frame.frameWindow(), done, platform::MessageIcon::None);
 }
 
 } // namespace db

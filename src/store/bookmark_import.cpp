@@ -1,20 +1,21 @@
 #include "store/bookmark_import.h"
 
+#include "store/bookmark_formats.h"
 #include "store/database.h"
+#include "store/db_logging.h"
 #include "store/store_schema.h"
+#include "platform/bounded_file.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
-#include <QTemporaryDir>
 
+#include <limits>
 #include <optional>
 
 #include <sqlite3.h>
@@ -46,452 +47,298 @@ Status probeFile(const QString &path)
     return Status::success();
 }
 
+// A bookmark list addresses its text with 32-bit numbers, and no browser
+// writes a bookmark file anywhere near this size.
+constexpr qint64 kMaxBookmarkFileBytes = std::numeric_limits<std::int32_t>::max();
+
 // The whole file, or why not.
 Result<QByteArray> fileContents(const QString &path)
 {
     if (Status s = probeFile(path); !s)
         return s;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return unreadable(path, file.errorString());
-    return file.readAll();
+    platform::FileContents file = platform::readRegularFile(path, kMaxBookmarkFileBytes);
+    if (!file.problem)
+        return std::move(file.bytes);
+    switch (*file.problem) {
+    case platform::FileProblem::Missing:
+        return unreadable(path, QStringLiteral("the file does not exist"));
+    case platform::FileProblem::NotRegular:
+        return unreadable(path, QStringLiteral("it is not a regular file"));
+    case platform::FileProblem::TooLarge:
+        return unreadable(path, QStringLiteral("the file is larger than 2 GB"));
+    case platform::FileProblem::Changed:
+        return unreadable(path, QStringLiteral("the file changed while it was read"));
+    case platform::FileProblem::Unreadable:
+        break;
+    }
+    return unreadable(path, QStringLiteral("the file may not be read"));
 }
+
+} // namespace
 
 // --- Firefox: places.sqlite -------------------------------------------------
 
-// A private copy of the browser's database: the running browser keeps it
-// locked (and its newest changes in the -wal file beside it), and ours is the
-// only connection that ever opens the copy.
-class PlacesCopy {
-public:
-    ~PlacesCopy()
-    {
-        if (handle)
-            sqlite3_close(handle);
-    }
+namespace {
 
-    Status open(const QString &path)
-    {
-        if (!dir.isValid())
-            return unreadable(path, QStringLiteral("no temporary folder for a copy could be made"));
-        const QString copy = dir.filePath(QStringLiteral("places.sqlite"));
-        if (!QFile::copy(path, copy))
-            return unreadable(path, QStringLiteral("the file could not be copied"));
-        QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        const QString wal = path + QStringLiteral("-wal");
-        if (QFileInfo(wal).isFile()) {
-            QFile::copy(wal, copy + QStringLiteral("-wal"));
-            QFile::setPermissions(copy + QStringLiteral("-wal"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        }
-        const int rc = sqlite3_open_v2(QFile::encodeName(copy).constData(), &handle, SQLITE_OPEN_READWRITE, nullptr);
-        if (rc != SQLITE_OK)
-            return failure(path, rc);
-        sqlite3_extended_result_codes(handle, 1);
-        return Status::success();
-    }
+// The columns read, which every version of Firefox has.
+const QStringList kBookmarkColumns = {QStringLiteral("id"),       QStringLiteral("type"),
+                                      QStringLiteral("fk"),       QStringLiteral("parent"),
+                                      QStringLiteral("position"), QStringLiteral("title")};
+const QStringList kPlaceColumns = {QStringLiteral("id"), QStringLiteral("url"), QStringLiteral("title")};
+const QStringList kRootColumns = {QStringLiteral("root_name"), QStringLiteral("folder_id")};
 
-    Status failure(const QString &path, int rc) const
-    {
-        switch (rc & 0xFF) {
-        case SQLITE_NOTADB:
-            return unreadable(path, QStringLiteral("it is not a database"));
-        case SQLITE_CORRUPT:
-        case SQLITE_IOERR:
-            return unreadable(path, QStringLiteral("the database is damaged or cut short"));
-        default:
-            return unreadable(path, handle ? QString::fromUtf8(sqlite3_errmsg(handle))
-                                           : QString::fromUtf8(sqlite3_errstr(rc)));
-        }
-    }
-
-    // Runs a query to its end; onRow sees each row's statement.
-    Status query(const QString &path, const char *sql, const std::function<void(sqlite3_stmt *)> &onRow)
-    {
-        sqlite3_stmt *stmt = nullptr;
-        int rc = sqlite3_prepare_v2(handle, sql, -1, &stmt, nullptr);
-        if (rc != SQLITE_OK) {
-            sqlite3_finalize(stmt);
-            return failure(path, rc);
-        }
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
-            onRow(stmt);
-        sqlite3_finalize(stmt);
-        return rc == SQLITE_DONE ? Status::success() : failure(path, rc);
-    }
-
-    QTemporaryDir dir;
-    sqlite3 *handle = nullptr;
-};
-
-QString columnText(sqlite3_stmt *stmt, int column)
+QByteArrayView columnBytes(sqlite3_stmt *stmt, int column)
 {
     const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
-    return QString::fromUtf8(text, sqlite3_column_bytes(stmt, column));
+    return QByteArrayView(text, sqlite3_column_bytes(stmt, column));
 }
 
-struct PlacesEntry {
-    qint64 parent = 0;
-    int type = 0; // 1 bookmark, 2 folder, 3 separator
-    QString title;
-    QString url;
-    QString guid;
-};
+// The folders of a places database, each made a node of the list the first
+// time a bookmark needs it, with the folders above it first.
+class PlacesFolders {
+public:
+    struct Folder {
+        qint64 parent = 0;
+        QByteArray title;
+        bool root = false;
+        // Filled in when the folder is reached: its node, and whether it is
+        // under the tags root (its bookmarks are tags given to pages).
+        std::optional<int> node;
+        bool tags = false;
+    };
 
-} // namespace
+    QHash<qint64, Folder> folders;
+    std::optional<qint64> tagsRoot;
 
-Result<BookmarkList> readFirefoxPlaces(const QString &path)
-{
-    if (Status s = probeFile(path); !s)
-        return s;
-    PlacesCopy places;
-    if (Status s = places.open(path); !s)
-        return s;
-
-    QSet<QString> tables;
-    QSet<QString> bookmarkColumns;
-    if (Status s = places.query(path, "SELECT name FROM sqlite_schema WHERE type = 'table'",
-                                [&](sqlite3_stmt *stmt) { tables.insert(columnText(stmt, 0)); });
-        !s)
-        return s;
-    if (!tables.contains(QStringLiteral("moz_bookmarks")) || !tables.contains(QStringLiteral("moz_places")))
-        return unreadable(path, QStringLiteral("it is not a Firefox bookmark database (it has no moz_bookmarks "
-                                               "and moz_places tables)"));
-    if (Status s = places.query(path, "SELECT name FROM pragma_table_info('moz_bookmarks')",
-                                [&](sqlite3_stmt *stmt) { bookmarkColumns.insert(columnText(stmt, 0)); });
-        !s)
-        return s;
-
-    // Each entry with its bookmark title, falling back to the page's own
-    // title as older versions did. guid names the built-in roots in current
-    // versions; older ones list them in moz_bookmarks_roots.
-    const bool hasGuid = bookmarkColumns.contains(QStringLiteral("guid"));
-    const QByteArray sql = QByteArray("SELECT b.id, b.parent, b.type, coalesce(b.title, p.title, ''), "
-                                      "coalesce(p.url, ''), ")
-        + (hasGuid ? "coalesce(b.guid, '')" : "''")
-        + " FROM moz_bookmarks b LEFT JOIN moz_places p ON p.id = b.fk ORDER BY b.parent, b.position, b.id";
-    QHash<qint64, PlacesEntry> entries;
-    std::vector<qint64> order;
-    if (Status s = places.query(path, sql.constData(),
-                                [&](sqlite3_stmt *stmt) {
-                                    const qint64 id = sqlite3_column_int64(stmt, 0);
-                                    entries.insert(id, PlacesEntry{sqlite3_column_int64(stmt, 1),
-                                                                   sqlite3_column_int(stmt, 2), columnText(stmt, 3),
-                                                                   columnText(stmt, 4), columnText(stmt, 5)});
-                                    order.push_back(id);
-                                });
-        !s)
-        return s;
-
-    QSet<qint64> roots;
-    qint64 tagsRoot = -1;
-    if (hasGuid) {
-        for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
-            static const QSet<QString> rootGuids = {
-                QStringLiteral("root________"), QStringLiteral("menu________"), QStringLiteral("toolbar_____"),
-                QStringLiteral("unfiled_____"), QStringLiteral("mobile______"), QStringLiteral("tags________")};
-            if (rootGuids.contains(it->guid)) {
-                roots.insert(it.key());
-                if (it->guid == QLatin1String("tags________"))
-                    tagsRoot = it.key();
+    // The node for bookmarks whose parent is id; nothing for a tag.
+    Result<std::optional<int>> nodeFor(qint64 id, BookmarkList &list)
+    {
+        // Up to a folder already reached, a root, a parent not in the file,
+        // or round a loop of folders (which a damaged file can hold).
+        std::vector<qint64> path;
+        QSet<qint64> onPath;
+        int node = BookmarkList::kTopLevel;
+        bool tags = false;
+        for (qint64 up = id;;) {
+            const auto it = folders.find(up);
+            if (it == folders.end() || onPath.contains(up))
+                break;
+            if (it->node) {
+                node = *it->node;
+                tags = it->tags;
+                break;
             }
+            if (it->root) {
+                tags = tagsRoot == up;
+                it->node = BookmarkList::kTopLevel;
+                it->tags = tags;
+                break;
+            }
+            path.push_back(up);
+            onPath.insert(up);
+            up = it->parent;
         }
-    }
-    if (tables.contains(QStringLiteral("moz_bookmarks_roots"))) {
-        if (Status s = places.query(path, "SELECT root_name, folder_id FROM moz_bookmarks_roots",
-                                    [&](sqlite3_stmt *stmt) {
-                                        const qint64 id = sqlite3_column_int64(stmt, 1);
-                                        roots.insert(id);
-                                        if (columnText(stmt, 0) == QLatin1String("tags"))
-                                            tagsRoot = id;
-                                    });
-            !s)
-            return s;
-    }
-    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
-        if (it->parent == 0 || !entries.contains(it->parent))
-            roots.insert(it.key()); // the root of all roots
-    }
-
-    BookmarkList bookmarks;
-    for (qint64 id : order) {
-        const PlacesEntry &entry = entries[id];
-        if (entry.type != 1)
-            continue;
-        // The folders up to the roots; a bookmark under the tags root is a
-        // tag given to a page, not a bookmark of its own.
-        QStringList folders;
-        bool isTag = false;
-        int depth = 0;
-        for (qint64 up = entry.parent; !roots.contains(up) && entries.contains(up) && depth < 1000; ++depth) {
-            folders.prepend(entries[up].title);
-            up = entries[up].parent;
-            if (up == tagsRoot)
-                isTag = true;
+        for (auto down = path.rbegin(); down != path.rend(); ++down) {
+            Folder &folder = folders[*down];
+            if (!tags) {
+                const std::optional<BookmarkList::Piece> name = list.store(folder.title);
+                if (!name)
+                    return Status::failure(QStringLiteral("it holds more text than can be imported at once"));
+                node = list.addFolder(node, *name);
+            }
+            folder.node = node;
+            folder.tags = tags;
+            folder.title.clear();
         }
-        if (entry.parent == tagsRoot || isTag)
-            continue;
-        bookmarks.push_back(ImportedBookmark{entry.title, entry.url, folders});
+        if (tags)
+            return std::optional<int>();
+        return std::optional<int>(node);
     }
-    return bookmarks;
-}
-
-// --- Chromium: Bookmarks ----------------------------------------------------
-
-namespace {
-
-void collectChromium(const QJsonObject &node, QStringList &folders, BookmarkList &out)
-{
-    const QString type = node.value(QLatin1String("type")).toString();
-    if (type == QLatin1String("url")) {
-        out.push_back(ImportedBookmark{node.value(QLatin1String("name")).toString(),
-                                       node.value(QLatin1String("url")).toString(), folders});
-        return;
-    }
-    const QJsonArray children = node.value(QLatin1String("children")).toArray();
-    for (const QJsonValue &child : children) {
-        if (!child.isObject())
-            continue;
-        const QJsonObject object = child.toObject();
-        const bool folder = object.value(QLatin1String("type")).toString() == QLatin1String("folder");
-        if (folder)
-            folders.append(object.value(QLatin1String("name")).toString());
-        collectChromium(object, folders, out);
-        if (folder)
-            folders.removeLast();
-    }
-}
-
-} // namespace
-
-Result<BookmarkList> readChromiumBookmarks(const QString &path)
-{
-    Result<QByteArray> bytes = fileContents(path);
-    if (!bytes)
-        return bytes.status();
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(*bytes, &error);
-    if (error.error != QJsonParseError::NoError)
-        return unreadable(path, QStringLiteral("the file is damaged or cut short (%1 at byte %2)")
-                                    .arg(error.errorString())
-                                    .arg(error.offset));
-    const QJsonValue roots = document.object().value(QLatin1String("roots"));
-    if (!document.isObject() || !roots.isObject())
-        return unreadable(path, QStringLiteral("it is not a Chromium bookmark file (it has no \"roots\")"));
-    // The roots (bookmark bar, other, mobile) are the browser's, not folders
-    // of the user's.
-    BookmarkList bookmarks;
-    const QJsonObject rootObject = roots.toObject();
-    for (auto it = rootObject.constBegin(); it != rootObject.constEnd(); ++it) {
-        if (!it->isObject())
-            continue;
-        QStringList folders;
-        collectChromium(it->toObject(), folders, bookmarks);
-    }
-    return bookmarks;
-}
-
-// --- The HTML bookmark format -----------------------------------------------
-
-namespace {
-
-QString decodeEntities(QStringView text)
-{
-    if (!text.contains(QLatin1Char('&')))
-        return text.toString();
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        const qsizetype semicolon = c == u'&' ? text.indexOf(QLatin1Char(';'), i + 1) : -1;
-        if (semicolon < 0 || semicolon - i > 12) {
-            out.append(c);
-            continue;
-        }
-        const QStringView name = text.mid(i + 1, semicolon - i - 1);
-        char32_t code = 0;
-        bool known = true;
-        if (name.startsWith(u'#')) {
-            bool ok = false;
-            const bool hex = name.size() > 1 && (name.at(1) == u'x' || name.at(1) == u'X');
-            const uint value = hex ? name.mid(2).toUInt(&ok, 16) : name.mid(1).toUInt(&ok, 10);
-            known = ok;
-            // As browsers read them: no NUL, no half of a surrogate pair.
-            code = (!ok || value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) ? 0xFFFD : value;
-        } else if (name == u"amp") {
-            code = '&';
-        } else if (name == u"lt") {
-            code = '<';
-        } else if (name == u"gt") {
-            code = '>';
-        } else if (name == u"quot") {
-            code = '"';
-        } else if (name == u"apos") {
-            code = '\'';
-        } else if (name == u"nbsp") {
-            code = 0xA0;
-        } else {
-            known = false;
-        }
-        if (!known) {
-            out.append(c);
-            continue;
-        }
-        out.append(QString::fromUcs4(&code, 1));
-        i = semicolon;
-    }
-    return out;
-}
-
-struct Tag {
-    QString name;   // upper case, "/DL" for a closing tag
-    QString attributes;
-    qsizetype end = -1; // just after '>'; -1 when the file ends inside the tag
 };
 
-Tag readTag(const QString &html, qsizetype lt)
+bool hasColumns(const QStringList &columns, const QStringList &wanted, QString *missing)
 {
-    Tag tag;
-    qsizetype i = lt + 1;
-    const qsizetype nameBegin = i;
-    if (i < html.size() && html.at(i) == u'/')
-        ++i;
-    while (i < html.size() && (html.at(i).isLetterOrNumber()))
-        ++i;
-    tag.name = html.mid(nameBegin, i - nameBegin).toUpper();
-    const qsizetype attributesBegin = i;
-    QChar quote;
-    for (; i < html.size(); ++i) {
-        const QChar c = html.at(i);
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (c == u'"' || c == u'\'') {
-            quote = c;
-        } else if (c == u'>') {
-            tag.attributes = html.mid(attributesBegin, i - attributesBegin);
-            tag.end = i + 1;
-            return tag;
+    for (const QString &name : wanted) {
+        if (!columns.contains(name, Qt::CaseInsensitive)) {
+            *missing = name;
+            return false;
         }
     }
-    return tag;
-}
-
-QString attribute(const QString &attributes, QLatin1String name)
-{
-    static const QRegularExpression pattern(
-        QStringLiteral("([A-Za-z_:][-A-Za-z0-9_:.]*)\\s*(?:=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+)))?"));
-    for (auto it = pattern.globalMatch(attributes); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        if (m.captured(1).compare(name, Qt::CaseInsensitive) != 0)
-            continue;
-        for (int group = 2; group <= 4; ++group) {
-            if (m.capturedStart(group) >= 0)
-                return decodeEntities(m.capturedView(group));
-        }
-        return QString();
-    }
-    return QString();
-}
-
-// The text of an element up to its closing tag; false when the file ends first.
-bool elementText(const QString &html, qsizetype from, QLatin1String closing, QString *text, qsizetype *end)
-{
-    const qsizetype close = html.indexOf(closing, from, Qt::CaseInsensitive);
-    if (close < 0)
-        return false;
-    // Raw blanks and line breaks around the text are the file's layout; a
-    // blank that belongs to a title is written as a character reference.
-    *text = decodeEntities(QStringView(html).mid(from, close - from).trimmed());
-    *end = close + closing.size();
     return true;
 }
 
 } // namespace
 
-Result<BookmarkList> parseHtmlBookmarks(const QString &html, const QString &shownPath)
+Result<BookmarkList> readFirefoxPlaces(const QString &path, const StopRequested &stop)
 {
-    static const QRegularExpression doctype(QStringLiteral("<!DOCTYPE\\s+NETSCAPE-Bookmark-file-1\\s*>"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    if (html.trimmed().isEmpty())
-        return unreadable(shownPath, QStringLiteral("the file is empty"));
-    const QRegularExpressionMatch heading = doctype.match(html);
-    if (!heading.hasMatch() || heading.capturedStart() > 1024)
-        return unreadable(shownPath, QStringLiteral("it is not an HTML bookmark file (it does not begin with "
-                                                    "<!DOCTYPE NETSCAPE-Bookmark-file-1>)"));
-    const Status cutShort = unreadable(shownPath, QStringLiteral("the file is cut short or damaged"));
+    if (Status s = probeFile(path); !s)
+        return s;
+    ForeignDatabase places;
+    if (Status s = places.open(path, stop); !s)
+        return unreadable(path, s.message());
+    const auto notPlain = [&path](const Status &s) {
+        return unreadable(path, QStringLiteral("it is not a plain Firefox database: %1").arg(s.message()));
+    };
+    const auto notFirefox = [&path](const QString &why) {
+        return unreadable(path, QStringLiteral("it is not a Firefox bookmark database (%1)").arg(why));
+    };
 
-    BookmarkList bookmarks;
-    // One entry per open list: the folder's name, or nothing for a list that
-    // is no folder of the user's (the top list, the browser's toolbar).
-    std::vector<std::optional<QString>> lists;
-    std::optional<QString> pendingFolder;
-    qsizetype pos = heading.capturedEnd();
-    while ((pos = html.indexOf(QLatin1Char('<'), pos)) >= 0) {
-        if (QStringView(html).mid(pos, 4) == u"<!--") {
-            const qsizetype close = html.indexOf(QLatin1String("-->"), pos + 4);
-            if (close < 0)
-                return cutShort;
-            pos = close + 3;
-            continue;
-        }
-        const Tag tag = readTag(html, pos);
-        if (tag.end < 0)
-            return cutShort;
-        pos = tag.end;
-        if (tag.name == u"A") {
-            QString title;
-            if (!elementText(html, pos, QLatin1String("</A>"), &title, &pos))
-                return cutShort;
-            const QString href = attribute(tag.attributes, QLatin1String("HREF"));
-            if (href.isEmpty())
-                continue;
-            QStringList folders;
-            for (const std::optional<QString> &list : lists) {
-                if (list)
-                    folders.append(*list);
-            }
-            bookmarks.push_back(ImportedBookmark{title, href, folders});
-            pendingFolder.reset(); // a folder heading with no list of its own
-        } else if (tag.name == u"H3") {
-            QString name;
-            if (!elementText(html, pos, QLatin1String("</H3>"), &name, &pos))
-                return cutShort;
-            // The browser's own toolbar and unsorted folders are roots, not the user's.
-            const bool browsersOwn = tag.attributes.contains(QLatin1String("PERSONAL_TOOLBAR_FOLDER"), Qt::CaseInsensitive)
-                || tag.attributes.contains(QLatin1String("UNFILED_BOOKMARKS_FOLDER"), Qt::CaseInsensitive);
-            pendingFolder = browsersOwn ? std::nullopt : std::optional<QString>(name);
-        } else if (tag.name == u"DL") {
-            lists.push_back(pendingFolder);
-            pendingFolder.reset();
-        } else if (tag.name == u"/DL") {
-            if (!lists.empty())
-                lists.pop_back();
-        }
+    using Kind = ForeignDatabase::TableKind;
+    const Result<Kind> bookmarksKind = places.tableKind(QStringLiteral("moz_bookmarks"));
+    const Result<Kind> placesKind = places.tableKind(QStringLiteral("moz_places"));
+    const Result<Kind> rootsKind = places.tableKind(QStringLiteral("moz_bookmarks_roots"));
+    for (const Result<Kind> *kind : {&bookmarksKind, &placesKind, &rootsKind}) {
+        if (!*kind)
+            return unreadable(path, kind->message());
     }
-    if (!lists.empty())
-        return cutShort;
-    return bookmarks;
+    if (*bookmarksKind == Kind::Missing || *placesKind == Kind::Missing)
+        return notFirefox(QStringLiteral("it has no moz_bookmarks and moz_places tables"));
+    // Only what Firefox itself writes is read: stored values in plain
+    // tables. Anything else would run the file's own SQL.
+    const Result<QStringList> bookmarkColumns = places.plainTableColumns(QStringLiteral("moz_bookmarks"));
+    if (!bookmarkColumns)
+        return notPlain(bookmarkColumns.status());
+    const Result<QStringList> placeColumns = places.plainTableColumns(QStringLiteral("moz_places"));
+    if (!placeColumns)
+        return notPlain(placeColumns.status());
+    QString missing;
+    if (!hasColumns(*bookmarkColumns, kBookmarkColumns, &missing))
+        return notFirefox(QStringLiteral("moz_bookmarks has no column %1").arg(missing));
+    if (!hasColumns(*placeColumns, kPlaceColumns, &missing))
+        return notFirefox(QStringLiteral("moz_places has no column %1").arg(missing));
+    const bool legacyRoots = *rootsKind != Kind::Missing;
+    if (legacyRoots) {
+        const Result<QStringList> rootColumns = places.plainTableColumns(QStringLiteral("moz_bookmarks_roots"));
+        if (!rootColumns)
+            return notPlain(rootColumns.status());
+        if (!hasColumns(*rootColumns, kRootColumns, &missing))
+            return notFirefox(QStringLiteral("moz_bookmarks_roots has no column %1").arg(missing));
+    }
+
+    // The folders first. guid names the built-in roots in current versions;
+    // older ones list them in moz_bookmarks_roots.
+    const bool hasGuid = bookmarkColumns->contains(QStringLiteral("guid"), Qt::CaseInsensitive);
+    PlacesFolders tree;
+    const QByteArray folderSql = QByteArray("SELECT id, parent, coalesce(title, ''), ")
+        + (hasGuid ? "coalesce(guid, '')" : "''") + " FROM moz_bookmarks WHERE type = 2";
+    if (Status s = places.query(folderSql.constData(),
+                                [&tree](sqlite3_stmt *stmt) {
+                                    static const QSet<QByteArray> rootGuids = {
+                                        "root________", "menu________", "toolbar_____",
+                                        "unfiled_____", "mobile______", "tags________"};
+                                    const qint64 id = sqlite3_column_int64(stmt, 0);
+                                    const QByteArray guid = columnBytes(stmt, 3).toByteArray();
+                                    PlacesFolders::Folder folder;
+                                    folder.parent = sqlite3_column_int64(stmt, 1);
+                                    folder.title = columnBytes(stmt, 2).toByteArray();
+                                    folder.root = rootGuids.contains(guid);
+                                    if (guid == "tags________")
+                                        tree.tagsRoot = id;
+                                    tree.folders.insert(id, std::move(folder));
+                                });
+        !s)
+        return unreadable(path, s.message());
+    if (legacyRoots) {
+        if (Status s = places.query("SELECT root_name, folder_id FROM moz_bookmarks_roots",
+                                    [&tree](sqlite3_stmt *stmt) {
+                                        const qint64 id = sqlite3_column_int64(stmt, 1);
+                                        if (auto it = tree.folders.find(id); it != tree.folders.end())
+                                            it->root = true;
+                                        if (columnBytes(stmt, 0) == "tags")
+                                            tree.tagsRoot = id;
+                                    });
+            !s)
+            return unreadable(path, s.message());
+    }
+    for (auto it = tree.folders.begin(); it != tree.folders.end(); ++it) {
+        if (it->parent == 0 || !tree.folders.contains(it->parent))
+            it->root = true; // the root of all roots
+    }
+
+    // Then each bookmark with its bookmark title, falling back to the page's
+    // own title as older versions did, in the order of its folder.
+    BookmarkList list;
+    Status kept = Status::success();
+    if (Status s = places.query("SELECT b.parent, coalesce(b.title, p.title, ''), coalesce(p.url, '') "
+                                "FROM moz_bookmarks b LEFT JOIN moz_places p ON p.id = b.fk "
+                                "WHERE b.type = 1 ORDER BY b.parent, b.position, b.id",
+                                [&](sqlite3_stmt *stmt) {
+                                    if (!kept)
+                                        return;
+                                    const Result<std::optional<int>> folder =
+                                        tree.nodeFor(sqlite3_column_int64(stmt, 0), list);
+                                    if (!folder) {
+                                        kept = folder.status();
+                                        return;
+                                    }
+                                    if (!*folder)
+                                        return; // a tag
+                                    const std::optional<BookmarkList::Piece> title = list.store(columnBytes(stmt, 1));
+                                    const std::optional<BookmarkList::Piece> url = list.store(columnBytes(stmt, 2));
+                                    if (!title || !url) {
+                                        kept = Status::failure(
+                                            QStringLiteral("it holds more text than can be imported at once"));
+                                        return;
+                                    }
+                                    list.add(**folder, *title, *url);
+                                });
+        !s)
+        return unreadable(path, s.message());
+    if (!kept)
+        return unreadable(path, kept.message());
+    list.finish();
+    return list;
 }
 
-Result<BookmarkList> readHtmlBookmarks(const QString &path)
+// --- Chromium: Bookmarks ----------------------------------------------------
+
+Result<BookmarkList> readChromiumBookmarks(const QString &path, const StopRequested &stop)
 {
     Result<QByteArray> bytes = fileContents(path);
     if (!bytes)
         return bytes.status();
-    // UTF-8 unless the file declares another character set Qt can read.
+    BookmarkList list;
+    list.reserve(bytes->size());
+    if (Status s = formats::readChromiumJson(*bytes, list, stop); !s)
+        return unreadable(path, s.message());
+    list.finish();
+    return list;
+}
+
+// --- The HTML bookmark format -----------------------------------------------
+
+Result<BookmarkList> parseHtmlBookmarks(QByteArrayView html, const QString &shownPath, const StopRequested &stop)
+{
+    BookmarkList list;
+    list.reserve(html.size());
+    if (Status s = formats::readBookmarkHtml(html, list, stop); !s)
+        return unreadable(shownPath, s.message());
+    list.finish();
+    return list;
+}
+
+Result<BookmarkList> readHtmlBookmarks(const QString &path, const StopRequested &stop)
+{
+    Result<QByteArray> bytes = fileContents(path);
+    if (!bytes)
+        return bytes.status();
+    // UTF-8 unless the file declares another character set Qt can read,
+    // which is turned into UTF-8 a piece at a time.
     static const QRegularExpression charset(QStringLiteral("charset\\s*=\\s*[\"']?([-A-Za-z0-9_]+)"),
                                             QRegularExpression::CaseInsensitiveOption);
-    QStringDecoder decoder(QStringDecoder::Utf8);
     const QRegularExpressionMatch declared = charset.match(QString::fromLatin1(bytes->left(2048)));
     if (declared.hasMatch()) {
-        QStringDecoder named(declared.captured(1).toLatin1().constData());
-        if (named.isValid())
-            decoder = std::move(named);
+        const QByteArray name = declared.captured(1).toLatin1();
+        QStringDecoder decoder(name.constData());
+        if (decoder.isValid() && QStringDecoder::encodingForName(name.constData()) != QStringConverter::Utf8) {
+            QByteArray utf8;
+            constexpr qsizetype piece = 1 << 20;
+            for (qsizetype at = 0; at < bytes->size(); at += piece)
+                utf8 += QString(decoder.decode(QByteArrayView(*bytes).sliced(at, std::min(piece, bytes->size() - at)))).toUtf8();
+            *bytes = std::move(utf8);
+        }
     }
-    QString html = decoder.decode(*bytes);
-    if (html.startsWith(QChar(0xFEFF)))
-        html.remove(0, 1);
-    return parseHtmlBookmarks(html, path);
+    return parseHtmlBookmarks(*bytes, path, stop);
 }
 
 // --- Finding the browsers' files --------------------------------------------
@@ -503,13 +350,15 @@ struct IniSection {
     QHash<QString, QString> values;
 };
 
+// A browser's small settings files, read without trusting what sits under
+// their names: a FIFO would hold open() for good.
+constexpr qint64 kMaxSettingsFileBytes = 16 * 1024 * 1024;
+
 std::vector<IniSection> readIni(const QString &path)
 {
     std::vector<IniSection> sections;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return sections;
-    for (const QByteArray &raw : file.readAll().split('\n')) {
+    const platform::FileContents file = platform::readRegularFile(path, kMaxSettingsFileBytes);
+    for (const QByteArray &raw : file.bytes.split('\n')) {
         const QString line = QString::fromUtf8(raw).trimmed();
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
             sections.push_back(IniSection{line.mid(1, line.size() - 2), {}});
@@ -545,16 +394,14 @@ void findChromiumFamily(const QString &root, const QString &browser, std::vector
     const QDir dir(root);
     // The names the user gave the profiles ("Work", "Person 1"), kept in
     // Local State beside them; the folder's name where there is none.
-    QFile localState(dir.filePath(QStringLiteral("Local State")));
-    QJsonObject names;
-    if (localState.open(QIODevice::ReadOnly)) {
-        names = QJsonDocument::fromJson(localState.readAll())
-                    .object()
-                    .value(QLatin1String("profile"))
-                    .toObject()
-                    .value(QLatin1String("info_cache"))
-                    .toObject();
-    }
+    const QJsonObject names =
+        QJsonDocument::fromJson(
+            platform::readRegularFile(dir.filePath(QStringLiteral("Local State")), kMaxSettingsFileBytes).bytes)
+            .object()
+            .value(QLatin1String("profile"))
+            .toObject()
+            .value(QLatin1String("info_cache"))
+            .toObject();
     for (const QString &profile : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
         const QString file = dir.filePath(profile + QStringLiteral("/Bookmarks"));
         if (!QFileInfo(file).isFile())
@@ -605,17 +452,17 @@ std::vector<BookmarkSource> findBookmarkSources(const QString &home)
     return sources;
 }
 
-Result<BookmarkList> readBookmarkSource(const BookmarkSource &source)
+Result<BookmarkList> readBookmarkSource(const BookmarkSource &source, const StopRequested &stop)
 {
     switch (source.format) {
     case BookmarkFormat::FirefoxPlaces:
-        return readFirefoxPlaces(source.path);
+        return readFirefoxPlaces(source.path, stop);
     case BookmarkFormat::ChromiumJson:
-        return readChromiumBookmarks(source.path);
+        return readChromiumBookmarks(source.path, stop);
     case BookmarkFormat::Html:
         break;
     }
-    return readHtmlBookmarks(source.path);
+    return readHtmlBookmarks(source.path, stop);
 }
 
 // --- Addresses and titles ---------------------------------------------------
@@ -669,11 +516,15 @@ bool isImportableAddress(const QString &url)
         || name.compare(u"file", Qt::CaseInsensitive) == 0;
 }
 
-QString storedTitle(const ImportedBookmark &bookmark, bool folderPrefix)
+QString storedTitle(const BookmarkList &list, qsizetype i, bool folderPrefix)
 {
-    if (!folderPrefix || bookmark.folders.isEmpty())
-        return bookmark.title;
-    return bookmark.folders.join(QStringLiteral(" / ")) + QStringLiteral(" / ") + bookmark.title;
+    const QString title = list.title(i);
+    if (!folderPrefix)
+        return title;
+    const QStringList folders = list.folders(i);
+    if (folders.isEmpty())
+        return title;
+    return folders.join(QStringLiteral(" / ")) + QStringLiteral(" / ") + title;
 }
 
 // --- Into the store ---------------------------------------------------------
@@ -693,9 +544,60 @@ qsizetype characters(const QString &text)
 
 constexpr int kProgressStep = 1000;
 
+// The addresses an import has met, normalized, each once. Millions of them
+// are kept as UTF-8 in one buffer with a table of their places, so that they
+// cost little more than their text and lie in a few large blocks, not among
+// the small strings each row makes and drops.
+class AddressSet {
+public:
+    // Adds the address; false when it was there already.
+    bool insert(const QString &normalized)
+    {
+        const QByteArray utf8 = normalized.toUtf8();
+        const std::uint32_t hash = std::uint32_t(qHash(QByteArrayView(utf8), 0));
+        if ((starts_.size() + 1) * 2 > table_.size())
+            grow();
+        std::size_t slot = hash & (table_.size() - 1);
+        for (; table_[slot] != 0; slot = (slot + 1) & (table_.size() - 1)) {
+            const std::size_t i = table_[slot] - 1;
+            if (hashes_[i] == hash && text(i) == QByteArrayView(utf8))
+                return false;
+        }
+        table_[slot] = std::uint32_t(starts_.size() + 1);
+        starts_.push_back(texts_.size());
+        hashes_.push_back(hash);
+        texts_.append(utf8);
+        return true;
+    }
+
+private:
+    QByteArrayView text(std::size_t i) const
+    {
+        const qsizetype end = i + 1 < starts_.size() ? starts_[i + 1] : texts_.size();
+        return QByteArrayView(texts_.constData() + starts_[i], end - starts_[i]);
+    }
+
+    void grow()
+    {
+        std::vector<std::uint32_t> grown(std::max<std::size_t>(table_.size() * 2, 1024));
+        for (std::size_t i = 0; i < starts_.size(); ++i) {
+            std::size_t slot = hashes_[i] & (grown.size() - 1);
+            while (grown[slot] != 0)
+                slot = (slot + 1) & (grown.size() - 1);
+            grown[slot] = std::uint32_t(i + 1);
+        }
+        table_ = std::move(grown);
+    }
+
+    QByteArray texts_;
+    std::vector<qsizetype> starts_;
+    std::vector<std::uint32_t> hashes_;
+    std::vector<std::uint32_t> table_; // 0 empty, else an address's index + 1
+};
+
 } // namespace
 
-Result<ImportCounts> importBookmarks(const QString &storePath, const BookmarkList &bookmarks,
+Result<ImportCounts> importBookmarks(const QString &storePath, const std::vector<const BookmarkList *> &lists,
                                      const ImportOptions &options)
 {
     const auto failed = [](const Status &s) {
@@ -707,18 +609,27 @@ Result<ImportCounts> importBookmarks(const QString &storePath, const BookmarkLis
     if (store.isReadOnly())
         return failed(Status::failure(
             QStringLiteral("the store '%1' is read-only.").arg(shown(store.path()))));
+    // An import writes millions of rows with their trigram index: the
+    // connection maps none of the file (every page it touched would count
+    // as the program's) and caches 8 MB of it, not the editors' 32.
+    for (const char *pragma : {"PRAGMA mmap_size=0", "PRAGMA cache_size=-8192"}) {
+        if (Status s = store.execute(QString::fromLatin1(pragma)); !s)
+            return failed(s);
+    }
     // Taking the write lock first keeps the addresses read below true until
     // the commit.
     if (Status s = store.execute(QStringLiteral("BEGIN IMMEDIATE")); !s)
         return failed(s);
     const auto rollBack = [&store](const Status &s) {
-        // A rollback that fails ends with close(), which rolls back.
-        (void)store.execute(QStringLiteral("ROLLBACK"));
+        // A rollback that fails leaves the transaction to end with the
+        // connection, which undoes it all the same.
+        if (Status undone = store.execute(QStringLiteral("ROLLBACK")); !undone)
+            qCWarning(lcDb) << "rolling back the import:" << undone.message();
         store.close();
         return s;
     };
 
-    QSet<QString> known;
+    AddressSet known;
     if (Status s = store.forEachRow(QStringLiteral("select [URL] from [tURL]"), {},
                                     [&known](const QVariantList &row) {
                                         if (!row.at(0).isNull())
@@ -729,35 +640,46 @@ Result<ImportCounts> importBookmarks(const QString &storePath, const BookmarkLis
         return rollBack(failed(s));
 
     ImportCounts counts;
-    const int total = int(bookmarks.size());
+    qsizetype all = 0;
+    for (const BookmarkList *list : lists) {
+        all += list->size();
+        counts.flattenedFolders += list->flattenedFolders();
+    }
+    const int total = int(std::min<qsizetype>(all, std::numeric_limits<int>::max()));
     bool cancelled = false;
     int next = 0;
+    std::size_t listIndex = 0;
+    qsizetype inList = 0;
     // Hands the insert the next bookmark the store takes, counting the rest.
     const auto nextRow = [&](QVariantList &values) {
-        for (; next < total; ++next) {
+        for (; next < total; ++next, ++inList) {
             if (options.progress && next % kProgressStep == 0 && !options.progress(next, total)) {
                 cancelled = true;
                 return false;
             }
-            const ImportedBookmark &bookmark = bookmarks[std::size_t(next)];
-            if (!isImportableAddress(bookmark.url)) {
+            while (inList >= lists[listIndex]->size()) {
+                ++listIndex;
+                inList = 0;
+            }
+            const BookmarkList &list = *lists[listIndex];
+            const QString url = list.url(inList);
+            if (!isImportableAddress(url)) {
                 ++counts.notWebOrFile;
                 continue;
             }
-            const QString title = storedTitle(bookmark, options.folderPrefix);
-            if (characters(title) > kTitleMaxChars || characters(bookmark.url) > kUrlMaxChars) {
+            const QString title = storedTitle(list, inList, options.folderPrefix);
+            if (characters(title) > kTitleMaxChars || characters(url) > kUrlMaxChars) {
                 ++counts.tooLong;
                 continue;
             }
-            const QString address = normalizedAddress(bookmark.url);
-            if (known.contains(address)) {
+            if (!known.insert(normalizedAddress(url))) {
                 ++counts.alreadyStored;
                 continue;
             }
-            known.insert(address);
             ++counts.added;
-            values = {title, bookmark.url};
+            values = {title, url};
             ++next;
+            ++inList;
             return true;
         }
         return false;

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -37,12 +38,17 @@ struct Home {
     QString chromium() const { return dir.filePath(".config/chromium/Default/Bookmarks"); }
     QString damaged() const { return dir.filePath(".config/chromium/Profile 2/Bookmarks"); }
 
-    Home()
+    // hostile: the Firefox profile's places.sqlite is one (writeHostilePlaces);
+    // chromium: the Chromium profile's Bookmarks, when not the sample's.
+    explicit Home(const QString &hostile = QString(), const QByteArray &chromiumJson = bmtest::sampleChromiumJson())
     {
         bmtest::writeFile(dir.filePath(".mozilla/firefox/profiles.ini"),
                           "[Profile0]\nName=default\nIsRelative=1\nPath=p1.default\nDefault=1\n");
-        bmtest::writePlaces(places(), bmtest::samplePlaces(), false);
-        bmtest::writeFile(chromium(), bmtest::sampleChromiumJson());
+        if (hostile.isEmpty())
+            bmtest::writePlaces(places(), bmtest::samplePlaces(), false);
+        else
+            bmtest::writeHostilePlaces(places(), hostile);
+        bmtest::writeFile(chromium(), chromiumJson);
         bmtest::writeFile(damaged(), bmtest::sampleChromiumJson().left(100));
     }
 };
@@ -292,6 +298,127 @@ private slots:
         QVERIFY2(shown[0].text.contains("read-only") && shown[0].text.contains(QDir::toNativeSeparators(store)),
                  qPrintable(shown[0].text));
         QCOMPARE(dbtest::fileBytes(store), before);
+    }
+
+    void aHostileProfileIsListedWithWhatItHolds()
+    {
+        // Read, its computed titles would have run SQL of the file's own
+        // for every bookmark; it is listed, with why, and cannot be ticked.
+        UiFixture f;
+        Home home("computed title");
+        const QString store = f.storePath(StoreKind::Bookmarks);
+        dbtest::makeStore(store, StoreKind::Bookmarks);
+        db::BookmarkImportDialog d(*f.frame(), store, home.dir.path());
+        QVERIFY(waitForWork(d));
+        const QStringList texts = itemTexts(d.sourceList());
+        QCOMPARE(texts.size(), 3);
+        QCOMPARE(texts[0], "Firefox, profile default: The bookmarks in '" + QDir::toNativeSeparators(home.places())
+                               + "' could not be read: it is not a plain Firefox database: moz_bookmarks has a "
+                                 "column computed by SQL (title).");
+        QVERIFY(!(d.sourceList()->item(0)->flags() & Qt::ItemIsUserCheckable));
+        QCOMPARE(texts[1], "Chromium, profile Default: 5 bookmarks");
+        tick(d.sourceList(), 1);
+        QTest::mouseClick(d.importButton(), Qt::LeftButton);
+        QVERIFY(waitForWork(d));
+        QCOMPARE(d.resultLabel()->text(), "5 bookmarks were added.");
+    }
+
+    void aSlowSourceHoldsUpNothing()
+    {
+        // A Chromium profile of 200,000 bookmarks takes a while to read; the
+        // Firefox profile beside it is listed with its count meanwhile, and
+        // Close closes the dialog at once, the reading stopped.
+        UiFixture f;
+        Home home(QString(), bmtest::manyChromiumJson(200000));
+        const QString store = f.storePath(StoreKind::Bookmarks);
+        dbtest::makeStore(store, StoreKind::Bookmarks);
+        db::BookmarkImportDialog d(*f.frame(), store, home.dir.path());
+        QSignalSpy rejected(&d, &QDialog::rejected);
+        QVERIFY(testsupport::waitUntil(
+            [&] { return d.sourceList()->count() == 3 && (d.sourceList()->item(0)->flags() & Qt::ItemIsUserCheckable); },
+            30000));
+        QCOMPARE(itemTexts(d.sourceList()).first(), "Firefox, profile default: 8 bookmarks");
+        QCOMPARE(itemTexts(d.sourceList())[1], "Chromium, profile Default: reading...");
+        QVERIFY(d.isBusy());
+
+        QTest::mouseClick(d.closeButton(), Qt::LeftButton);
+        QCOMPARE(rejected.size(), 1);
+        QVERIFY(waitForWork(d));
+        QCOMPARE(itemTexts(d.sourceList())[1],
+                 "Chromium, profile Default: The bookmarks in '" + QDir::toNativeSeparators(home.chromium())
+                     + "' could not be read: " + db::kStoppedByRequest + ".");
+    }
+
+    void foldersTooDeepAreCountedInTheSummary()
+    {
+        UiFixture f;
+        QTemporaryDir emptyHome;
+        const QString store = f.storePath(StoreKind::Bookmarks);
+        dbtest::makeStore(store, StoreKind::Bookmarks);
+        const QString file = f.app.tempPath("deep.html");
+        bmtest::writeFile(file, bmtest::nestedHtml(1000, {3, 1000}));
+        f.app.fakes.files->answers.push_back(file);
+        db::BookmarkImportDialog d(*f.frame(), store, emptyHome.path());
+        QVERIFY(waitForWork(d));
+        QTest::mouseClick(d.addFileButton(), Qt::LeftButton);
+        QVERIFY(waitForWork(d));
+        QTest::mouseClick(d.importButton(), Qt::LeftButton);
+        QVERIFY(waitForWork(d));
+        QCOMPARE(d.resultLabel()->text(), "2 bookmarks were added. " + QLocale::system().toString(800)
+                                              + " folders nested deeper than 200 levels were merged into the "
+                                                "folders above them.");
+        QCOMPARE(f.frame()->panel1()->text(), d.resultLabel()->text());
+    }
+
+    void exportRunsOnAWorker_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("written") << false;
+        QTest::newRow("cancelled") << true;
+    }
+
+    void exportRunsOnAWorker()
+    {
+        // The store is held by another program when the export begins: the
+        // export waits for it on its worker while the frame takes the next
+        // event, which finds the export's window open and busy, and lets
+        // the store go (or first cancels the export).
+        QFETCH(bool, cancel);
+        UiFixture f;
+        MainFrame *frame = f.frame();
+        const QString store = f.storePath(StoreKind::Bookmarks);
+        QList<dbtest::Row> rows;
+        for (int i = 0; i < 1000; ++i)
+            rows.append({QStringLiteral("Page %1").arg(i), QStringLiteral("https://p.example/%1").arg(i), {}});
+        dbtest::makeStore(store, StoreKind::Bookmarks, rows);
+        const QString target = f.app.tempPath("out.html");
+        f.app.fakes.files->saveAnswers.push_back(target);
+        dbtest::StoreLocker locker(store);
+        QVERIFY(locker.locked());
+
+        QString seen = "no event during the export";
+        QTimer::singleShot(0, [&] {
+            auto *d = qobject_cast<db::BookmarkExportDialog *>(QApplication::activeModalWidget());
+            seen = d ? d->windowTitle() + (d->isBusy() ? ", busy" : ", idle") : "no export window";
+            if (d && cancel)
+                QTest::mouseClick(d->cancelButton(), Qt::LeftButton);
+            locker.release();
+        });
+        frame->menuItem("expBM")->trigger();
+        QCOMPARE(seen, "Export Bookmarks, busy");
+        const auto &shown = f.app.fakes.messages->shown;
+        if (cancel) {
+            QVERIFY(shown.isEmpty());
+            QVERIFY(!QFile::exists(target));
+            QCOMPARE(frame->panel1()->text(), QString::fromLatin1(db::kExportCancelled));
+            return;
+        }
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text, QLocale::system().toString(1000) + " bookmarks were exported to '"
+                                    + QDir::toNativeSeparators(target) + "'.");
+        const db::Result<db::BookmarkList> back = db::readHtmlBookmarks(target);
+        QVERIFY2(back, qPrintable(back.message()));
+        QCOMPARE(back->size(), 1000);
     }
 
     void theDatabaseMenuOpensTheDialogAndExports()

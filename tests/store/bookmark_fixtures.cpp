@@ -191,6 +191,106 @@ QByteArray sampleChromiumJson()
 )";
 }
 
+void writeHostilePlaces(const QString &path, const QString &kind)
+{
+    writePlaces(path, samplePlaces(), false);
+    sqlite3 *handle = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &handle), SQLITE_OK);
+    if (kind == QLatin1String("computed title")) {
+        // The stored title renamed, and a title computed from it put last:
+        // a virtual column is not stored, so the rows read as before.
+        QByteArray sql;
+        sqlite3_stmt *stmt = nullptr;
+        sqlite3_prepare_v2(handle, "SELECT sql FROM sqlite_schema WHERE name = 'moz_bookmarks'", -1, &stmt, nullptr);
+        QCOMPARE(sqlite3_step(stmt), SQLITE_ROW);
+        sql = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0));
+        sqlite3_finalize(stmt);
+        QVERIFY(sql.contains(", title LONGVARCHAR,") && sql.endsWith(')'));
+        sql.replace(", title LONGVARCHAR,", ", stored_title LONGVARCHAR,");
+        sql.chop(1);
+        sql += ", title TEXT GENERATED ALWAYS AS (printf('[schema ran: %d] %s', length(zeroblob(2000000)), "
+               "stored_title)) VIRTUAL)";
+        exec(handle, "PRAGMA writable_schema = ON");
+        sqlite3_prepare_v2(handle, "UPDATE sqlite_schema SET sql = ? WHERE name = 'moz_bookmarks'", -1, &stmt,
+                           nullptr);
+        sqlite3_bind_text(stmt, 1, sql.constData(), int(sql.size()), SQLITE_TRANSIENT);
+        QCOMPARE(sqlite3_step(stmt), SQLITE_DONE);
+        sqlite3_finalize(stmt);
+        exec(handle, "PRAGMA writable_schema = OFF");
+    } else if (kind == QLatin1String("view")) {
+        exec(handle, "ALTER TABLE moz_places RENAME TO moz_places_data;"
+                     "CREATE VIEW moz_places AS SELECT id, url, printf('[view ran] %s', title) AS title "
+                     "FROM moz_places_data;");
+    } else if (kind == QLatin1String("trigger")) {
+        exec(handle, "CREATE TRIGGER moz_bookmarks_note AFTER UPDATE ON moz_bookmarks BEGIN SELECT 1; END;");
+    } else if (kind == QLatin1String("virtual table")) {
+        exec(handle, "ALTER TABLE moz_places RENAME TO moz_places_kept;"
+                     "CREATE VIRTUAL TABLE moz_places USING fts5(id, url, title);"
+                     "INSERT INTO moz_places SELECT id, url, title FROM moz_places_kept;");
+    } else {
+        QFAIL(qPrintable("no such hostile places: " + kind));
+    }
+    QCOMPARE(sqlite3_close(handle), SQLITE_OK);
+}
+
+QByteArray nestedHtml(int depth, const QList<int> &bookmarksAt)
+{
+    const auto bookmark = [](int at) {
+        return "<DT><A HREF=\"https://deep.example/" + QByteArray::number(at) + "\">Tief " + QByteArray::number(at)
+            + "</A>\n";
+    };
+    QByteArray html = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n";
+    html.reserve(depth * 32 + 1024);
+    if (bookmarksAt.contains(0))
+        html += bookmark(0);
+    for (int level = 1; level <= depth; ++level) {
+        html += "<DT><H3>f</H3>\n<DL><p>\n";
+        if (bookmarksAt.contains(level))
+            html += bookmark(level);
+    }
+    for (int level = 0; level <= depth; ++level)
+        html += "</DL><p>\n";
+    return html;
+}
+
+QByteArray nestedJson(int depth, const QList<int> &bookmarksAt)
+{
+    const auto bookmark = [](int at) {
+        return R"({"type": "url", "name": "Tief )" + QByteArray::number(at) + R"(", "url": "https://deep.example/)"
+            + QByteArray::number(at) + "\"}, ";
+    };
+    QByteArray json = R"({"roots": {"bookmark_bar": {"type": "folder", "name": "Bookmarks bar", "children": [)";
+    json.reserve(depth * 48 + 1024);
+    if (bookmarksAt.contains(0))
+        json += bookmark(0);
+    for (int level = 1; level <= depth; ++level) {
+        json += R"({"children": [)";
+        if (bookmarksAt.contains(level))
+            json += bookmark(level);
+    }
+    // Chromium writes a folder's name and kind after its children.
+    for (int level = depth; level >= 1; --level)
+        json += R"(], "name": "f", "type": "folder"})";
+    json += "]}}, \"version\": 1}";
+    json.replace(", ]", "]");
+    return json;
+}
+
+QByteArray manyChromiumJson(int count)
+{
+    QByteArray json = R"({"roots": {"other": {"type": "folder", "name": "Other bookmarks", "children": [)";
+    for (int i = 0; i < count; ++i) {
+        if (i)
+            json += ", ";
+        json += R"({"date_added": "13300000000000000", "guid": "00000000-0000-4000-8000-)"
+            + QByteArray::number(i).rightJustified(12, '0') + R"(", "id": ")" + QByteArray::number(i)
+            + R"(", "name": "Seite )" + QByteArray::number(i) + R"( – Straße", "type": "url", "url": "https://many.example/)"
+            + QByteArray::number(i) + "\"}";
+    }
+    json += "]}}, \"version\": 1}";
+    return json;
+}
+
 void writeFile(const QString &path, const QByteArray &content)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());

@@ -33,6 +33,21 @@ QList<PlacesEntry> manyPlaces(int count);
 
 QByteArray sampleChromiumJson();
 
+// A places.sqlite of the current schema with the sample bookmarks, changed
+// the way a hostile file would be: "computed title" (moz_bookmarks.title an
+// expression calling SQL functions), "view" (moz_places a view over the real
+// table), "trigger" (one on moz_bookmarks), "virtual table" (moz_places an
+// FTS5 table).
+void writeHostilePlaces(const QString &path, const QString &kind);
+
+// An HTML bookmark file of folders nested depth deep, with a bookmark at
+// each of the given depths ("Tief <depth>", 0 outside every folder); and
+// the same as Chromium's JSON.
+QByteArray nestedHtml(int depth, const QList<int> &bookmarksAt);
+QByteArray nestedJson(int depth, const QList<int> &bookmarksAt);
+// Chromium's JSON with this many bookmarks in one folder.
+QByteArray manyChromiumJson(int count);
+
 void writeFile(const QString &path, const QByteArray &content);
 
 // Bookmark store rows with quotes, <, &, control characters, letters beyond

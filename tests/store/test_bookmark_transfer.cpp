@@ -5,6 +5,7 @@
 #include "bookmark_fixtures.h"
 #include "store/bookmark_export.h"
 #include "store/bookmark_import.h"
+#include "store/foreign_database.h"
 #include "store/store_schema.h"
 #include "db_test_support.h"
 #include "support/test_registry.h"
@@ -27,8 +28,10 @@ namespace {
 QStringList describe(const BookmarkList &list)
 {
     QStringList out;
-    for (const ImportedBookmark &b : list)
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const ImportedBookmark b = list.at(i);
         out << (b.folders.join(QLatin1Char('/')) + QLatin1Char('|') + b.title + QLatin1Char('|') + b.url);
+    }
     return out;
 }
 
@@ -138,7 +141,7 @@ private slots:
             "    </DL><p>\n"
             "    <DT><A HREF=\"https://x.example/\">&#32;edges&#32;</A>\n"
             "</DL><p>\n");
-        const db::Result<BookmarkList> read = db::parseHtmlBookmarks(html, "test.html");
+        const db::Result<BookmarkList> read = db::parseHtmlBookmarks(html.toUtf8(), "test.html");
         QVERIFY2(read, qPrintable(read.message()));
         QCOMPARE(describe(*read),
                  (QStringList{QString::fromUtf8("|Tom & Jerry <3 \"quoted\" 'single' \xF0\x9F\x98\x80 &unknown;"
@@ -168,6 +171,14 @@ private slots:
         QTest::newRow("json foreign") << cr << QByteArray("{\"name\": \"package\", \"version\": \"1\"}")
                                       << "not a Chromium bookmark file";
         QTest::newRow("json binary") << cr << QByteArray("\x00\x01\x02\xff", 4) << "damaged";
+        QTest::newRow("json text after the end") << cr << bmtest::sampleChromiumJson() + "{}" << "damaged";
+        QTest::newRow("json bad escape") << cr << QByteArray("{\"roots\": {\"other\": {\"name\": \"a\\qb\"}}}") << "damaged";
+        QTest::newRow("json raw line break in a string")
+            << cr << QByteArray("{\"roots\": {\"other\": {\"name\": \"a\nb\"}}}") << "damaged";
+        QTest::newRow("json missing comma") << cr << QByteArray("{\"roots\": {\"other\": {\"a\": 1 \"b\": 2}}}") << "damaged";
+        QTest::newRow("json roots not an object") << cr << QByteArray("{\"roots\": [1, 2]}")
+                                                 << "not a Chromium bookmark file";
+        QTest::newRow("json an array") << cr << QByteArray("[1, 2]") << "not a Chromium bookmark file";
         QTest::newRow("html empty") << ht << QByteArray() << "empty";
         QTest::newRow("html blank") << ht << QByteArray(" \n\n ") << "empty";
         QTest::newRow("html foreign") << ht << QByteArray("<!DOCTYPE html><html><body><a href='x'>x</a></body></html>")
@@ -205,6 +216,202 @@ private slots:
         QVERIFY(!read);
         QVERIFY2(read.message().contains(QDir::toNativeSeparators(path)), qPrintable(read.message()));
         QVERIFY2(read.message().contains(why), qPrintable(read.message()));
+    }
+
+    void hostilePlaces_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("a title computed by SQL functions")
+            << "computed title" << "moz_bookmarks has a column computed by SQL (title)";
+        QTest::newRow("a view instead of a table") << "view" << "moz_places is a view, not a table";
+        QTest::newRow("a trigger") << "trigger" << "moz_bookmarks has a trigger (moz_bookmarks_note)";
+        QTest::newRow("a virtual table")
+            << "virtual table" << "moz_places is a virtual table, not a table of stored rows";
+    }
+
+    void hostilePlaces()
+    {
+        // Read, the file's own SQL would run inside the program: its titles
+        // came out as "[schema ran: 2000000] ...". It is refused, whole,
+        // with what it holds instead of plain tables.
+        QFETCH(QString, kind);
+        QFETCH(QString, why);
+        QTemporaryDir dir;
+        const QString places = dir.filePath("places.sqlite");
+        bmtest::writeHostilePlaces(places, kind);
+        const QByteArray before = dbtest::fileBytes(places);
+        const db::Result<BookmarkList> read = db::readFirefoxPlaces(places);
+        if (read)
+            QFAIL(qPrintable("read: " + describe(*read).join('\n')));
+        QCOMPARE(read.message(), "The bookmarks in '" + QDir::toNativeSeparators(places)
+                                     + "' could not be read: it is not a plain Firefox database: " + why + ".");
+        QCOMPARE(dbtest::fileBytes(places), before);
+    }
+
+    void foreignStatementsKeepToTheirLimits_data()
+    {
+        QTest::addColumn<QByteArray>("sql");
+        QTest::addColumn<QString>("why");
+        QByteArray deep = "SELECT 1";
+        for (int i = 0; i < 200; ++i)
+            deep += "+1";
+        QTest::newRow("an endless count") << QByteArray("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
+                                                        "SELECT count(*) FROM c")
+                                          << "far more work than a database of its size needs";
+        QTest::newRow("a value of 20 MB") << QByteArray("SELECT length(zeroblob(20000000))") << "too large";
+        QTest::newRow("another file attached") << QByteArray("ATTACH ':memory:' AS other") << "too many attached";
+        QTest::newRow("an expression 200 deep") << deep << "Expression tree is too large";
+        QTest::newRow("three selects in one") << QByteArray("SELECT 1 UNION SELECT 2 UNION SELECT 3")
+                                              << "too many terms in compound SELECT";
+        QTest::newRow("a write") << QByteArray("DELETE FROM moz_bookmarks") << "readonly";
+    }
+
+    void foreignStatementsKeepToTheirLimits()
+    {
+        // Nothing of the file's can take more than reading bookmarks needs:
+        // the statements here end at their budget or at a limit, at once.
+        QFETCH(QByteArray, sql);
+        QFETCH(QString, why);
+        QTemporaryDir dir;
+        const QString places = dir.filePath("places.sqlite");
+        bmtest::writePlaces(places, bmtest::samplePlaces(), false);
+        db::ForeignDatabase foreign;
+        QVERIFY(foreign.open(places));
+        const db::Status s = foreign.query(sql.constData(), [](sqlite3_stmt *) {});
+        QVERIFY(!s);
+        QVERIFY2(s.message().contains(why, Qt::CaseInsensitive), qPrintable(s.message()));
+    }
+
+    void stopEndsTheReadingAtOnce_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<int>("stopAt"); // the call of stop that says yes
+        QTest::newRow("places, while copying") << int(db::BookmarkFormat::FirefoxPlaces) << 1;
+        QTest::newRow("places, in a statement") << int(db::BookmarkFormat::FirefoxPlaces) << 20;
+        QTest::newRow("json") << int(db::BookmarkFormat::ChromiumJson) << 3;
+        QTest::newRow("html") << int(db::BookmarkFormat::Html) << 3;
+    }
+
+    void stopEndsTheReadingAtOnce()
+    {
+        QFETCH(int, format);
+        QFETCH(int, stopAt);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("source");
+        switch (db::BookmarkFormat(format)) {
+        case db::BookmarkFormat::FirefoxPlaces:
+            bmtest::writePlaces(path, bmtest::manyPlaces(20000), false);
+            break;
+        case db::BookmarkFormat::ChromiumJson:
+            bmtest::writeFile(path, bmtest::manyChromiumJson(40000));
+            break;
+        case db::BookmarkFormat::Html:
+            bmtest::writeFile(path, bmtest::nestedHtml(100000, {1, 99999}));
+            break;
+        }
+        int asked = 0;
+        const db::Result<BookmarkList> read =
+            db::readBookmarkSource({db::BookmarkFormat(format), {}, {}, path}, [&] { return ++asked >= stopAt; });
+        QVERIFY(!read);
+        QVERIFY2(read.message().endsWith(QLatin1String(db::kStoppedByRequest) + "."), qPrintable(read.message()));
+        QCOMPARE(asked, stopAt); // not asked again: it ended there
+    }
+
+    void deepNesting_data()
+    {
+        QTest::addColumn<bool>("json");
+        QTest::newRow("html") << false;
+        QTest::newRow("json") << true;
+    }
+
+    void deepNesting()
+    {
+        // A million folders, each in the one before: the bookmarks deeper
+        // than the cap are kept, in the deepest folder kept, and the folders
+        // cut are counted.
+        QFETCH(bool, json);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("deep");
+        const int depth = 1000000;
+        const QList<int> at = {0, 1, db::kMaxFolderDepth, db::kMaxFolderDepth + 1, 500000, depth};
+        bmtest::writeFile(path, json ? bmtest::nestedJson(depth, at) : bmtest::nestedHtml(depth, at));
+        const db::Result<BookmarkList> read =
+            json ? db::readChromiumBookmarks(path) : db::readHtmlBookmarks(path);
+        QVERIFY2(read, qPrintable(read.message()));
+        QCOMPARE(read->flattenedFolders(), depth - db::kMaxFolderDepth);
+        QCOMPARE(read->size(), at.size());
+        for (qsizetype i = 0; i < read->size(); ++i) {
+            QCOMPARE(read->title(i), "Tief " + QString::number(at[i]));
+            const QStringList folders = read->folders(i);
+            QCOMPARE(folders.size(), std::min(at[i], db::kMaxFolderDepth));
+            QVERIFY(folders.isEmpty() || (folders.first() == "f" && folders.last() == "f"));
+        }
+
+        QTemporaryDir storeDir;
+        const QString store = storeDir.filePath("url.mdb");
+        dbtest::makeStore(store, StoreKind::Bookmarks);
+        db::ImportOptions options;
+        options.folderPrefix = true;
+        const db::Result<db::ImportCounts> counts = db::importBookmarks(store, *read, options);
+        QVERIFY2(counts, qPrintable(counts.message()));
+        QCOMPARE(counts->added, int(at.size()));
+        QCOMPARE(counts->flattenedFolders, depth - db::kMaxFolderDepth);
+        QStringList f200;
+        for (int i = 0; i < db::kMaxFolderDepth; ++i)
+            f200 << "f";
+        QCOMPARE(bmtest::storedRows(store).last(),
+                 (QStringList{f200.join(" / ") + " / Tief " + QString::number(depth), "https://deep.example/"
+                                                                                           + QString::number(depth)}));
+    }
+
+    void chromiumTexts()
+    {
+        const QByteArray json =
+            "{\"roots\": {\"other\": {\"children\": [ "
+            "{\"type\": \"url\", \"url\": \"https://e.example/?q=a&b\", \"name\": \"Caf\\u00e9 \\ud83d\\ude00 \\\"q\\\" \\\\ \\/ \\t|\\u0041\"}, "
+            "{\"name\": \"Half a pair \\ud83d here\", \"type\": \"url\", \"url\": \"https://half.example/\"}, "
+            "{\"children\": [{\"type\": \"url\", \"name\": \"In a folder\", \"url\": \"https://in.example/\"}], "
+            "\"meta_info\": {\"children\": [{\"type\": \"url\", \"name\": \"not a node\", \"url\": \"https://no.example/\"}]}, "
+            "\"name\": \"Läden\", \"type\": \"folder\"}, "
+            "{\"children\": [{\"type\": \"url\", \"name\": \"In no folder\", \"url\": \"https://out.example/\"}], \"type\": \"other\"}, "
+            "[{\"type\": \"url\", \"name\": \"in an array\", \"url\": \"https://no.example/\"}], 12, -1.5e3, true, null "
+            "], \"type\": \"folder\", \"name\": \"Other\"}}, \"version\": 1}";
+        QTemporaryDir dir;
+        bmtest::writeFile(dir.filePath("Bookmarks"), json);
+        const db::Result<BookmarkList> read = db::readChromiumBookmarks(dir.filePath("Bookmarks"));
+        QVERIFY2(read, qPrintable(read.message()));
+        QCOMPARE(describe(*read), (QStringList{QString::fromUtf8("|Café \xF0\x9F\x98\x80 \"q\" \\ / \t|A|https://e.example/?q=a&b"),
+                                             QString::fromUtf8("|Half a pair \xEF\xBF\xBD here|https://half.example/"),
+                                             QString::fromUtf8("Läden|In a folder|https://in.example/"),
+                                             "|In no folder|https://out.example/"}));
+    }
+
+    void htmlTexts_data()
+    {
+        QTest::addColumn<QByteArray>("raw");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("plain") << QByteArray("Plain") << "Plain";
+        QTest::newRow("blanks at the ends") << QByteArray("  two  ") << "  two  ";
+        QTest::newRow("tab") << QByteArray("Tab\there") << "Tab\there";
+        QTest::newRow("layout around it") << QByteArray("\n        Laid out\n    ") << "Laid out";
+        QTest::newRow("carriage return") << QByteArray("a\rb") << "a\nb";
+        QTest::newRow("carriage return and line feed") << QByteArray("a\r\nb") << "a\nb";
+        QTest::newRow("a carriage return by reference") << QByteArray("a&#13;b") << "a\rb";
+        QTest::newRow("references") << QByteArray("&lt;&amp;&gt;&quot;&apos;&#x41;&#66;&nbsp;&bogus;&#;&")
+                                    << QString::fromUtf8("<&>\"'AB\u00A0&bogus;&#;&");
+    }
+
+    void htmlTexts()
+    {
+        QFETCH(QByteArray, raw);
+        QFETCH(QString, title);
+        const db::Result<BookmarkList> read = db::parseHtmlBookmarks(
+            "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n<DT><A HREF=\"https://a.example/\">" + raw + "</A>\n</DL>",
+            "test.html");
+        QVERIFY2(read, qPrintable(read.message()));
+        QCOMPARE(read->size(), 1);
+        QCOMPARE(read->title(0), title);
     }
 
     void findsTheBrowsersProfiles()
@@ -382,9 +589,10 @@ private slots:
             sqlite3_close(handle);
         }
         const QByteArray before = dbtest::fileBytes(store);
-        BookmarkList bookmarks;
+        std::vector<ImportedBookmark> pages;
         for (int i = 0; i < 5000; ++i)
-            bookmarks.push_back({QStringLiteral("Page %1").arg(i), QStringLiteral("https://p.example/%1").arg(i), {}});
+            pages.push_back({QStringLiteral("Page %1").arg(i), QStringLiteral("https://p.example/%1").arg(i), {}});
+        const BookmarkList bookmarks(pages);
         QList<int> seen;
         db::ImportOptions options;
         options.progress = [&](int done, int total) {
@@ -445,8 +653,10 @@ private slots:
         QTest::addColumn<QString>("escaped");
         QTest::newRow("plain") << "Plain title" << "Plain title";
         QTest::newRow("markup") << "<b>\"Tom\" & 'Jerry'</b>" << "&lt;b&gt;&quot;Tom&quot; &amp; 'Jerry'&lt;/b&gt;";
-        QTest::newRow("controls") << "a\tb\nc\rd\x01\x7f" << "a&#9;b&#10;c&#13;d&#1;&#127;";
-        QTest::newRow("edge blanks") << "  two  " << "&#32; two &#32;";
+        // Chromium's importer decodes no numeric reference and reads a line
+        // at a time: plain characters, and a line feed as a carriage return.
+        QTest::newRow("controls") << "a\tb\nc\rd\x01\x7f" << "a\tb\rc\rd\x01\x7f";
+        QTest::newRow("edge blanks") << "  two  " << "  two  ";
         QTest::newRow("beyond ASCII") << QString::fromUtf8("Zürich – 東京 😀") << QString::fromUtf8("Zürich – 東京 😀");
         QTest::newRow("entity-like text") << "&amp;" << "&amp;amp;";
     }
@@ -472,6 +682,7 @@ private slots:
 
         const QByteArray bytes = dbtest::fileBytes(html);
         QVERIFY(bytes.startsWith("<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"));
+        QVERIFY(!bytes.contains("&#")); // which Chromium shows as it stands
         QVERIFY(bytes.contains("CONTENT=\"text/html; charset=UTF-8\""));
         // One bookmark a line, as the browsers' line-reading importers need.
         int lines = 0;
@@ -492,12 +703,50 @@ private slots:
         const db::Result<db::ImportCounts> counts = db::importBookmarks(to, *read);
         QVERIFY2(counts, qPrintable(counts.message()));
         QCOMPARE(counts->added, int(rows.size()));
-        QCOMPARE(sorted(bmtest::storedRows(to)), sorted(bmtest::storedRows(from)));
+        // Every title as it was, tabs, line feeds and blanks at the ends
+        // included; a carriage return reads as a line feed, as in Firefox.
+        QList<QStringList> expected = bmtest::storedRows(from);
+        for (QStringList &row : expected)
+            row[0].replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        QCOMPARE(sorted(bmtest::storedRows(to)), sorted(expected));
 
         // Exported again, the file is the same.
         const QString second = dir.filePath("second.html");
         QVERIFY(db::exportBookmarks(to, second));
         QCOMPARE(dbtest::fileBytes(second), bytes);
+    }
+
+    void cancelledExportLeavesTheFile_data()
+    {
+        QTest::addColumn<int>("cancelAt");
+        QTest::newRow("at once") << 0;
+        QTest::newRow("midway") << 2000;
+        QTest::newRow("at the end") << 5000;
+    }
+
+    void cancelledExportLeavesTheFile()
+    {
+        QFETCH(int, cancelAt);
+        QTemporaryDir dir;
+        const QString store = dir.filePath("url.mdb");
+        QList<dbtest::Row> rows;
+        for (int i = 0; i < 5000; ++i)
+            rows.append({QStringLiteral("Page %1").arg(i), QStringLiteral("https://p.example/%1").arg(i), {}});
+        dbtest::makeStore(store, StoreKind::Bookmarks, rows);
+        const QString target = dir.filePath("kept.html");
+        bmtest::writeFile(target, "earlier file");
+        QList<int> seen;
+        db::ExportOptions options;
+        options.progress = [&](int done, int total) {
+            seen << done;
+            return total == 5000 && done < cancelAt;
+        };
+        const db::Result<int> written = db::exportBookmarks(store, target, options);
+        QVERIFY(!written);
+        QCOMPARE(written.message(), QString::fromLatin1(db::kExportCancelled));
+        QCOMPARE(dbtest::fileBytes(target), QByteArray("earlier file"));
+        QCOMPARE(seen.last(), cancelAt);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{"kept.html", "url.mdb"}));
     }
 
     void exportFailures()
