@@ -235,10 +235,7 @@ void TrayMode::Pichook_MouseMove(int, int, int x, int)
     busy_ = 1;
     switch (lastMouseMessage_) {
     case tray::LeftDoubleClick:
-        removeIcon();
-        showFrame();
-        setMenuOffered(false);
-        frame_.context().navTrayCount = 0;
+        restoreFromTray();
         break;
     case tray::RightButtonUp:
         // Sent to the tray by the Navigator window: no menu until it is back.
@@ -250,6 +247,14 @@ void TrayMode::Pichook_MouseMove(int, int, int x, int)
         break;
     }
     busy_ = 0;
+}
+
+void TrayMode::restoreFromTray()
+{
+    removeIcon();
+    showFrame();
+    setMenuOffered(false);
+    frame_.context().navTrayCount = 0;
 }
 
 void TrayMode::RestoreM_Click()
