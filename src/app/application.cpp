@@ -1,13 +1,20 @@
 #include "application.h"
 
 #include "app_logging.h"
+#include "browser/browser_window.h"
+#include "browser/web_view.h"
+#include "build_config.h"
 #include "main_frame.h"
+#include "navigator/tray_mode.h"
+#include "platform/hand_over.h"
 #include "resources.h"
 #include "splash_window.h"
 #include "subsystems.h"
 
 #include <QApplication>
 #include <QDir>
+
+#include <utility>
 
 Application::Application(std::unique_ptr<AppContext> context) : context_(std::move(context))
 {
@@ -20,6 +27,7 @@ Application::Application(std::unique_ptr<AppContext> context) : context_(std::mo
 
 Application::~Application()
 {
+    receiver_.reset();
     subsystems_.reset();
     frame_.reset();
     splash_.reset();
@@ -29,6 +37,7 @@ void Application::configureQtApplication()
 {
     initPathlarkResources();
     QApplication::setApplicationName(QStringLiteral("pathlark"));
+    QApplication::setApplicationVersion(QStringLiteral(PATHLARK_VERSION));
     // No display name: Qt would add it to every window title, and the
     // program's windows carry exactly the captions they are given.
     QApplication::setDesktopFileName(QStringLiteral("pathlark"));
@@ -37,8 +46,14 @@ void Application::configureQtApplication()
     QApplication::setQuitOnLastWindowClosed(false);
 }
 
-void Application::start()
+void Application::start(const QList<QUrl> &addresses)
 {
+    // Someone asked for these pages (a link clicked elsewhere, a command):
+    // four seconds of a picture before them would only stand in the way.
+    if (!addresses.isEmpty()) {
+        openAddresses(addresses);
+        return;
+    }
     splash_ = std::make_unique<SplashWindow>();
     context_->windows().add(splash_->objectName(), splash_.get());
     QObject::connect(splash_.get(), &SplashWindow::okChosen, splash_.get(), [this] { loadMainFrame(); });
@@ -63,13 +78,57 @@ void Application::settingsNotSaved(const QString &reason)
             .arg(QDir::toNativeSeparators(context_->settings().filePath())));
 }
 
-void Application::loadMainFrame()
+bool Application::loadMainFrame()
 {
     if (frame_)
-        return;
+        return frameReady_;
     frame_ = std::make_unique<MainFrame>(*context_);
     context_->windows().add(frame_->objectName(), frame_.get());
     subsystems_ = std::make_unique<Subsystems>(*frame_);
-    // A load sequence that ends early has ended the program itself.
-    (void)frame_->MDIForm_Load();
+    frameLoading_ = true;
+    frameReady_ = frame_->MDIForm_Load();
+    frameLoading_ = false;
+    if (!frameReady_)
+        pendingAddresses_.clear();
+    openPendingAddresses();
+    return frameReady_;
+}
+
+void Application::openAddresses(const QList<QUrl> &addresses)
+{
+    pendingAddresses_ += addresses;
+    if (frameLoading_)
+        return;
+    if (!frame_) {
+        // As the splash's OK would: out of sight, and the frame loads.
+        if (splash_)
+            splash_->hide();
+        loadMainFrame();
+        return;
+    }
+    openPendingAddresses();
+}
+
+void Application::openPendingAddresses()
+{
+    if (!frameReady_ || context_->shutdown().isShuttingDown() || pendingAddresses_.isEmpty())
+        return;
+    const QList<QUrl> addresses = std::exchange(pendingAddresses_, {});
+    for (const QUrl &address : addresses) {
+        BrowserWindow *window = frame_->createBrowserWindow();
+        window->showWindow();
+        window->web()->load(address);
+    }
+    subsystems_->trayMode().restoreFromTray();
+}
+
+platform::Status Application::receiveAddressesAt(const QString &socketPath)
+{
+    receiver_ = std::make_unique<platform::AddressReceiver>();
+    QObject::connect(receiver_.get(), &platform::AddressReceiver::addressesReceived, receiver_.get(),
+                     [this](const QList<QUrl> &addresses) { openAddresses(addresses); });
+    platform::Status listening = receiver_->listen(socketPath);
+    if (!listening)
+        receiver_.reset();
+    return listening;
 }

@@ -1,14 +1,21 @@
 #pragma once
 // The application object: owns the shared context, the splash window and the
 // main frame, and runs the program's life from the splash to the end.
+#include "platform/status.h"
 #include "shell/app_context.h"
 #include "window_placement.h"
+
+#include <QList>
+#include <QUrl>
 
 #include <memory>
 
 class MainFrame;
 class SplashWindow;
 class Subsystems;
+namespace platform {
+class AddressReceiver;
+}
 
 class Application {
 public:
@@ -26,16 +33,29 @@ public:
     // it lives on with no window shown.
     static void configureQtApplication();
 
-    // Opens the splash window; the rest follows from its buttons.
-    void start();
-    // What the splash's OK does: load the main frame and run its load sequence.
-    void loadMainFrame();
+    // Opens the splash window; the rest follows from its buttons. Given
+    // addresses (the command line's), there is no splash: the frame loads at
+    // once and opens them.
+    void start(const QList<QUrl> &addresses = {});
+    // What the splash's OK does: load the main frame and run its load
+    // sequence. False when the program does not go on (the second-instance
+    // question answered No).
+    bool loadMainFrame();
+    // Opens each address in a browser window of its own, the last one active,
+    // and brings the frame to the front, out of the tray. Before the frame is
+    // loaded it loads first, in place of the splash's OK; addresses that come
+    // while its load sequence runs are opened at its end.
+    void openAddresses(const QList<QUrl> &addresses);
+    // Takes the addresses of copies started later (platform/hand_over.h) and
+    // opens them; a failure when another copy takes them already.
+    platform::Status receiveAddressesAt(const QString &socketPath);
 
 private:
     // A setting that did not reach the file is logged each time, and told on
     // the frame's status line the first time in a run: enough for the user to
     // know, without a box for each of a dialog's keys.
     void settingsNotSaved(const QString &reason);
+    void openPendingAddresses();
 
     // Declared first so it goes last: every window is gone before the profile.
     std::unique_ptr<AppContext> context_;
@@ -45,4 +65,8 @@ private:
     std::unique_ptr<Subsystems> subsystems_;
     WindowPlacement placement_;
     bool settingsFailureTold_ = false;
+    std::unique_ptr<platform::AddressReceiver> receiver_;
+    QList<QUrl> pendingAddresses_;
+    bool frameLoading_ = false;
+    bool frameReady_ = false;
 };

@@ -234,10 +234,7 @@ void TrayMode::Pichook_MouseMove(int, int, int x, int)
     busy_ = 1;
     switch (lastMouseMessage_) {
     case tray::LeftDoubleClick:
-        removeIcon();
-        showFrame();
-        setMenuOffered(false);
-        navTrayCount_.reset();
+        restoreFromTray();
         break;
     case tray::RightButtonUp:
         // Sent to the tray by the Navigator window: no menu until it is back.
@@ -249,6 +246,14 @@ void TrayMode::Pichook_MouseMove(int, int, int x, int)
         break;
     }
     busy_ = 0;
+}
+
+void TrayMode::restoreFromTray()
+{
+    removeIcon();
+    showFrame();
+    setMenuOffered(false);
+    navTrayCount_.reset();
 }
 
 void TrayMode::RestoreM_Click()

@@ -115,6 +115,10 @@ public:
     // The icon's callback, arriving as a mouse move over pichook with the
     // mouse message scaled to twips in x.
     void Pichook_MouseMove(int button, int shift, int x, int y);
+    // What the icon's double-click does: the icon goes, and the frame comes
+    // back and to the front, however it went into the tray (the Navigator
+    // window's way too). A frame already in sight is only brought forward.
+    void restoreFromTray();
     void RestoreM_Click();
     void mnuMain_Click();
     MenuHandlers menuHandlers();

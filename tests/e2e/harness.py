@@ -401,6 +401,13 @@ def region_of_colour(png, colour, fuzz="3%"):
     return (x, y, w, h)
 
 
+def page_on_screen(s, colour, shot, what):
+    """The box of a page of one colour on the screen: the page drawn, not some
+    small patch of a similar colour."""
+    return wait_until(lambda: (lambda b: b and b[2] > 200 and b[3] > 200 and b)(
+        region_of_colour(s.shot(shot), colour)), 20, interval=0.3, what=what)
+
+
 def colour_share(png, colour, box, fuzz="3%"):
     """The share (0..1) of the pixels in box that have the colour."""
     x, y, w, h = box
@@ -418,10 +425,11 @@ class Session:
             raise JourneyError("PATHLARK_BUILD_DIR does not name a build with the program in it")
         self.root = tempfile.mkdtemp(prefix=f"pathlark-e2e-{test_name}-")
         self.home = os.path.join(self.root, "home")
-        self.runtime = os.path.join(self.root, "runtime")
+        # A short path of its own: the program's local socket lives there,
+        # and a socket's path may be at most 107 bytes long.
+        self.runtime = tempfile.mkdtemp(prefix="plk-run-")
         self.app_dir = os.path.join(self.root, "app")
         os.makedirs(os.path.join(self.home, ".config"))
-        os.makedirs(self.runtime, mode=0o700)
         self._copy_app_dir()
         self.server = PageServer()
         self.display = None
@@ -511,14 +519,17 @@ class Session:
         """The absolute position of a window's inside."""
         return self.display.geometry(window)[:2]
 
-    def start(self, env_extra=None):
+    def start(self, env_extra=None, args=(), cwd=None, launcher=None):
+        """Starts the program with the given arguments, in cwd (by default its
+        own folder, as a desktop launcher starts it: a dialog that falls back
+        on the working directory shows the program's files), or the launcher
+        command (xdg-open, say) with the arguments instead."""
         env = self.program_env()
         env.update(env_extra or {})
         log = open(os.path.join(self.root, f"program-{len(self.procs)}.log"), "w")
-        # In its own folder, as a desktop launcher starts it: a dialog that
-        # falls back on the working directory shows the program's files.
-        proc = subprocess.Popen([os.path.join(self.app_dir, "pathlark")], env=env, stdout=log, stderr=log,
-                                cwd=self.app_dir, start_new_session=True)
+        command = list(launcher) if launcher else [os.path.join(self.app_dir, "pathlark")]
+        proc = subprocess.Popen(command + list(args), env=env, stdout=log, stderr=log,
+                                cwd=cwd or self.app_dir, start_new_session=True)
         self.procs.append(proc)
         self.program = proc
         return proc
@@ -691,6 +702,7 @@ class Session:
         self.server.close()
         if not os.environ.get("PATHLARK_E2E_KEEP"):
             shutil.rmtree(self.root, ignore_errors=True)
+            shutil.rmtree(self.runtime, ignore_errors=True)
 
 
 SHOTS_DIR = os.environ.get("PATHLARK_E2E_SHOTS", os.path.join(tempfile.gettempdir(), "pathlark-e2e-shots"))

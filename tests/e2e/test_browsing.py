@@ -5,7 +5,7 @@ import os
 import time
 import unittest
 
-from harness import Session, browse, dismiss_message, region_of_colour, run, wait_until
+from harness import Session, browse, dismiss_message, page_on_screen, region_of_colour, run, wait_until
 from journey import Journey
 
 
@@ -148,13 +148,6 @@ def open_in_a_new_window(s, page):
     s.display.key("ctrl+n")
     s.server.wait_shown("/home.html")
     browse(s, page)
-
-
-def page_on_screen(s, colour, shot, what):
-    """The box of a page of one colour on the screen: the page drawn, not some
-    small patch of a similar colour."""
-    return wait_until(lambda: (lambda b: b and b[2] > 200 and b[3] > 200 and b)(
-        region_of_colour(s.shot(shot), colour)), 20, interval=0.3, what=what)
 
 
 class FindInPage(Journey):
