@@ -278,7 +278,18 @@ bool MainFrame::MDIForm_Load()
         runHook(u"showTipOfTheDay", hooks_.showTipOfTheDay);
     fitWeb2();
     web2_->load(context_.welcomePage());
+    // Once the start is through, so that nothing of it waits for the OK.
+    if (!context_.settings().readProblem().isEmpty())
+        QTimer::singleShot(0, this, &MainFrame::tellOfUnreadSettings);
     return true;
+}
+
+void MainFrame::tellOfUnreadSettings()
+{
+    platform::MessageRequest request;
+    request.text = context_.settings().readProblem();
+    request.icon = platform::MessageIcon::Exclamation;
+    context_.services().messages->show(this, request);
 }
 
 bool MainFrame::prevy()

@@ -109,6 +109,7 @@ private:
     void followButtons();
     void tellWeb2WhatShows();
     void showPanelPicture(const QLabel *image);
+    void tellOfUnreadSettings();
     PagePromptServices pagePrompts();
     QList<QMdiSubWindow *> arrangeableWindows(QMdiArea::WindowOrder order) const;
     void tile(Qt::Orientation orientation);

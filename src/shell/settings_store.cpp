@@ -1,7 +1,11 @@
 #include "settings_store.h"
 
+#include "platform/bounded_file.h"
+
 #include <QDir>
+#include <QFileInfo>
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
@@ -12,16 +16,57 @@
 
 namespace {
 
+Q_LOGGING_CATEGORY(lcSettings, "pathlark.settings")
+
+// The program writes a few kilobytes: button texts, addresses, paths,
+// personal details. Far past that, the file is none of ours.
+constexpr qint64 LargestSettingsFile = 4 * 1024 * 1024;
+
 QString keyPath(const QString &section, const QString &key)
 {
     return section + QLatin1Char('/') + key;
 }
 
+QString problemText(platform::FileProblem problem)
+{
+    switch (problem) {
+    case platform::FileProblem::NotRegular: return QStringLiteral("is not a file (a folder, device, FIFO or socket)");
+    case platform::FileProblem::TooLarge: return QStringLiteral("is larger than any settings file (over 4 MB)");
+    case platform::FileProblem::Changed: return QStringLiteral("kept changing while it was read");
+    case platform::FileProblem::Unreadable: return QStringLiteral("could not be read");
+    case platform::FileProblem::Missing: break;
+    }
+    return QString();
+}
+
+// Read once through the bounded reader before Qt's INI reader opens the
+// file: that one blocks for good on a FIFO's open and takes in a device or
+// a file of gigabytes whole. A file that is missing is a first run.
+QString problemReading(const QString &path)
+{
+    std::optional<platform::FileProblem> problem;
+    // A save of another copy of the program replaces the file as it is
+    // read; the next read finds it whole.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        problem = platform::readRegularFile(path, LargestSettingsFile).problem;
+        if (problem != platform::FileProblem::Changed)
+            break;
+    }
+    if (!problem || *problem == platform::FileProblem::Missing)
+        return QString();
+    return QStringLiteral("The settings file %1 %2. Pathlark starts with its default settings and leaves that file as "
+                          "it is: what you change now is not saved.")
+        .arg(QDir::toNativeSeparators(path), problemText(*problem));
+}
+
 } // namespace
 
-SettingsStore::SettingsStore(const QString &filePath)
-    : settings_(std::make_unique<QSettings>(filePath, QSettings::IniFormat))
+SettingsStore::SettingsStore(const QString &filePath) : filePath_(filePath), readProblem_(problemReading(filePath))
 {
+    if (readProblem_.isEmpty())
+        settings_ = std::make_unique<QSettings>(filePath, QSettings::IniFormat);
+    else
+        qCWarning(lcSettings).noquote() << readProblem_;
 }
 
 SettingsStore::~SettingsStore() = default;
@@ -32,8 +77,18 @@ QString SettingsStore::defaultFilePath()
         + QLatin1String(settings::Application) + QStringLiteral(".ini");
 }
 
+bool SettingsStore::stillFitToRead() const
+{
+    // A save reads the file again first when it changed on disk: a FIFO or a
+    // huge file put under the name since the start would hold it there.
+    const QFileInfo info(filePath_);
+    return !info.exists() || (info.isFile() && info.size() <= LargestSettingsFile);
+}
+
 QString SettingsStore::get(const QString &section, const QString &key, const QString &defaultValue) const
 {
+    if (!settings_)
+        return defaultValue;
     const QVariant value = settings_->value(keyPath(section, key));
     if (!value.isValid())
         return defaultValue;
@@ -50,6 +105,8 @@ QString SettingsStore::get(const settings::Key &key) const
 
 bool SettingsStore::save(const QString &section, const QString &key, const QString &value)
 {
+    if (!settings_ || !stillFitToRead())
+        return false;
     const QString path = keyPath(section, key);
     // Forms save what they show on every load (the tip window its check box,
     // each start): a value the file already holds is left alone rather than
@@ -71,7 +128,7 @@ bool SettingsStore::save(const settings::Key &key, const QString &value)
 
 QString SettingsStore::filePath() const
 {
-    return settings_->fileName();
+    return settings_ ? settings_->fileName() : filePath_;
 }
 
 namespace settings {

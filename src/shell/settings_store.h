@@ -11,6 +11,12 @@ class QSettings;
 // The per-user settings store: string values addressed by section and key, kept
 // in one INI file. Every save reaches the disk before it returns; saving the
 // value the file holds already writes nothing.
+//
+// The file is read the way the program reads every file of its own: a FIFO,
+// a device or a socket under the name, a file past the size any settings file
+// has, or one that cannot be read, is not read at all. The store then answers
+// every read with its default and saves nothing, so that whatever the user
+// keeps under that name stays exactly as it was.
 class SettingsStore {
 public:
     explicit SettingsStore(const QString &filePath);
@@ -25,9 +31,16 @@ public:
     bool save(const settings::Key &key, const QString &value);
 
     QString filePath() const;
+    // Why the file was not read, in words for the user; empty when it was
+    // read, or when there was none yet.
+    QString readProblem() const { return readProblem_; }
 
 private:
-    std::unique_ptr<QSettings> settings_;
+    bool stillFitToRead() const;
+
+    QString filePath_;
+    QString readProblem_;
+    std::unique_ptr<QSettings> settings_; // none when the file was not read
 };
 
 namespace settings {

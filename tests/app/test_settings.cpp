@@ -1,11 +1,68 @@
 // The settings store: round trips, defaults, the two start-up sections, odd
-// texts, damaged files, and how stored texts read as numbers.
+// texts, damaged files, what is no settings file at all, and how stored texts
+// read as numbers.
+#include "app/main_frame.h"
 #include "shell/settings_store.h"
+#include "support/app_fixture.h"
+#include "support/special_files.h"
 #include "support/test_registry.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLocalServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QAction>
+#include <QToolBar>
+
+#include <algorithm>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// What is under a name, as the system tells it without opening it.
+struct FileState {
+    mode_t type = 0;
+    qint64 size = -1;
+    timespec modified{};
+    bool operator==(const FileState &o) const
+    {
+        return type == o.type && size == o.size && modified.tv_sec == o.modified.tv_sec
+            && modified.tv_nsec == o.modified.tv_nsec;
+    }
+};
+
+FileState stateOf(const QString &path)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return FileState{info.st_mode & S_IFMT, static_cast<qint64>(info.st_size), info.st_mtim};
+}
+
+// Makes what the row names under path: a special file, a folder, a file of
+// gigabytes that takes no room (sparse), or one nobody may read.
+bool makeOddFile(const QString &kind, const QString &path, QLocalServer &socketServer)
+{
+    if (kind == QLatin1String("folder"))
+        return QDir().mkdir(path);
+    if (kind == QLatin1String("5 GB")) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write("[Buts]\ntsone=Huge\n") > 0
+            && file.resize(5LL * 1024 * 1024 * 1024);
+    }
+    if (kind == QLatin1String("unreadable")) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write("[Buts]\ntsone=Hidden\n") > 0
+            && file.setPermissions(QFileDevice::WriteOwner);
+    }
+    return testsupport::makeSpecialFile(kind, path, socketServer);
+}
+
+} // namespace
 
 class SettingsStoreTest : public QObject {
     Q_OBJECT
@@ -150,6 +207,63 @@ private slots:
         QCOMPARE(reread.get(settings::buts::tstwo), QStringLiteral("Headlines"));
     }
 
+    // What is no settings file: read without blocking, never written over,
+    // the defaults in its place, and a reason the user can be told.
+    void whatIsNoSettingsFileIsLeftAsItIs_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        const QString notAFile = QStringLiteral("is not a file (a folder, device, FIFO or socket)");
+        QTest::newRow("FIFO") << "FIFO" << notAFile;
+        QTest::newRow("socket") << "socket" << notAFile;
+        QTest::newRow("link to /dev/zero") << "/dev/zero" << notAFile;
+        QTest::newRow("link to /dev/null") << "/dev/null" << notAFile;
+        QTest::newRow("folder") << "folder" << notAFile;
+        QTest::newRow("5 GB") << "5 GB" << QStringLiteral("is larger than any settings file (over 4 MB)");
+        QTest::newRow("unreadable") << "unreadable" << QStringLiteral("could not be read");
+    }
+
+    void whatIsNoSettingsFileIsLeftAsItIs()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        if (kind == QLatin1String("unreadable") && ::geteuid() == 0)
+            QSKIP("root reads every file");
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("plKRT4.ini"));
+        QLocalServer socketServer;
+        QVERIFY(makeOddFile(kind, file, socketServer));
+        const FileState before = stateOf(file);
+
+        SettingsStore store(file);
+        QCOMPARE(store.readProblem(),
+                 QStringLiteral("The settings file %1 %2. Pathlark starts with its default settings and leaves that "
+                                "file as it is: what you change now is not saved.")
+                     .arg(file, reason));
+        QCOMPARE(store.get(settings::buts::tsone), QStringLiteral("Business"));
+        QVERIFY(!store.save(settings::buts::tsone, QStringLiteral("Money")));
+        QCOMPARE(store.get(settings::buts::tsone), QStringLiteral("Business"));
+        QVERIFY(stateOf(file) == before);
+        // Nothing beside it either: no lock file, no half-written copy.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("plKRT4.ini")});
+    }
+
+    // Put there while the program runs: a save reads the file again first
+    // when it changed, and would block on a FIFO's open.
+    void replacedByAFifoWhileInUse()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("plKRT4.ini"));
+        SettingsStore store(file);
+        QVERIFY(store.save(settings::buts::tsone, QStringLiteral("Money")));
+        QVERIFY(QFile::remove(file));
+        QLocalServer unused;
+        QVERIFY(testsupport::makeSpecialFile(QStringLiteral("FIFO"), file, unused));
+        QVERIFY(!store.save(settings::buts::tstwo, QStringLiteral("Headlines")));
+        QCOMPARE(stateOf(file).type, mode_t(S_IFIFO));
+    }
+
     void missingDirectoryIsNoFailureToRead()
     {
         SettingsStore store(path("no/such/dir/plKRT4.ini"));
@@ -209,5 +323,39 @@ private slots:
     }
 };
 
+// The program started on what is no settings file: it comes up on its
+// defaults and tells the user once, after its start.
+class UnreadSettingsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void theFrameComesUpAndTells()
+    {
+        testsupport::AppFixture f;
+        QLocalServer unused;
+        QVERIFY(testsupport::makeSpecialFile(QStringLiteral("FIFO"), f.settingsPath(), unused));
+        MainFrame *frame = f.loadFrame();
+        QVERIFY(frame);
+        const QList<QAction *> buttons = frame->tb()->actions();
+        QVERIFY(std::any_of(buttons.cbegin(), buttons.cend(),
+                            [](const QAction *a) { return a->text() == QLatin1String("Business"); }));
+        QList<platform::MessageRequest> told;
+        QVERIFY(testsupport::waitUntil(
+            [&] {
+                told.clear();
+                for (const platform::MessageRequest &shown : f.fakes.messages->shown)
+                    if (shown.text.startsWith(QLatin1String("The settings file ")))
+                        told << shown;
+                return !told.isEmpty();
+            },
+            20000));
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(told.first().text, f.context().settings().readProblem());
+        QCOMPARE(told.first().icon, platform::MessageIcon::Exclamation);
+        QCOMPARE(stateOf(f.settingsPath()).type, mode_t(S_IFIFO));
+    }
+};
+
 PATHLARK_TEST(SettingsStoreTest)
+PATHLARK_TEST(UnreadSettingsTest)
 #include "test_settings.moc"
