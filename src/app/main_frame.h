@@ -73,6 +73,8 @@ public:
     BrowserWindow *slotWindowIfLoaded(const QString &slot) const;
     QList<BrowserWindow *> browserWindows() const;
 
+    void guardPopups(WebView *view) override;
+
     // BrowserHost
     AddressBox *addressBox() override;
     void setStatusText(const QString &text) override;
@@ -109,6 +111,7 @@ private:
     void followButtons();
     void tellWeb2WhatShows();
     void showPanelPicture(const QLabel *image);
+    void notePopupBlocked(const QUrl &page);
     void tellOfUnreadSettings();
     PagePromptServices pagePrompts();
     QList<QMdiSubWindow *> arrangeableWindows(QMdiArea::WindowOrder order) const;
@@ -135,5 +138,8 @@ private:
     QLabel *image3_ = nullptr;
     StatusPanel *panel1_ = nullptr;
     QHash<QString, QPointer<BrowserWindow>> slots_;
+    // The site whose windows the status panel's note counts, and how many.
+    QString blockedSite_;
+    int blockedWindows_ = 0;
     bool unloading_ = false;
 };
