@@ -280,18 +280,11 @@ bool MainFrame::MDIForm_Load()
         runHook(u"showTipOfTheDay", hooks_.showTipOfTheDay);
     fitWeb2();
     web2_->load(context_.welcomePage());
-    // Once the start is through, so that nothing of it waits for the OK.
-    if (!context_.settings().readProblem().isEmpty())
-        QTimer::singleShot(0, this, &MainFrame::tellOfUnreadSettings);
+    // Said where it stays in sight without holding anything up: a box at
+    // this point would take the next key pressed for its answer, unread.
+    if (const QString problem = context_.settings().readProblem(); !problem.isEmpty())
+        panel1_->showNote(problem);
     return true;
-}
-
-void MainFrame::tellOfUnreadSettings()
-{
-    platform::MessageRequest request;
-    request.text = context_.settings().readProblem();
-    request.icon = platform::MessageIcon::Exclamation;
-    context_.services().messages->show(this, request);
 }
 
 bool MainFrame::prevy()

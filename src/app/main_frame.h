@@ -112,7 +112,6 @@ private:
     void tellWeb2WhatShows();
     void showPanelPicture(const QLabel *image);
     void notePopupBlocked(const QUrl &page);
-    void tellOfUnreadSettings();
     PagePromptServices pagePrompts();
     QList<QMdiSubWindow *> arrangeableWindows(QMdiArea::WindowOrder order) const;
     void tile(Qt::Orientation orientation);

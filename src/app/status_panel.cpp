@@ -56,7 +56,9 @@ StatusPanel::StatusPanel(QWidget *parent) : QWidget(parent)
 
 void StatusPanel::showNote(const QString &text, const QString &actionText, std::function<void()> action)
 {
+    noteFullText_ = text;
     noteLabel_->setText(text);
+    noteLabel_->setToolTip(text);
     noteAction_->setText(actionText);
     noteAction_->setAccessibleName(actionText.isEmpty() ? noteAction_->toolTip() : actionText);
     noteAction_->setVisible(!actionText.isEmpty());
@@ -78,7 +80,7 @@ void StatusPanel::clearNote()
 
 QString StatusPanel::noteText() const
 {
-    return note_->isHidden() ? QString() : noteLabel_->text();
+    return note_->isHidden() ? QString() : noteFullText_;
 }
 
 void StatusPanel::resizeEvent(QResizeEvent *event)
@@ -91,8 +93,15 @@ void StatusPanel::placeNote()
 {
     if (note_->isHidden())
         return;
-    // At the right end; a note wider than the panel keeps its start in sight.
-    const int shown = std::min(note_->sizeHint().width(), std::max(width() - 2 * Margin, 0));
+    // At the right end, leaving the start of the text in sight; a note
+    // wider than that ends in an ellipsis, the whole of it in its tooltip.
+    noteLabel_->setText(noteFullText_);
+    const int room = std::max(width() * 3 / 4 - Margin, 0);
+    const int over = note_->sizeHint().width() - room;
+    if (over > 0)
+        noteLabel_->setText(noteLabel_->fontMetrics().elidedText(
+            noteFullText_, Qt::ElideRight, std::max(noteLabel_->sizeHint().width() - over, 0)));
+    const int shown = std::min(note_->sizeHint().width(), room);
     note_->setGeometry(width() - Margin - shown, 0, shown, height());
 }
 

@@ -44,6 +44,7 @@ private:
     QWidget *note_;
     QLabel *noteLabel_;
     QToolButton *noteAction_;
+    QString noteFullText_;
     std::function<void()> action_;
     QPixmap picture_;
     QString text_;

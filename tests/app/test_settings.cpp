@@ -2,6 +2,7 @@
 // texts, damaged files, what is no settings file at all, and how stored texts
 // read as numbers.
 #include "app/main_frame.h"
+#include "app/status_panel.h"
 #include "shell/settings_store.h"
 #include "support/app_fixture.h"
 #include "support/special_files.h"
@@ -15,6 +16,7 @@
 #include <QTest>
 #include <QAction>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -324,7 +326,7 @@ private slots:
 };
 
 // The program started on what is no settings file: it comes up on its
-// defaults and tells the user once, after its start.
+// defaults and tells the user so.
 class UnreadSettingsTest : public QObject {
     Q_OBJECT
 
@@ -339,19 +341,11 @@ private slots:
         const QList<QAction *> buttons = frame->tb()->actions();
         QVERIFY(std::any_of(buttons.cbegin(), buttons.cend(),
                             [](const QAction *a) { return a->text() == QLatin1String("Business"); }));
-        QList<platform::MessageRequest> told;
-        QVERIFY(testsupport::waitUntil(
-            [&] {
-                told.clear();
-                for (const platform::MessageRequest &shown : f.fakes.messages->shown)
-                    if (shown.text.startsWith(QLatin1String("The settings file ")))
-                        told << shown;
-                return !told.isEmpty();
-            },
-            20000));
-        QCOMPARE(told.size(), 1);
-        QCOMPARE(told.first().text, f.context().settings().readProblem());
-        QCOMPARE(told.first().icon, platform::MessageIcon::Exclamation);
+        // In the status panel, where it stays until closed; no box takes
+        // the next key pressed for its answer.
+        QCOMPARE(frame->panel1()->noteText(), f.context().settings().readProblem());
+        QVERIFY(!frame->panel1()->noteAction()->isVisible());
+        QVERIFY(f.fakes.messages->shown.isEmpty());
         QCOMPARE(stateOf(f.settingsPath()).type, mode_t(S_IFIFO));
     }
 };
