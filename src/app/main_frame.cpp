@@ -453,9 +453,10 @@ void MainFrame::guardPopups(WebView *view)
 
 void MainFrame::notePopupBlocked(const QUrl &page)
 {
-    // A flood of windows is one note that counts them, not a note for each.
+    // A flood of windows is one note that counts them, not a note for each;
+    // the count starts again once the note was closed or another took its place.
     const QString site = popupSite(page);
-    if (site != blockedSite_ || panel1_->noteText().isEmpty())
+    if (site != blockedSite_ || panel1_->noteText() != blockedNote_)
         blockedWindows_ = 0;
     blockedSite_ = site;
     ++blockedWindows_;
@@ -463,6 +464,7 @@ void MainFrame::notePopupBlocked(const QUrl &page)
     const QString text = blockedWindows_ == 1
         ? tr("Blocked a window %1 tried to open without a click").arg(from)
         : tr("Blocked %1 windows %2 tried to open without a click").arg(blockedWindows_).arg(from);
+    blockedNote_ = text;
     if (site.isEmpty()) {
         panel1_->showNote(text);
         return;

@@ -137,8 +137,10 @@ private:
     QLabel *image3_ = nullptr;
     StatusPanel *panel1_ = nullptr;
     QHash<QString, QPointer<BrowserWindow>> slots_;
-    // The site whose windows the status panel's note counts, and how many.
+    // The site whose windows the status panel's note counts, how many, and
+    // the note that says so.
     QString blockedSite_;
     int blockedWindows_ = 0;
+    QString blockedNote_;
     bool unloading_ = false;
 };

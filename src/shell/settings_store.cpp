@@ -31,7 +31,8 @@ QString problemText(platform::FileProblem problem)
 {
     switch (problem) {
     case platform::FileProblem::NotRegular: return QStringLiteral("is not a file (a folder, device, FIFO or socket)");
-    case platform::FileProblem::TooLarge: return QStringLiteral("is larger than any settings file (over 4 MB)");
+    case platform::FileProblem::TooLarge:
+        return QStringLiteral("is larger than any settings file (over %1 MB)").arg(LargestSettingsFile >> 20);
     case platform::FileProblem::Changed: return QStringLiteral("kept changing while it was read");
     case platform::FileProblem::Unreadable: return QStringLiteral("could not be read");
     case platform::FileProblem::Missing: break;
