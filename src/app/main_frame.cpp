@@ -9,6 +9,7 @@
 #include "browser/page_prompts.h"
 #include "browser/web_view.h"
 #include "shell/flat_toolbar.h"
+#include "shell/popup_sites.h"
 #include "platform/guarded.h"
 #include "platform/twips.h"
 #include "shell/rebar.h"
@@ -161,6 +162,7 @@ void MainFrame::buildBars()
     web2_->setToolTip(QStringLiteral("Interesting Information"));
     web2_->setGeometry(twipsToPixels(5760), twipsToPixels(120), twipsToPixels(3135), twipsToPixels(375));
     installPagePrompts(web2_->page(), pagePrompts());
+    guardPopups(web2_);
     connect(web2_, &QWebEngineView::loadFinished, this, &MainFrame::tellWeb2WhatShows);
     web2_->setNewWindowFactory([this]() -> WebView * {
         BrowserWindow *window = createBrowserWindow();
@@ -278,6 +280,10 @@ bool MainFrame::MDIForm_Load()
         runHook(u"showTipOfTheDay", hooks_.showTipOfTheDay);
     fitWeb2();
     web2_->load(context_.welcomePage());
+    // Said where it stays in sight without holding anything up: a box at
+    // this point would take the next key pressed for its answer, unread.
+    if (const QString problem = context_.settings().readProblem(); !problem.isEmpty())
+        panel1_->showNote(problem);
     return true;
 }
 
@@ -439,6 +445,38 @@ void MainFrame::showPanelPicture(const QLabel *image)
     panel1_->setPicture(image->pixmap().scaled(24, 14), image->objectName());
 }
 
+void MainFrame::guardPopups(WebView *view)
+{
+    view->setPopupPolicy([this](const QUrl &page) { return popupsAllowed(context_.settings(), page); });
+    connect(view, &WebView::popupBlocked, this, &MainFrame::notePopupBlocked);
+}
+
+void MainFrame::notePopupBlocked(const QUrl &page)
+{
+    // A flood of windows is one note that counts them, not a note for each;
+    // the count starts again once the note was closed or another took its place.
+    const QString site = popupSite(page);
+    if (site != blockedSite_ || panel1_->noteText() != blockedNote_)
+        blockedWindows_ = 0;
+    blockedSite_ = site;
+    ++blockedWindows_;
+    const QString from = site.isEmpty() ? tr("this page") : site;
+    const QString text = blockedWindows_ == 1
+        ? tr("Blocked a window %1 tried to open without a click").arg(from)
+        : tr("Blocked %1 windows %2 tried to open without a click").arg(blockedWindows_).arg(from);
+    blockedNote_ = text;
+    if (site.isEmpty()) {
+        panel1_->showNote(text);
+        return;
+    }
+    panel1_->showNote(text, tr("Allow pop-ups from %1").arg(site), [this, page, site] {
+        if (allowPopups(context_.settings(), page))
+            panel1_->showNote(tr("%1 may now open windows without a click").arg(site));
+        else
+            panel1_->showNote(tr("%1 could not be allowed: the settings could not be saved").arg(site));
+    });
+}
+
 void MainFrame::showFileMenu()
 {
     if (QMenu *file = menu(QStringLiteral("File")))
@@ -457,6 +495,7 @@ BrowserWindow *MainFrame::createBrowserWindow()
 {
     auto *window = new BrowserWindow(*this, context_.browserProfile());
     installPagePrompts(window->web()->page(), pagePrompts());
+    guardPopups(window->web());
     window->web()->setStartPages(context_.homePage(), context_.searchPage());
     window->web()->setNewWindowFactory([this]() -> WebView * {
         BrowserWindow *opened = createBrowserWindow();

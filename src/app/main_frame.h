@@ -77,6 +77,8 @@ public:
     BrowserWindow *slotWindowIfLoaded(const QString &slot) const;
     QList<BrowserWindow *> browserWindows() const;
 
+    void guardPopups(WebView *view) override;
+
     // BrowserHost
     AddressBox *addressBox() override;
     void setStatusText(const QString &text) override;
@@ -112,6 +114,7 @@ private:
     void followButtons();
     void tellWeb2WhatShows();
     void showPanelPicture(const QLabel *image);
+    void notePopupBlocked(const QUrl &page);
     PagePromptServices pagePrompts();
     QList<QMdiSubWindow *> arrangeableWindows(QMdiArea::WindowOrder order) const;
     void tile(Qt::Orientation orientation);
@@ -142,5 +145,10 @@ private:
     QLabel *image3_ = nullptr;
     StatusPanel *panel1_ = nullptr;
     QHash<QString, QPointer<BrowserWindow>> slots_;
+    // The site whose windows the status panel's note counts, how many, and
+    // the note that says so.
+    QString blockedSite_;
+    int blockedWindows_ = 0;
+    QString blockedNote_;
     bool unloading_ = false;
 };

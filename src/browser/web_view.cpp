@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QTimer>
 #include <QWebEngineHistory>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEngineUrlRequestInterceptor>
 
 namespace {
 
@@ -28,6 +30,42 @@ QString unreadablePage(const QUrl &url)
         .arg(url.toLocalFile().toHtmlEscaped());
 }
 
+// What a local page may load of other local files: what it shows (pictures,
+// styles, fonts, its scripts, sound and video) and the pages it goes to in
+// its own view. The engine's own switch (LocalContentCanAccessFileUrls off)
+// refuses the pictures as well; left on, every local file is of one origin
+// with all the others, so whatever a script could read a file's contents
+// through is refused here: fetch and XMLHttpRequest, frames and objects
+// (their documents would be open to it), workers, and a navigation of any
+// window but the page's own (a window it named and opened, say).
+class LocalFilesStayLocal : public QWebEngineUrlRequestInterceptor {
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+
+    void interceptRequest(QWebEngineUrlRequestInfo &info) override
+    {
+        if (!info.initiator().isLocalFile() || !info.requestUrl().isLocalFile())
+            return;
+        switch (info.resourceType()) {
+        case QWebEngineUrlRequestInfo::ResourceTypeImage:
+        case QWebEngineUrlRequestInfo::ResourceTypeStylesheet:
+        case QWebEngineUrlRequestInfo::ResourceTypeFontResource:
+        case QWebEngineUrlRequestInfo::ResourceTypeScript:
+        case QWebEngineUrlRequestInfo::ResourceTypeMedia:
+        case QWebEngineUrlRequestInfo::ResourceTypeFavicon:
+            return;
+        case QWebEngineUrlRequestInfo::ResourceTypeMainFrame:
+            // The view shows a local page now: that page leaves for another.
+            if (info.firstPartyUrl().isLocalFile())
+                return;
+            break;
+        default:
+            break;
+        }
+        info.block(true);
+    }
+};
+
 } // namespace
 
 QUrl addressUrl(const QString &typed)
@@ -39,7 +77,14 @@ QUrl addressUrl(const QString &typed)
     return QUrl::fromUserInput(text);
 }
 
-BrowserPage::BrowserPage(QWebEngineProfile *profile, WebView *view) : QWebEnginePage(profile, view), view_(view) {}
+BrowserPage::BrowserPage(QWebEngineProfile *profile, WebView *view)
+    : QWebEnginePage(profile, view), view_(view), dialogs_(view)
+{
+    // On the page, not the profile: a profile has room for one interceptor,
+    // and what a local page may read does not depend on who else watches.
+    setUrlRequestInterceptor(new LocalFilesStayLocal(this));
+    connect(this, &QWebEnginePage::newWindowRequested, this, &BrowserPage::newWindowRequested);
+}
 
 bool BrowserPage::acceptNavigationRequest(const QUrl &url, NavigationType, bool isMainFrame)
 {
@@ -52,26 +97,77 @@ bool BrowserPage::acceptNavigationRequest(const QUrl &url, NavigationType, bool 
         QTimer::singleShot(0, this, [this, url] { setHtml(unreadablePage(url)); });
         return false;
     }
+    dialogs_.pageNavigated();
     return true;
 }
 
-QWebEnginePage *BrowserPage::createWindow(WebWindowType)
+void BrowserPage::javaScriptAlert(const QUrl &securityOrigin, const QString &msg)
 {
-    WebView *view = view_->makeNewWindow();
-    return view ? view->page() : nullptr;
+    dialogs_.ask(ScriptDialogs::Kind::Alert, securityOrigin, msg);
 }
 
-WebView::WebView(QWebEngineProfile *profile, QWidget *parent) : QWebEngineView(parent)
+bool BrowserPage::javaScriptConfirm(const QUrl &securityOrigin, const QString &msg)
 {
-    auto *page = new BrowserPage(profile, this);
-    setPage(page);
-    connect(page, &BrowserPage::navigationRequested, this,
+    return dialogs_.ask(ScriptDialogs::Kind::Confirm, securityOrigin, msg).accepted;
+}
+
+bool BrowserPage::javaScriptPrompt(const QUrl &securityOrigin, const QString &msg, const QString &defaultValue,
+                                   QString *result)
+{
+    const ScriptDialogs::Answer answer = dialogs_.ask(ScriptDialogs::Kind::Prompt, securityOrigin, msg, defaultValue);
+    if (answer.accepted && result)
+        *result = answer.text;
+    return answer.accepted;
+}
+
+void BrowserPage::newWindowRequested(QWebEngineNewWindowRequest &request)
+{
+    // A page whose view has gone opens nothing.
+    if (!view_)
+        return;
+    // One window for each click: the engine takes the click's permission
+    // with the first window it opens, and the script's next ones come
+    // without it.
+    if (!request.isUserInitiated() && !view_->allowsPopupsOf(url())) {
+        emit popupBlocked(url());
+        return;
+    }
+    WebView *opened = view_->makeNewWindow();
+    if (!opened)
+        return;
+    // A local page's window on another local file starts on its own, with no
+    // tie back to the page: through one, the page could read what it shows.
+    if (url().isLocalFile() && request.requestedUrl().isLocalFile())
+        opened->load(request.requestedUrl());
+    else
+        request.openIn(opened->page());
+}
+
+WebView::WebView(QWebEngineProfile *profile, QWidget *parent)
+    : QWebEngineView(parent), page_(new BrowserPage(profile, this))
+{
+    setPage(page_);
+    connect(page_, &BrowserPage::navigationRequested, this,
             [this](const QUrl &url) { emit BeforeNavigate(url.toString()); });
-    connect(page, &QWebEnginePage::loadStarted, this, [this] { emit ProgressChange(0, 100); });
-    connect(page, &QWebEnginePage::loadProgress, this, [this](int progress) { emit ProgressChange(progress, 100); });
-    connect(page, &QWebEnginePage::linkHovered, this, [this](const QString &url) { emit StatusTextChange(url); });
-    connect(page, &QWebEnginePage::loadFinished, this, [this](bool) { emit StatusTextChange(tr("Done")); });
+    connect(page_, &BrowserPage::popupBlocked, this, &WebView::popupBlocked);
+    connect(page_, &QWebEnginePage::loadStarted, this, [this] { emit ProgressChange(0, 100); });
+    connect(page_, &QWebEnginePage::loadProgress, this, [this](int progress) { emit ProgressChange(progress, 100); });
+    connect(page_, &QWebEnginePage::linkHovered, this, [this](const QString &url) { emit StatusTextChange(url); });
+    connect(page_, &QWebEnginePage::loadFinished, this, [this](bool) { emit StatusTextChange(tr("Done")); });
     connect(qApp, &QApplication::focusChanged, this, &WebView::onFocusChanged);
+}
+
+WebView::~WebView()
+{
+    // A page whose script waits on a question is inside the engine's call
+    // that asked it: deleted now, the engine would go on in a page that is
+    // no more. The view goes (its window was closed); the question counts as
+    // dismissed, and the page follows once that call has returned.
+    if (page_->dialogs().isAsking()) {
+        page_->setParent(nullptr);
+        connect(&page_->dialogs(), &ScriptDialogs::allAnswered, page_, &QObject::deleteLater);
+    }
+    page_->dialogs().endForGood();
 }
 
 bool WebView::Navigate(const QString &url)
@@ -165,6 +261,16 @@ void WebView::setNewWindowFactory(WindowFactory factory)
 WebView *WebView::makeNewWindow()
 {
     return newWindowFactory_ ? newWindowFactory_() : this;
+}
+
+void WebView::setPopupPolicy(PopupPolicy policy)
+{
+    popupPolicy_ = std::move(policy);
+}
+
+bool WebView::allowsPopupsOf(const QUrl &page) const
+{
+    return popupPolicy_ && popupPolicy_(page);
 }
 
 void WebView::onFocusChanged(QWidget *old, QWidget *now)

@@ -1,11 +1,15 @@
 #pragma once
 // The web view of every browser window (Web1) and of the category toolbar (Web2).
+#include "page_prompts.h"
+
+#include <QPointer>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
 #include <functional>
 
+class QWebEngineNewWindowRequest;
 class WebView;
 
 // The page an address as typed stands for. Only what names a local file (a
@@ -15,21 +19,32 @@ class WebView;
 QUrl addressUrl(const QString &typed);
 
 // The page behind a WebView: reports every main-frame navigation before it
-// starts and hands new-window requests to whoever makes the windows.
+// starts, asks its script's questions over the view, and hands the windows
+// it opens to whoever makes them: those the user clicked for, and those of
+// an allowed site; any other is refused and reported.
 class BrowserPage : public QWebEnginePage {
     Q_OBJECT
 public:
     BrowserPage(QWebEngineProfile *profile, WebView *view);
 
+    ScriptDialogs &dialogs() { return dialogs_; }
+
 signals:
     void navigationRequested(const QUrl &url);
+    void popupBlocked(const QUrl &page);
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
-    QWebEnginePage *createWindow(WebWindowType type) override;
+    void javaScriptAlert(const QUrl &securityOrigin, const QString &msg) override;
+    bool javaScriptConfirm(const QUrl &securityOrigin, const QString &msg) override;
+    bool javaScriptPrompt(const QUrl &securityOrigin, const QString &msg, const QString &defaultValue,
+                          QString *result) override;
 
 private:
-    WebView *view_;
+    void newWindowRequested(QWebEngineNewWindowRequest &request);
+
+    QPointer<WebView> view_;
+    ScriptDialogs dialogs_;
 };
 
 class WebView : public QWebEngineView {
@@ -39,8 +54,11 @@ public:
     static constexpr int GeneralFailure = -2147467259;
 
     using WindowFactory = std::function<WebView *()>;
+    // Whether the site of a page may open windows without the user's click.
+    using PopupPolicy = std::function<bool(const QUrl &page)>;
 
     WebView(QWebEngineProfile *profile, QWidget *parent = nullptr);
+    ~WebView() override;
 
     // Starts loading an address as typed ("example.org", a file path, a URL);
     // returns at once. False when the text is no address at all.
@@ -66,17 +84,24 @@ public:
     // the view this makes; without one they stay in this view.
     void setNewWindowFactory(WindowFactory factory);
     WebView *makeNewWindow();
+    // Without a policy no site may open a window unasked.
+    void setPopupPolicy(PopupPolicy policy);
+    bool allowsPopupsOf(const QUrl &page) const;
 
 signals:
     void BeforeNavigate(const QString &url);
     void ProgressChange(int progress, int progressMax);
     void StatusTextChange(const QString &text);
     void GotFocus();
+    // The page tried to open a window without the user's click, and was refused.
+    void popupBlocked(const QUrl &page);
 
 private:
     void onFocusChanged(QWidget *old, QWidget *now);
 
+    BrowserPage *page_;
     QUrl home_;
     QUrl search_;
     WindowFactory newWindowFactory_;
+    PopupPolicy popupPolicy_;
 };

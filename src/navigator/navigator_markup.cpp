@@ -196,8 +196,8 @@ void registerNavigatorMarkup(ole::ObjectClassRegistry &registry, MarkupClassSupp
         if (!profile)
             return platform::Status::failure(QStringLiteral("The Navigator object has no web profile to work with."));
         auto *object = new NavigatorMarkup(profile, support.startPage ? support.startPage() : QUrl(), container);
-        if (support.preparePage)
-            support.preparePage(object->web()->page());
+        if (support.prepareView)
+            support.prepareView(object->web());
         return object;
     });
 }

@@ -15,7 +15,6 @@ class QAction;
 class QLineEdit;
 class QMenu;
 class QToolBar;
-class QWebEnginePage;
 class QWebEngineProfile;
 class WebView;
 
@@ -67,11 +66,12 @@ private:
 
 // How the class makes its objects: the web profile they share (made on first
 // use by whoever keeps it), the page a fresh object starts on, and what every
-// new page is given (the program's answers to a page's questions).
+// new view is given (the program's answers to its page's questions, the
+// rule on the windows the page opens).
 struct MarkupClassSupport {
     std::function<QWebEngineProfile *()> profile;
     std::function<QUrl()> startPage;
-    std::function<void(QWebEnginePage *)> preparePage;
+    std::function<void(WebView *)> prepareView;
 };
 
 void registerNavigatorMarkup(ole::ObjectClassRegistry &registry, MarkupClassSupport support);

@@ -6,6 +6,7 @@
 #include "shell/rebar.h"
 #include "browser/browser_profile.h"
 #include "browser/page_prompts.h"
+#include "browser/web_view.h"
 #include "navigator/navigator_markup.h"
 #include "navigator/navigator_window.h"
 #include "navigator/tray_mode.h"
@@ -31,10 +32,12 @@ NavigatorSubsystem::NavigatorSubsystem(FrameHost &frame, TrayMode &trayMode)
     AppContext &context = frame_.context();
     registerNavigatorMarkup(
         registry_, MarkupClassSupport{[this] { return markupProfile(); }, [&context] { return context.homePage(); },
-                                      [this, &context](QWebEnginePage *page) {
-                                          installPagePrompts(page, PagePromptServices{*context.services().messages,
-                                                                                      *context.services().logins,
-                                                                                      [this] { return frame_.frameWindow(); }});
+                                      [this, &context](WebView *view) {
+                                          installPagePrompts(view->page(),
+                                                             PagePromptServices{*context.services().messages,
+                                                                                *context.services().logins,
+                                                                                [this] { return frame_.frameWindow(); }});
+                                          frame_.guardPopups(view);
                                       }});
 }
 

@@ -17,6 +17,7 @@ class QToolBar;
 class QWidget;
 class Rebar;
 class RebarBand;
+class WebView;
 
 class FrameHost {
 public:
@@ -43,6 +44,10 @@ public:
 
     virtual void setStatusText(const QString &text) = 0;
     virtual AddressBox *addressBox() = 0;
+    // The windows the view's pages open without the user's click: refused
+    // unless their site is allowed, each refusal noted in the status panel
+    // with the way to allow the site.
+    virtual void guardPopups(WebView *view) = 0;
 
     // The bars and panels by their names: the two rebars (hidden and shown
     // whole), the navigation and category toolbars, the lookup and additional-sites panels, the strip

@@ -84,4 +84,10 @@ inline constexpr Key homePage{"Web", "Home Page", ""};
 inline constexpr Key searchPage{"Web", "Search Page", "https://duckduckgo.com/"};
 } // namespace web
 
+// The sites whose pages may open windows without the user's click: their host
+// names, separated by blanks.
+namespace popups {
+inline constexpr Key allowedSites{"Popups", "Allowed Sites", ""};
+} // namespace popups
+
 } // namespace settings

@@ -1,6 +1,7 @@
 #pragma once
 #include "settings_keys.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -12,6 +13,13 @@ class QSettings;
 // The per-user settings store: string values addressed by section and key, kept
 // in one INI file. Every save reaches the disk before it returns; saving the
 // value the file holds already writes nothing.
+//
+// The file is read the way the program reads every file of its own: a FIFO,
+// a device or a socket under the name, a file past the size any settings file
+// has, or one that cannot be read, is not read at all. The store then answers
+// every read with its default, or with what was saved since, and writes
+// nothing, so that whatever the user keeps under that name stays exactly as
+// it was.
 class SettingsStore : public QObject {
     Q_OBJECT
 public:
@@ -26,19 +34,28 @@ public:
     // False when the value did not reach the file. It is kept all the same:
     // get() returns it for the rest of the run, and the next save that
     // reaches the file writes it too. Every such failure is also announced
-    // by saveFailed, so a caller that goes on with its next step has nothing
-    // more to tell.
+    // by saveFailed (but for a file not read at the start, which the user
+    // was told of then), so a caller that goes on with its next step has
+    // nothing more to tell.
     [[nodiscard]] bool save(const QString &section, const QString &key, const QString &value);
     [[nodiscard]] bool save(const settings::Key &key, const QString &value);
 
     QString filePath() const;
+    // Why the file was not read, in words for the user; empty when it was
+    // read, or when there was none yet.
+    QString readProblem() const { return readProblem_; }
 
 signals:
     // A save that did not reach the file: the key and why, in words for the log.
     void saveFailed(const QString &reason);
 
 private:
-    std::unique_ptr<QSettings> settings_;
+    bool stillFitToRead() const;
+
+    QString filePath_;
+    QString readProblem_;
+    std::unique_ptr<QSettings> settings_; // none when the file was not read
+    QHash<QString, QString> unread_;       // what was saved meanwhile, kept for the run
 };
 
 namespace settings {

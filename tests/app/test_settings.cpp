@@ -1,21 +1,74 @@
 // The settings store: round trips, defaults, the two start-up sections, odd
-// texts, damaged files, a file that cannot be written, and how stored texts
-// read as numbers.
+// texts, damaged files, a file that cannot be written, what is no settings
+// file at all, and how stored texts read as numbers.
 #include "app/main_frame.h"
 #include "app/status_panel.h"
 #include "shell/rebar.h"
 #include "shell/settings_store.h"
 #include "support/app_fixture.h"
+#include "support/special_files.h"
 #include "support/test_registry.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalServer>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QAction>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <algorithm>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// What is under a name, as the system tells it without opening it.
+struct FileState {
+    mode_t type = 0;
+    qint64 size = -1;
+    timespec modified{};
+    bool operator==(const FileState &o) const
+    {
+        return type == o.type && size == o.size && modified.tv_sec == o.modified.tv_sec
+            && modified.tv_nsec == o.modified.tv_nsec;
+    }
+};
+
+FileState stateOf(const QString &path)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return FileState{info.st_mode & S_IFMT, static_cast<qint64>(info.st_size), info.st_mtim};
+}
+
+// Makes what the row names under path: a special file, a folder, a file of
+// gigabytes that takes no room (sparse), or one nobody may read.
+bool makeOddFile(const QString &kind, const QString &path, QLocalServer &socketServer)
+{
+    if (kind == QLatin1String("folder"))
+        return QDir().mkdir(path);
+    if (kind == QLatin1String("5 GB")) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write("[Buts]\ntsone=Huge\n") > 0
+            && file.resize(5LL * 1024 * 1024 * 1024);
+    }
+    if (kind == QLatin1String("unreadable")) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write("[Buts]\ntsone=Hidden\n") > 0
+            && file.setPermissions(QFileDevice::WriteOwner);
+    }
+    return testsupport::makeSpecialFile(kind, path, socketServer);
+}
+
+} // namespace
 
 class SettingsStoreTest : public QObject {
     Q_OBJECT
@@ -164,25 +217,19 @@ private slots:
     // whatever the permissions say.
     void aSaveThatCannotReachTheFileSaysWhyAndKeepsTheValue_data()
     {
-        QTest::addColumn<QString>("blocker"); // a regular file, or a folder at the file's own name
+        // A folder at the file's own name from the start is no settings file
+        // at all, told once at the start (whatIsNoSettingsFileIsLeftAsItIs).
         QTest::addColumn<QString>("file");
-        QTest::addColumn<QString>("why");
-        QTest::newRow("its folder is a file") << "blocker" << "blocker/plKRT4.ini" << "%1 is not a folder";
-        QTest::newRow("a folder above it is a file")
-            << "blocker" << "blocker/config/plKRT4.ini" << "%1 is not a folder";
-        QTest::newRow("it is a folder") << "plKRT4.ini/" << "plKRT4.ini" << "that is a folder";
+        QTest::newRow("its folder is a file") << "blocker/plKRT4.ini";
+        QTest::newRow("a folder above it is a file") << "blocker/config/plKRT4.ini";
     }
 
     void aSaveThatCannotReachTheFileSaysWhyAndKeepsTheValue()
     {
-        QFETCH(QString, blocker);
         QFETCH(QString, file);
-        QFETCH(QString, why);
         QTemporaryDir dir;
-        const QString blockerPath = dir.filePath(blocker);
-        if (blocker.endsWith(QLatin1Char('/'))) {
-            QVERIFY(QDir().mkpath(blockerPath));
-        } else {
+        const QString blockerPath = dir.filePath(QStringLiteral("blocker"));
+        {
             QFile raw(blockerPath);
             QVERIFY(raw.open(QIODevice::WriteOnly));
             raw.write("not a folder");
@@ -195,19 +242,17 @@ private slots:
         QCOMPARE(failed.size(), 1);
         const QString place = QDir::toNativeSeparators(QDir::cleanPath(blockerPath));
         QCOMPARE(failed.first().first().toString(),
-                 QStringLiteral("Buts/tsone was not saved to %1: %2")
-                     .arg(QDir::toNativeSeparators(filePath), why.contains(QLatin1String("%1")) ? why.arg(place) : why));
+                 QStringLiteral("Buts/tsone was not saved to %1: %2 is not a folder")
+                     .arg(QDir::toNativeSeparators(filePath), place));
         // Kept for the rest of the run, as is every later value.
         QCOMPARE(store.get(settings::buts::tsone), QStringLiteral("Money"));
         QVERIFY(!store.save(settings::buts::tstwo, QStringLiteral("Headlines")));
         QCOMPARE(failed.size(), 2);
         QCOMPARE(store.get(settings::buts::tsone), QStringLiteral("Money"));
         QCOMPARE(store.get(settings::buts::tstwo), QStringLiteral("Headlines"));
-        if (!blocker.endsWith(QLatin1Char('/'))) {
-            QFile raw(blockerPath);
-            QVERIFY(raw.open(QIODevice::ReadOnly));
-            QCOMPARE(raw.readAll(), QByteArray("not a folder"));
-        }
+        QFile raw(blockerPath);
+        QVERIFY(raw.open(QIODevice::ReadOnly));
+        QCOMPARE(raw.readAll(), QByteArray("not a folder"));
     }
 
     void theNextSaveAfterTheFileIsFreedWritesEverythingKept()
@@ -232,6 +277,67 @@ private slots:
         // Written, the value the file holds is left alone again.
         QVERIFY(store.save(settings::buts::tstwo, QStringLiteral("Headlines")));
         QCOMPARE(failed.size(), 1);
+    }
+
+    // What is no settings file: read without blocking, never written over,
+    // the defaults in its place, and a reason the user can be told.
+    void whatIsNoSettingsFileIsLeftAsItIs_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        const QString notAFile = QStringLiteral("is not a file (a folder, device, FIFO or socket)");
+        QTest::newRow("FIFO") << "FIFO" << notAFile;
+        QTest::newRow("socket") << "socket" << notAFile;
+        QTest::newRow("link to /dev/zero") << "/dev/zero" << notAFile;
+        QTest::newRow("link to /dev/null") << "/dev/null" << notAFile;
+        QTest::newRow("folder") << "folder" << notAFile;
+        QTest::newRow("5 GB") << "5 GB" << QStringLiteral("is larger than any settings file (over 4 MB)");
+        QTest::newRow("unreadable") << "unreadable" << QStringLiteral("could not be read");
+    }
+
+    void whatIsNoSettingsFileIsLeftAsItIs()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        if (kind == QLatin1String("unreadable") && ::geteuid() == 0)
+            QSKIP("root reads every file");
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("plKRT4.ini"));
+        QLocalServer socketServer;
+        QVERIFY(makeOddFile(kind, file, socketServer));
+        const FileState before = stateOf(file);
+
+        SettingsStore store(file);
+        QCOMPARE(store.readProblem(),
+                 QStringLiteral("The settings file %1 %2. Pathlark starts with its default settings and leaves that "
+                                "file as it is: what you change now is not saved.")
+                     .arg(file, reason));
+        QCOMPARE(store.get(settings::buts::tsone), QStringLiteral("Business"));
+        QSignalSpy failed(&store, &SettingsStore::saveFailed);
+        QVERIFY(!store.save(settings::buts::tsone, QStringLiteral("Money")));
+        // Kept for the rest of the run, as any value that did not reach the
+        // file; the user was told at the start, and is not told again.
+        QCOMPARE(store.get(settings::buts::tsone), QStringLiteral("Money"));
+        QVERIFY(failed.isEmpty());
+        QVERIFY(stateOf(file) == before);
+        // Nothing beside it either: no lock file, no half-written copy.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("plKRT4.ini")});
+    }
+
+    // Put there while the program runs: a save reads the file again first
+    // when it changed, and would block on a FIFO's open.
+    void replacedByAFifoWhileInUse()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("plKRT4.ini"));
+        SettingsStore store(file);
+        QVERIFY(store.save(settings::buts::tsone, QStringLiteral("Money")));
+        QVERIFY(QFile::remove(file));
+        QLocalServer unused;
+        QVERIFY(testsupport::makeSpecialFile(QStringLiteral("FIFO"), file, unused));
+        QVERIFY(!store.save(settings::buts::tstwo, QStringLiteral("Headlines")));
+        QCOMPARE(stateOf(file).type, mode_t(S_IFIFO));
     }
 
     void missingDirectoryIsNoFailureToRead()
@@ -332,6 +438,32 @@ private slots:
     }
 };
 
+// The program started on what is no settings file: it comes up on its
+// defaults and tells the user so.
+class UnreadSettingsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void theFrameComesUpAndTells()
+    {
+        testsupport::AppFixture f;
+        QLocalServer unused;
+        QVERIFY(testsupport::makeSpecialFile(QStringLiteral("FIFO"), f.settingsPath(), unused));
+        MainFrame *frame = f.loadFrame();
+        QVERIFY(frame);
+        const QList<QAction *> buttons = frame->tb()->actions();
+        QVERIFY(std::any_of(buttons.cbegin(), buttons.cend(),
+                            [](const QAction *a) { return a->text() == QLatin1String("Business"); }));
+        // In the status panel, where it stays until closed; no box takes
+        // the next key pressed for its answer.
+        QCOMPARE(frame->panel1()->noteText(), f.context().settings().readProblem());
+        QVERIFY(!frame->panel1()->noteAction()->isVisible());
+        QVERIFY(f.fakes.messages->shown.isEmpty());
+        QCOMPARE(stateOf(f.settingsPath()).type, mode_t(S_IFIFO));
+    }
+};
+
 PATHLARK_TEST(SettingsStoreTest)
 PATHLARK_TEST(SettingsNotSavedTest)
+PATHLARK_TEST(UnreadSettingsTest)
 #include "test_settings.moc"

@@ -261,19 +261,23 @@ private slots:
         QCOMPARE(unloaded.count(), 1);
     }
 
+    // On the user's click: without one the window is refused (PopupsTest).
     void pageOpeningAWindowGetsAChildWindow()
     {
         AppFixture f;
-        f.writeSettings(testsupport::quietSettings());
-        MainFrame *frame = f.loadFrame();
+        MainFrame *frame = quietActiveFrame(f);
+        QVERIFY(frame);
         BrowserWindow *w = openBrowserWindow(frame);
+        w->maximize();
         const QUrl target = f.writePage("target.html", "Target");
         const QUrl opener = f.writePage(
             "opener.html", "Opener",
-            QStringLiteral("<a id=\"l\" href=\"%1\" target=\"_blank\">open</a>").arg(target.toString()));
+            QStringLiteral("<div style=\"position:absolute;left:0;top:0;width:300px;height:100px\""
+                           " onclick=\"window.open('%1', 'named')\">open</div>")
+                .arg(target.toString()));
         QVERIFY(loadAndWait(w->web(), opener));
         const int before = frame->browserWindows().size();
-        w->web()->page()->runJavaScript(QStringLiteral("window.open('%1', 'named');").arg(target.toString()));
+        QTest::mouseClick(w->web()->focusProxy(), Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
         QTRY_COMPARE_WITH_TIMEOUT(frame->browserWindows().size(), before + 1, 15000);
         BrowserWindow *opened = frame->browserWindows().last();
         QTRY_COMPARE_WITH_TIMEOUT(opened->web()->url(), target, 15000);

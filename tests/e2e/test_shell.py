@@ -5,6 +5,7 @@ screenshots and the page server's log."""
 
 import os
 import subprocess
+import stat
 import unittest
 
 from harness import crop_sketch, run, wait_until
@@ -207,6 +208,33 @@ class SettingsNotSaved(Journey):
         wait_until(lambda: s.settings().get("Buts", {}).get("tsone") == "Money", 10,
                    what="the kept text in the settings file")
         self.assertTrue(s.alive())
+class OddSettingsFile(Journey):
+    def test_a_fifo_or_a_huge_file_as_settings_starts_the_program_and_stays(self):
+        # Under the settings file's name: a FIFO, which held the program in
+        # its open() before any window, or 5 GB that take no room on disk.
+        for kind in ("FIFO", "5 GB"):
+            with self.subTest(kind=kind):
+                s = self.session()
+                os.remove(s.settings_path)
+                if kind == "FIFO":
+                    os.mkfifo(s.settings_path)
+                else:
+                    with open(s.settings_path, "wb") as out:
+                        out.write(b"[Startup]\nShow%20Tips%20at%20Startup=0\n")
+                        out.truncate(5 << 30)
+                before = os.stat(s.settings_path)
+                # The defaults open the start-up pages on real sites: the
+                # page server takes them as a proxy and refuses them.
+                frame = s.start_to_frame(s.offline_env())
+                # Why, in the status panel's note; the whole of it in the log.
+                s.shot(f"odd-settings-{kind.replace(' ', '')}")
+                self.assertIn("pathlark.settings: The settings file", s.program_log())
+                s.display.activate(frame)
+                s.display.key("ctrl+q")
+                s.wait_exit(timeout=60)
+                after = os.stat(s.settings_path)
+                self.assertEqual(stat.S_IFMT(after.st_mode), stat.S_IFMT(before.st_mode))
+                self.assertEqual((after.st_size, after.st_mtime_ns), (before.st_size, before.st_mtime_ns))
 
 
 if __name__ == "__main__":
