@@ -208,6 +208,8 @@ class SettingsNotSaved(Journey):
         wait_until(lambda: s.settings().get("Buts", {}).get("tsone") == "Money", 10,
                    what="the kept text in the settings file")
         self.assertTrue(s.alive())
+
+
 class OddSettingsFile(Journey):
     def test_a_fifo_or_a_huge_file_as_settings_starts_the_program_and_stays(self):
         # Under the settings file's name: a FIFO, which held the program in
