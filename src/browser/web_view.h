@@ -76,6 +76,9 @@ signals:
 private:
     void onFocusChanged(QWidget *old, QWidget *now);
 
+    // The focus of this view's window is in this view (or in its page).
+    bool hasFocusHere_ = false;
+
     QUrl home_;
     QUrl search_;
     WindowFactory newWindowFactory_;

@@ -19,6 +19,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -221,6 +222,44 @@ private slots:
         QVERIFY(window->subWindow()->isMaximized());
         QCOMPARE(frame->browserWindows().size(), windowsBefore);
         QCOMPARE(f.fakes.messages->shown.size(), 2);
+    }
+
+    // The message box of a second Help takes the focus from the help page to
+    // a window of its own; the focus comes back to the page once the command
+    // has named its window. Coming back is no new focus: the caption stays.
+    void secondHelpKeepsItsCaptionWhenTheFocusComesBack()
+    {
+        AppFixture f;
+        MainFrame *frame = frameInSight(f);
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+        const QUrl help = f.context().helpPage();
+        frame->menuItem(QStringLiteral("HelpQF"))->trigger();
+        BrowserWindow *window = frame->slotWindowIfLoaded(QStringLiteral("HelpQFW"));
+        QVERIFY(window);
+        QTRY_COMPARE_WITH_TIMEOUT(window->web()->url(), help, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->web()->page()->isLoading(), 20000);
+        QWidget *page = window->web()->focusProxy();
+        QVERIFY(page);
+        page->setFocus();
+        QTRY_VERIFY(page->hasFocus());
+        QVERIFY(!window->web()->LocationName().isEmpty());
+
+        QWidget box;
+        f.fakes.messages->onShow = [&](const platform::MessageRequest &) {
+            box.show();
+            box.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&box));
+            box.hide();
+            frame->activateWindow(); // comes back once the command has gone on
+        };
+        QSignalSpy loaded(window->web(), &QWebEngineView::loadFinished);
+        frame->menuItem(QStringLiteral("HelpQF"))->trigger();
+        QCOMPARE(window->caption(), QStringLiteral("Pathlark Help Page"));
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+        QTRY_VERIFY(page->hasFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(loaded.count() >= 1, 20000);
+        QCOMPARE(window->caption(), QStringLiteral("Pathlark Help Page"));
+        QVERIFY(window->subWindow()->isMaximized());
     }
 
     void closedHelpWindowComesBackInItsSlot()

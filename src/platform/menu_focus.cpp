@@ -1,0 +1,13 @@
+#include "menu_focus.h"
+
+#include <QMenu>
+#include <QMenuBar>
+
+namespace platform {
+
+bool isMenuFocus(const QWidget *widget)
+{
+    return qobject_cast<const QMenuBar *>(widget) || qobject_cast<const QMenu *>(widget);
+}
+
+} // namespace platform
