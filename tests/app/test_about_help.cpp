@@ -17,11 +17,14 @@
 #include <QHttpServerResponse>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 using testsupport::AppFixture;
 
@@ -260,6 +263,28 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(loaded.count() >= 1, 20000);
         QCOMPARE(window->caption(), QStringLiteral("Pathlark Help Page"));
         QVERIFY(window->subWindow()->isMaximized());
+    }
+
+    // Every key a menu item or a toolbar button answers to is in the help
+    // page's list of keys, written as the menus show it.
+    void helpPageListsEveryKey()
+    {
+        AppFixture f;
+        MainFrame *frame = frameInSight(f);
+        QFile page(f.context().helpPage().toLocalFile());
+        QVERIFY2(page.open(QIODevice::ReadOnly), qPrintable(page.fileName()));
+        const QString html = QString::fromUtf8(page.readAll());
+        const qsizetype start = html.indexOf(u"<section id=\"keys\">");
+        QVERIFY(start >= 0);
+        QString keys = html.mid(start, html.indexOf(u"</section>", start) - start);
+        keys.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+        QList<QAction *> bound = frame->tb2()->actions();
+        for (QMenu *menu : frame->menuBar()->findChildren<QMenu *>())
+            bound += menu->actions();
+        for (QAction *action : std::as_const(bound))
+            for (const QKeySequence &key : action->shortcuts())
+                QVERIFY2(keys.contains(key.toString()),
+                         qPrintable(key.toString() + QStringLiteral(" of ") + action->objectName()));
     }
 
     void closedHelpWindowComesBackInItsSlot()
