@@ -82,8 +82,8 @@ class BookmarkTransfer(Journey):
 
         # Export: the save dialog, a file name typed, Return.
         target = os.path.join(s.home, "exported.html")
-        s.menu("alt+d", "x")  # Database > Export Bookmarks...
-        save = s.window("Save Download As", timeout=20)
+        s.menu("alt+d", "x")  # Database > Export Bookmarks..., in a dialog of that name
+        save = s.window("Export Bookmarks", timeout=20)
         s.display.activate(save)
         s.display.key("ctrl+a")
         s.display.type(target)
