@@ -489,7 +489,7 @@ QMdiSubWindow *MainFrame::addChildWindow(QWidget *content, const QString &name)
     // The child's own window menu binds Ctrl+W and Ctrl+F4 to its Close
     // while the focus is inside it, which clashes with the Window menu's
     // Close Window (the same keys, from anywhere in the frame): with both,
-    // Qt fires neither. The Window menu's does the same to the active child.
+    // Qt fires neither. The Window menu's item closes the active child alike.
     if (QMenu *own = sub->systemMenu())
         for (QAction *action : own->actions())
             action->setShortcuts({});
