@@ -23,12 +23,10 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -70,6 +68,12 @@ MainFrame::MainFrame(AppContext &context) : context_(context), navigation_(*this
     menu(QStringLiteral("mnuPDs"))->menuAction()->setVisible(false);
     menu(QStringLiteral("mnuBar"))->menuAction()->setVisible(false);
     connect(menu(QStringLiteral("Window")), &QMenu::aboutToShow, this, &MainFrame::updateWindowMenu);
+    // "&Built-in Sites" shows whether the bar is up, however it last changed
+    // (the menu, the bar's own picture, the start-up setting). "&Main
+    // Toolbar" has no check mark, by design.
+    menuItem(QStringLiteral("bis"))->setCheckable(true);
+    connect(menu(QStringLiteral("Toolbars")), &QMenu::aboutToShow, this,
+            [this] { menuItem(QStringLiteral("bis"))->setChecked(builtinSitesBand_.isVisible()); });
 
     auto *central = new QWidget(this);
     auto *column = new QVBoxLayout(central);
@@ -125,18 +129,14 @@ void MainFrame::buildBars()
         QAction *action = tb2_->addAction(QIcon(QString::fromLatin1(b.icon)), QString::fromLatin1(b.text));
         action->setObjectName(QString::fromLatin1(b.key));
         action->setToolTip(QString::fromLatin1(b.text));
+        if (*b.shortcut)
+            action->setShortcut(QKeySequence(QString::fromLatin1(b.shortcut)));
     }
     connect(tb2_, &QToolBar::actionTriggered, this,
             [this](QAction *action) { navigation_.tb2_ButtonClick(action->objectName()); });
 
     text1_ = new AddressBox(this);
     connect(text1_, &AddressBox::entryChosen, this, [this] { navigation_.Text1_Click(); });
-    // Ctrl+L, as in every browser: straight to the address, ready to overwrite.
-    auto *toAddress = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this);
-    connect(toAddress, &QShortcut::activated, this, [this] {
-        text1_->setFocus(Qt::ShortcutFocusReason);
-        text1_->lineEdit()->selectAll();
-    });
     connect(text1_, &AddressBox::keyPressed, this, [this](int key) { navigation_.Text1_KeyPress(key); });
 
     frame1_ = new QGroupBox(QStringLiteral("Database Lookup"), this);
@@ -204,6 +204,13 @@ void MainFrame::buildPictureStrip()
 MenuHandlers MainFrame::menuHandlers()
 {
     const auto nav = [this](void (NavigationCommands::*handler)()) { return [this, handler] { (navigation_.*handler)(); }; };
+    // On the active child window's page; nothing without a browser window there.
+    const auto inActive = [this](void (BrowserWindow::*handler)()) {
+        return [this, handler] {
+            if (BrowserWindow *active = activeBrowserWindow())
+                (active->*handler)();
+        };
+    };
     return {
         {QStringLiteral("exit"), [this] { Exit_Click(); }},
         {QStringLiteral("MT"), [this] { MT_Click(); }},
@@ -211,6 +218,13 @@ MenuHandlers MainFrame::menuHandlers()
         {QStringLiteral("tilev"), [this] { tilev_Click(); }},
         {QStringLiteral("TileH"), [this] { TileH_Click(); }},
         {QStringLiteral("Arrange"), [this] { Arrange_Click(); }},
+        {QStringLiteral("findPG"), inActive(&BrowserWindow::findInPage)},
+        {QStringLiteral("zoomIn"), inActive(&BrowserWindow::zoomIn)},
+        {QStringLiteral("zoomOut"), inActive(&BrowserWindow::zoomOut)},
+        {QStringLiteral("zoomOne"), inActive(&BrowserWindow::zoomReset)},
+        {QStringLiteral("closeWin"), [this] { closeActiveWindow(); }},
+        {QStringLiteral("nextWin"), [this] { mdiArea_->activateNextSubWindow(); }},
+        {QStringLiteral("prevWin"), [this] { mdiArea_->activatePreviousSubWindow(); }},
         {QStringLiteral("NewWin"), nav(&NavigationCommands::NewWin_Click)},
         {QStringLiteral("local"), nav(&NavigationCommands::local_Click)},
         {QStringLiteral("browser"), nav(&NavigationCommands::browser_Click)},
@@ -220,6 +234,7 @@ MenuHandlers MainFrame::menuHandlers()
         {QStringLiteral("GoHome"), nav(&NavigationCommands::GoHome_Click)},
         {QStringLiteral("GoSearch"), nav(&NavigationCommands::GoSearch_Click)},
         {QStringLiteral("GoStop"), nav(&NavigationCommands::GoStop_Click)},
+        {QStringLiteral("GoAddress"), nav(&NavigationCommands::GoAddress_Click)},
     };
 }
 
@@ -510,6 +525,13 @@ QMdiSubWindow *MainFrame::addChildWindow(QWidget *content, const QString &name)
 {
     QMdiSubWindow *sub = mdiArea_->addSubWindow(content);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    // The child's own window menu binds Ctrl+W and Ctrl+F4 to its Close
+    // while the focus is inside it, which clashes with the Window menu's
+    // Close Window (the same keys, from anywhere in the frame): with both,
+    // Qt fires neither. The Window menu's item closes the active child alike.
+    if (QMenu *own = sub->systemMenu())
+        for (QAction *action : own->actions())
+            action->setShortcuts({});
     // The frame's own icon, shared, unless the content brings its own: a
     // fresh one would parse and draw the picture again for every title bar.
     sub->setWindowIcon(content->testAttribute(Qt::WA_SetWindowIcon) ? content->windowIcon() : windowIcon());
@@ -650,6 +672,14 @@ void MainFrame::Arrange_Click()
         sub->move(x, y - size.height() + 1);
         x += size.width();
     }
+}
+
+void MainFrame::closeActiveWindow()
+{
+    // The current child, as the Go commands take it; any kind of child
+    // window, the Navigator window and the switcher included.
+    if (QMdiSubWindow *sub = mdiArea_->currentSubWindow())
+        sub->close();
 }
 
 void MainFrame::Exit_Click()

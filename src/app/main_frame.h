@@ -101,6 +101,8 @@ public:
     void TileH_Click();
     void Arrange_Click();
     void Exit_Click();
+    // Window > Close Window (Ctrl+W, Ctrl+F4).
+    void closeActiveWindow();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -10,11 +10,14 @@
 
 const std::vector<MenuDefinition> &mainMenuDefinitions()
 {
-    // The Go menu holds the browser keys (F5, Alt+arrows, Esc) and the File,
-    // Database and Help menus the usual desktop ones (Ctrl+N, Ctrl+Q, Ctrl+D,
-    // F1), so the menus show them and they work wherever the frame has the
-    // focus. The program's own items use Ctrl+Shift, clear of the keys every
-    // browser uses (Ctrl+F, Ctrl+L, Ctrl+plus).
+    // The Go menu holds the browser keys (F5, Alt+arrows, Ctrl+L), the Window
+    // menu those that act on the active window (find, zoom, close, the next
+    // window) and the File, Database and Help menus the usual desktop ones
+    // (Ctrl+N, Ctrl+Q, Ctrl+D, F1), so the menus show them and they work
+    // wherever the frame has the focus, the address box included. The
+    // program's own items use Ctrl+Shift, clear of the keys every browser
+    // uses. An item's further keys follow its first after "; "; the menu
+    // shows the first.
     static const std::vector<MenuDefinition> definitions = {
         {"mnuPDs", "&Personal",
          {{"n1", "&First Name", ""},
@@ -60,7 +63,11 @@ const std::vector<MenuDefinition> &mainMenuDefinitions()
           {"GoRefresh", "&Refresh", "F5"},
           {"GoHome", "&Home", ""},
           {"GoSearch", "&Search", ""},
-          {"GoStop", "S&top", "Esc"}}},
+          // Esc is the toolbar's Stop, which leaves the frame's caption alone:
+          // a stray Escape must not rename the frame as this item does.
+          {"GoStop", "S&top", ""},
+          {"sepGo", "-", ""},
+          {"GoAddress", "&Address Box", "Ctrl+L; F6"}}},
         {"Intranet", "&Intranet",
          {{"IntraOpt", "&Options", ""},
           {"Word", "Load &Word Processor", ""},
@@ -73,7 +80,16 @@ const std::vector<MenuDefinition> &mainMenuDefinitions()
          {{"Cascade", "&Cascade Windows", ""},
           {"tilev", "Tile &Vertically", ""},
           {"TileH", "Tile &Horizontally", ""},
-          {"Arrange", "&Arrange Icons", ""}}},
+          {"Arrange", "&Arrange Icons", ""},
+          {"sepWin", "-", ""},
+          {"findPG", "&Find in Page...", "Ctrl+F"},
+          {"zoomIn", "Zoom &In", "Ctrl++; Ctrl+="},
+          {"zoomOut", "Zoom &Out", "Ctrl+-"},
+          {"zoomOne", "&Normal Size", "Ctrl+0"},
+          {"sepWinKeys", "-", ""},
+          {"closeWin", "C&lose Window", "Ctrl+W; Ctrl+F4"},
+          {"nextWin", "Ne&xt Window", "Ctrl+F6; Ctrl+Tab"},
+          {"prevWin", "&Previous Window", "Ctrl+Shift+F6; Ctrl+Shift+Tab"}}},
         {"Help", "&Help",
          {{"tipday", "&Tip of the Day", ""},
           {"HelpQF", "&Help", "F1"},
@@ -97,13 +113,15 @@ MainMenus buildMainMenus(QMenuBar *bar)
         menu->setObjectName(QString::fromLatin1(entry.name));
         built.menus.insert(menu->objectName(), menu);
         for (const MenuItemDefinition &item : entry.items) {
-            QAction *action = menu->addAction(QString::fromUtf8(item.caption));
+            // A caption of a single "-" is a separator bar, as in the menu
+            // editors of old. The bar has no text of its own: styles draw a
+            // separator's text beside the line.
+            const bool separator = qstrcmp(item.caption, "-") == 0;
+            QAction *action = separator ? menu->addSeparator() : menu->addAction(QString::fromUtf8(item.caption));
             action->setObjectName(QString::fromLatin1(item.name));
             built.items.insert(action->objectName(), action);
-            // A caption of a single "-" is a separator bar, as in the menu editors of old.
-            action->setSeparator(qstrcmp(item.caption, "-") == 0);
             if (*item.shortcut)
-                action->setShortcut(QKeySequence(QString::fromLatin1(item.shortcut)));
+                action->setShortcuts(QKeySequence::listFromString(QString::fromLatin1(item.shortcut)));
         }
     }
     return built;

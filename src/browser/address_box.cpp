@@ -39,6 +39,12 @@ void AddressBox::showAddress(const QString &text)
     lineEdit()->setCursorPosition(0);
 }
 
+void AddressBox::takeKeys()
+{
+    setFocus(Qt::ShortcutFocusReason);
+    lineEdit()->selectAll();
+}
+
 bool AddressBox::contains(const QString &url) const
 {
     return known_.contains(url);

@@ -16,6 +16,9 @@ public:
     // Shows a text from its start, as browsers show an address: a long one
     // shows its host, not its tail.
     void showAddress(const QString &text);
+    // Takes the keyboard focus with the whole text selected, ready to be
+    // typed over.
+    void takeKeys();
 
 signals:
     // An entry was chosen from the list, by mouse or by the arrow keys.

@@ -9,7 +9,6 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QShortcut>
 
 #include <algorithm>
 #include <array>
@@ -26,29 +25,13 @@ BrowserWindow::BrowserWindow(BrowserHost &host, QWebEngineProfile *profile, QWid
     connect(web1_, &WebView::BeforeNavigate, this, &BrowserWindow::Web1_BeforeNavigate);
     connect(web1_, &WebView::ProgressChange, this, &BrowserWindow::Web1_ProgressChange);
     connect(web1_, &WebView::StatusTextChange, this, &BrowserWindow::Web1_StatusTextChange);
-    installKeyboardHabits();
     Form_Load();
 }
 
-void BrowserWindow::installKeyboardHabits()
+void BrowserWindow::findInPage()
 {
-    // The keys every browser answers to that act on this window alone, while
-    // it or its page has the focus. F5, Alt+arrows and Esc belong to the
-    // frame's Go menu, which acts on the active window from anywhere in the
-    // frame; bound here too they would clash and neither would fire.
-    const auto bind = [this](const QKeySequence &keys, auto slot) {
-        auto *shortcut = new QShortcut(keys, this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, slot);
-    };
-    bind(QKeySequence::Find, [this] {
-        findBar()->open();
-        placeFindBar();
-    });
-    bind(QKeySequence(Qt::CTRL | Qt::Key_Plus), [this] { zoomIn(); });
-    bind(QKeySequence(Qt::CTRL | Qt::Key_Equal), [this] { zoomIn(); });
-    bind(QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { zoomOut(); });
-    bind(QKeySequence(Qt::CTRL | Qt::Key_0), [this] { zoomReset(); });
+    findBar()->open();
+    placeFindBar();
 }
 
 namespace {

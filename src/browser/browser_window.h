@@ -32,7 +32,9 @@ public:
 
     // Built when first asked for: most windows never search their page.
     FindBar *findBar();
-    // Zoom steps as every browser has them: Ctrl+plus, Ctrl+minus, Ctrl+0.
+    // Opens the find bar over the foot of the page, its field ready for the word.
+    void findInPage();
+    // Zoom steps as every browser has them.
     void zoomIn();
     void zoomOut();
     void zoomReset();
@@ -58,7 +60,6 @@ private:
     void Web1_StatusTextChange(const QString &text);
     void fullFit();
     void takeCaptionFromPage();
-    void installKeyboardHabits();
     void placeFindBar();
 
     BrowserHost &host_;

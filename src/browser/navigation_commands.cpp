@@ -6,13 +6,16 @@
 #include "web_view.h"
 
 const NavigationCommands::Button NavigationCommands::Buttons[7] = {
-    {"Back", "Back", ":/icons/nav/back.svg"},
-    {"Forward", "Forward", ":/icons/nav/forward.svg"},
-    {"Stop", "Stop", ":/icons/nav/stop.svg"},
-    {"Refresh", "Refresh", ":/icons/nav/refresh.svg"},
-    {"Home", "Home", ":/icons/nav/home.svg"},
-    {"Search", "Search", ":/icons/nav/search.svg"},
-    {"Loadit", "Load Address in IE", ":/icons/nav/loadit.svg"},
+    {"Back", "Back", ":/icons/nav/back.svg", ""},
+    {"Forward", "Forward", ":/icons/nav/forward.svg", ""},
+    // Esc, as in every browser: the active window's page stops, and the
+    // frame's caption stays as it is (the Go menu's Stop would change it,
+    // and with it every stray Escape would rename the frame).
+    {"Stop", "Stop", ":/icons/nav/stop.svg", "Esc"},
+    {"Refresh", "Refresh", ":/icons/nav/refresh.svg", ""},
+    {"Home", "Home", ":/icons/nav/home.svg", ""},
+    {"Search", "Search", ":/icons/nav/search.svg", ""},
+    {"Loadit", "Load Address in IE", ":/icons/nav/loadit.svg", ""},
 };
 
 void NavigationCommands::tb2_ButtonClick(const QString &key)
@@ -106,6 +109,12 @@ void NavigationCommands::Text1_KeyPress(int keyAscii)
 {
     if (keyAscii == 13)
         Text1_Click();
+}
+
+void NavigationCommands::GoAddress_Click()
+{
+    if (AddressBox *box = context_.addressBox())
+        box->takeKeys();
 }
 
 void NavigationCommands::NewWin_Click()

@@ -33,11 +33,13 @@ public:
     explicit NavigationCommands(NavigationContext &context) : context_(context) {}
 
     // The buttons of tb2 in toolbar order: the key tb2_ButtonClick answers,
-    // the caption (shown as the tooltip) and the picture.
+    // the caption (shown as the tooltip), the picture and the keyboard key
+    // that presses it from anywhere in the frame (empty: none).
     struct Button {
         const char *key;
         const char *text;
         const char *icon;
+        const char *shortcut;
     };
     static const Button Buttons[7];
 
@@ -50,6 +52,9 @@ public:
     void GoStop_Click();
     void Text1_Click();
     void Text1_KeyPress(int keyAscii);
+    // Go > Address Box: the keys go to the address box, its text selected
+    // to be typed over.
+    void GoAddress_Click();
     void NewWin_Click();
     void local_Click();
     void browser_Click();

@@ -1,6 +1,7 @@
 #include "web_view.h"
 
 #include "platform/bounded_file.h"
+#include "browser/menu_focus.h"
 #include "platform/twips.h"
 
 #include <QApplication>
@@ -273,9 +274,17 @@ bool WebView::allowsPopupsOf(const QUrl &page) const
     return popupPolicy_ && popupPolicy_(page);
 }
 
-void WebView::onFocusChanged(QWidget *old, QWidget *now)
+void WebView::onFocusChanged(QWidget *, QWidget *now)
 {
-    const auto inside = [this](QWidget *w) { return w && (w == this || isAncestorOf(w)); };
-    if (inside(now) && !inside(old))
+    // The focus arrives here when it moves here from elsewhere in this
+    // window. Going into a menu, another window (a message box, a dialog,
+    // another program) and coming back gives it back to the widget that had
+    // it: the page kept it all along, and its window must not take the
+    // page's title as if the user had just come to it.
+    if (!now || isMenuFocus(now) || now->window() != window())
+        return;
+    const bool inside = now == this || isAncestorOf(now);
+    if (inside && !hasFocusHere_)
         emit GotFocus();
+    hasFocusHere_ = inside;
 }

@@ -99,6 +99,9 @@ signals:
 private:
     void onFocusChanged(QWidget *old, QWidget *now);
 
+    // The focus of this view's window is in this view (or in its page).
+    bool hasFocusHere_ = false;
+
     BrowserPage *page_;
     QUrl home_;
     QUrl search_;

@@ -447,7 +447,8 @@ void exportBookmarks_Click(FrameHost &frame)
         return;
     }
     const std::optional<QString> target = frame.context().services().files->saveFile(
-        frame.frameWindow(), QDir(QDir::homePath()).filePath(QStringLiteral("bookmarks.html")));
+        frame.frameWindow(), QStringLiteral("Export Bookmarks"),
+        QDir(QDir::homePath()).filePath(QStringLiteral("bookmarks.html")));
     if (!target)
         return;
     BookmarkExportDialog dialog(frame, *store, *target);

@@ -12,6 +12,7 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -41,6 +42,21 @@ AddressList::AddressList(QWidget *parent)
     setModel(entries_);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setUniformItemSizes(true);
+    connect(this, &QListView::doubleClicked, this, &AddressList::entryChosen);
+}
+
+void AddressList::keyPressEvent(QKeyEvent *event)
+{
+    // The keys open the entry the keyboard is on, as a double-click opens
+    // the one under the mouse.
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && currentIndex().isValid() &&
+        !(event->modifiers() & ~Qt::KeypadModifier)) {
+        emit entryChosen(currentIndex());
+        event->accept();
+        return;
+    }
+    QListView::keyPressEvent(event);
 }
 
 int AddressList::count() const
@@ -117,7 +133,7 @@ LookupPanel::LookupPanel(FrameHost &frame)
     connect(qry_, &QLineEdit::textChanged, this, [this] { limitSearchText(); });
     connect(image1_, &QPushButton::clicked, this, [this] { image1_Click(); });
     connect(command5_, &QPushButton::clicked, this, [this] { Command5_Click(); });
-    connect(list1_, &QListView::doubleClicked, this, [this](const QModelIndex &entry) { List1_DblClick(entry); });
+    connect(list1_, &AddressList::entryChosen, this, [this](const QModelIndex &entry) { List1_DblClick(entry); });
     connect(command1_, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(command2_, &QPushButton::clicked, this, [this] { command2_Click(); });
     connect(command3_, &QPushButton::clicked, this, [this] { Command3_Click(); });

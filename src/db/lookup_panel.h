@@ -30,6 +30,14 @@ public:
     // Appends, in order.
     void addItems(const QStringList &addresses);
 
+signals:
+    // The entry was chosen to be opened: double-clicked, or Return or Space
+    // pressed on it.
+    void entryChosen(const QModelIndex &entry);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     QStringListModel *entries_;
 };

@@ -2,6 +2,7 @@
 
 #include "navigator/navigator_logging.h"
 #include "platform/guarded.h"
+#include "browser/menu_focus.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -155,8 +156,9 @@ void ObjectContainer::focusChanged(QWidget *, QWidget *now)
 {
     // Focus that leaves the program's windows altogether (another program, a
     // hidden frame) is not focus moving elsewhere in the program: the object
-    // keeps it until some other widget of ours takes it.
-    if (!now)
+    // keeps it until some other widget of ours takes it. Nor is a menu opened
+    // and closed again (the Navigator menu, with Escape).
+    if (!now || isMenuFocus(now))
         return;
     const bool inside = holds(now);
     if (inside == focusInside_)

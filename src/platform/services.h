@@ -37,8 +37,9 @@ public:
     virtual ~FileDialogs() = default;
     // The chosen file, or nothing when the user cancelled.
     virtual std::optional<QString> openFile(QWidget *parent, const QString &startFile) = 0;
-    // Where to save a file, starting on the suggested path; nothing when cancelled.
-    virtual std::optional<QString> saveFile(QWidget *parent, const QString &suggestedPath) = 0;
+    // Where to save a file, in a dialog with this title, starting on the
+    // suggested path; nothing when cancelled.
+    virtual std::optional<QString> saveFile(QWidget *parent, const QString &title, const QString &suggestedPath) = 0;
 };
 
 struct Credentials {

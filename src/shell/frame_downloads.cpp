@@ -9,7 +9,8 @@ void manageDownloadsInFrame(QWebEngineProfile *profile, FrameHost &frame, QObjec
     new DownloadManager(
         profile,
         DownloadUi{[&frame](const QString &suggested) {
-                       return frame.context().services().files->saveFile(frame.frameWindow(), suggested);
+                       return frame.context().services().files->saveFile(
+                           frame.frameWindow(), QObject::tr("Save Download As"), suggested);
                    },
                    [&frame](const QString &text) { frame.setStatusText(text); },
                    [&frame](const QString &text) {

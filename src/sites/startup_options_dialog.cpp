@@ -56,6 +56,10 @@ constexpr Field kTextsToSave[] = {
     {&st::sfour, "site4"}, {&st::sfive, "site5"}, {&st::scool, "SiTe6"}, {&st::snine, "site99"},
 };
 
+constexpr char kFrame4Hint[] = "Enter the URL for the pages you would like to be downloaded automatically..";
+constexpr char kFZipHint[] =
+    "Enter the full path of your UnZip & FTP utilities. You can then execute them from the Tools Menu...";
+
 } // namespace
 
 std::span<const StartupEntry> startupEntries()
@@ -141,7 +145,8 @@ StartupOptionsDialog::StartupOptionsDialog(SettingsStore &settings, CommonDialog
     buttons->addWidget(close);
     column->addLayout(buttons);
 
-    hints_ = new StatusHints(this);
+    hints_ = new StatusHints(this, {QString::fromLatin1(kCloseHint), QString::fromLatin1(kSaveHint),
+                                    QString::fromLatin1(kFrame4Hint), QString::fromLatin1(kFZipHint)});
     column->addWidget(hints_->statusBar());
     column->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -238,23 +243,22 @@ void StartupOptionsDialog::browse(const char *pathBox)
 
 void StartupOptionsDialog::Command1_MouseMove()
 {
-    hints_->show(QStringLiteral("Close this dialog box without saving."));
+    hints_->show(QString::fromLatin1(kCloseHint));
 }
 
 void StartupOptionsDialog::Command2_MouseMove()
 {
-    hints_->show(QStringLiteral("Save current settings."));
+    hints_->show(QString::fromLatin1(kSaveHint));
 }
 
 void StartupOptionsDialog::Frame4_MouseMove()
 {
-    hints_->show(QStringLiteral("Enter the URL for the pages you would like to be downloaded automatically.."));
+    hints_->show(QString::fromLatin1(kFrame4Hint));
 }
 
 void StartupOptionsDialog::FZip_MouseMove()
 {
-    hints_->show(QStringLiteral(
-        "Enter the full path of your UnZip & FTP utilities. You can then execute them from the Tools Menu..."));
+    hints_->show(QString::fromLatin1(kFZipHint));
 }
 
 void StartupOptionsDialog::reject()

@@ -11,6 +11,8 @@
 #include <QStyle>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace sites {
 
 namespace {
@@ -18,10 +20,17 @@ namespace {
 // The hint's label. The dialogs that carry hints have a fixed size: a label
 // asking for the width of its text would grow the dialog under the pointer
 // (and move the buttons away from it), so the label asks for no width at all
-// and elides what does not fit, with the whole hint as its tooltip.
+// and wraps its text at the width the rest of the dialog gives it. Its
+// height is that of the longest hint it will carry, so the dialog keeps its
+// size whichever hint shows, and every hint shows whole.
 class HintLabel final : public QLabel {
 public:
-    using QLabel::QLabel;
+    HintLabel(const QStringList &hints, QWidget *parent) : QLabel(parent), hints_(hints)
+    {
+        QSizePolicy policy = sizePolicy();
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
 
     QSize sizeHint() const override { return minimumSizeHint(); }
     QSize minimumSizeHint() const override
@@ -29,28 +38,45 @@ public:
         const QMargins m = contentsMargins();
         return {m.left() + m.right(), fontMetrics().height() + m.top() + m.bottom()};
     }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        const QMargins m = contentsMargins();
+        const int inner = std::max(1, width - m.left() - m.right());
+        int tallest = fontMetrics().height();
+        for (const QString &hint : hints_)
+            tallest = std::max(tallest, textRect(inner, hint).height());
+        return tallest + m.top() + m.bottom();
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        const QRect area = contentsRect();
-        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, area.width());
-        style()->drawItemText(&painter, area, Qt::AlignLeft | Qt::AlignVCenter, palette(), isEnabled(), shown,
-                              foregroundRole());
+        style()->drawItemText(&painter, contentsRect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
+                              palette(), isEnabled(), text(), foregroundRole());
     }
+
+private:
+    QRect textRect(int width, const QString &text) const
+    {
+        return fontMetrics().boundingRect(QRect(0, 0, width, QWIDGETSIZE_MAX), Qt::AlignLeft | Qt::TextWordWrap,
+                                          text);
+    }
+
+    QStringList hints_;
 };
 
 } // namespace
 
-StatusHints::StatusHints(QWidget *dialog) : QObject(dialog)
+StatusHints::StatusHints(QWidget *dialog, const QStringList &hints) : QObject(dialog)
 {
     statusBar_ = new QStatusBar(dialog);
     statusBar_->setObjectName(QStringLiteral("StatusBar1"));
     statusBar_->setSizeGripEnabled(false);
     // A label rather than a status message: a message would be wiped by the
     // next status tip, a hint stays until the next hint.
-    hint_ = new HintLabel(statusBar_);
+    hint_ = new HintLabel(hints, statusBar_);
     hint_->setObjectName(QStringLiteral("hint"));
     statusBar_->addWidget(hint_, 1);
 }

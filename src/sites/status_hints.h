@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -14,11 +15,16 @@ class QWidget;
 
 namespace sites {
 
+// The hints of the "&Close" and "&Save" buttons both dialogs have.
+inline constexpr char kCloseHint[] = "Close this dialog box without saving.";
+inline constexpr char kSaveHint[] = "Save current settings.";
+
 class StatusHints : public QObject {
     Q_OBJECT
 public:
-    // Builds the status bar StatusBar1 with the label that carries the hints.
-    explicit StatusHints(QWidget *dialog);
+    // Builds the status bar StatusBar1 with the label that carries the hints,
+    // tall enough for the longest of them (wrapped) at the dialog's width.
+    StatusHints(QWidget *dialog, const QStringList &hints);
 
     QStatusBar *statusBar() const { return statusBar_; }
     QString text() const;

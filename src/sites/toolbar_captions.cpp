@@ -21,6 +21,13 @@
 
 namespace sites {
 
+namespace {
+
+constexpr char kFrame4Hint[] =
+    "Enter the text you would like displayed on each of the buttons on the main toolbar.";
+
+} // namespace
+
 const std::vector<ButtonTextRow> &buttonTextRows()
 {
     static const std::vector<ButtonTextRow> rows{
@@ -83,7 +90,8 @@ ToolbarCaptionsDialog::ToolbarCaptionsDialog(SettingsStore &settings, CategoryTo
     buttons->addWidget(command1_);
     column->addLayout(buttons);
 
-    hints_ = new StatusHints(this);
+    hints_ = new StatusHints(this, {QString::fromLatin1(kCloseHint), QString::fromLatin1(kSaveHint),
+                                    QString::fromLatin1(kFrame4Hint)});
     column->addWidget(hints_->statusBar());
     column->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -133,18 +141,17 @@ void ToolbarCaptionsDialog::Command1_Click()
 
 void ToolbarCaptionsDialog::Command1_MouseMove()
 {
-    hints_->show(QStringLiteral("Close this dialog box without saving."));
+    hints_->show(QString::fromLatin1(kCloseHint));
 }
 
 void ToolbarCaptionsDialog::Command2_MouseMove()
 {
-    hints_->show(QStringLiteral("Save current settings."));
+    hints_->show(QString::fromLatin1(kSaveHint));
 }
 
 void ToolbarCaptionsDialog::Frame4_MouseMove()
 {
-    hints_->show(QStringLiteral(
-        "Enter the text you would like displayed on each of the buttons on the main toolbar."));
+    hints_->show(QString::fromLatin1(kFrame4Hint));
 }
 
 void ToolbarCaptionsDialog::reject()

@@ -17,10 +17,14 @@
 #include <QHttpServerResponse>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 using testsupport::AppFixture;
 
@@ -221,6 +225,66 @@ private slots:
         QVERIFY(window->subWindow()->isMaximized());
         QCOMPARE(frame->browserWindows().size(), windowsBefore);
         QCOMPARE(f.fakes.messages->shown.size(), 2);
+    }
+
+    // The message box of a second Help takes the focus from the help page to
+    // a window of its own; the focus comes back to the page once the command
+    // has named its window. Coming back is no new focus: the caption stays.
+    void secondHelpKeepsItsCaptionWhenTheFocusComesBack()
+    {
+        AppFixture f;
+        MainFrame *frame = frameInSight(f);
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+        const QUrl help = f.context().helpPage();
+        frame->menuItem(QStringLiteral("HelpQF"))->trigger();
+        BrowserWindow *window = frame->slotWindowIfLoaded(QStringLiteral("HelpQFW"));
+        QVERIFY(window);
+        QTRY_COMPARE_WITH_TIMEOUT(window->web()->url(), help, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->web()->page()->isLoading(), 20000);
+        QWidget *page = window->web()->focusProxy();
+        QVERIFY(page);
+        page->setFocus();
+        QTRY_VERIFY(page->hasFocus());
+        QVERIFY(!window->web()->LocationName().isEmpty());
+
+        QWidget box;
+        f.fakes.messages->onShow = [&](const platform::MessageRequest &) {
+            box.show();
+            box.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&box));
+            box.hide();
+            frame->activateWindow(); // comes back once the command has gone on
+        };
+        QSignalSpy loaded(window->web(), &QWebEngineView::loadFinished);
+        frame->menuItem(QStringLiteral("HelpQF"))->trigger();
+        QCOMPARE(window->caption(), QStringLiteral("Pathlark Help Page"));
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+        QTRY_VERIFY(page->hasFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(loaded.count() >= 1, 20000);
+        QCOMPARE(window->caption(), QStringLiteral("Pathlark Help Page"));
+        QVERIFY(window->subWindow()->isMaximized());
+    }
+
+    // Every key a menu item or a toolbar button answers to is in the help
+    // page's list of keys, written as the menus show it.
+    void helpPageListsEveryKey()
+    {
+        AppFixture f;
+        MainFrame *frame = frameInSight(f);
+        QFile page(f.context().helpPage().toLocalFile());
+        QVERIFY2(page.open(QIODevice::ReadOnly), qPrintable(page.fileName()));
+        const QString html = QString::fromUtf8(page.readAll());
+        const qsizetype start = html.indexOf(u"<section id=\"keys\">");
+        QVERIFY(start >= 0);
+        QString keys = html.mid(start, html.indexOf(u"</section>", start) - start);
+        keys.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+        QList<QAction *> bound = frame->tb2()->actions();
+        for (QMenu *menu : frame->menuBar()->findChildren<QMenu *>())
+            bound += menu->actions();
+        for (QAction *action : std::as_const(bound))
+            for (const QKeySequence &key : action->shortcuts())
+                QVERIFY2(keys.contains(key.toString()),
+                         qPrintable(key.toString() + QStringLiteral(" of ") + action->objectName()));
     }
 
     void closedHelpWindowComesBackInItsSlot()

@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMultiMap>
+#include <QSet>
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -53,6 +54,14 @@ QStringList shownEntries(const QMenu *menu)
         entries << entry;
     }
     return entries;
+}
+
+// The Window menu's own items, above the list of windows.
+QStringList windowMenuItems()
+{
+    return {"&Cascade Windows", "Tile &Vertically", "Tile &Horizontally", "&Arrange Icons", "----",
+            "&Find in Page...", "Zoom &In", "Zoom &Out", "&Normal Size", "----", "C&lose Window", "Ne&xt Window",
+            "&Previous Window"};
 }
 
 QString describe(const QMdiSubWindow *sub, const QRect &area)
@@ -218,18 +227,25 @@ private slots:
         QTest::newRow("Options") << "MyOptions" << QStringList{"Options", "ttips", "ShowAddSites", "personal"}
                                  << QStringList{"&Startup Options...", "Configure &Tooltips", "Edit &Additional Sites...",
                                                 "Modify Personal &Details..."};
-        QTest::newRow("Go") << "Go" << QStringList{"GoBack", "GoForward", "GoRefresh", "GoHome", "GoSearch", "GoStop"}
-                            << QStringList{"&Back", "&Forward", "&Refresh", "&Home", "&Search", "S&top"};
+        // The way to the address box follows the described items, behind a line.
+        QTest::newRow("Go") << "Go"
+                            << QStringList{"GoBack", "GoForward", "GoRefresh", "GoHome", "GoSearch", "GoStop", "sepGo",
+                                           "GoAddress"}
+                            << QStringList{"&Back", "&Forward", "&Refresh", "&Home", "&Search", "S&top", "----",
+                                           "&Address Box"};
         QTest::newRow("Intranet") << "Intranet" << QStringList{"IntraOpt", "Word", "Spread", "mnFTP", "mnZip"}
                                   << QStringList{"&Options", "Load &Word Processor", "Load &Spreadsheet", "&FTP...",
                                                  "&Zip Files..."};
         QTest::newRow("Mail") << "mnmail" << QStringList{"RunMail"} << QStringList{"Send &Mail"};
-        // "&Main Toolbar" shows and hides the bar but never shows a check mark.
+        // "&Main Toolbar" shows and hides the bar but never shows a check mark;
+        // "&Built-in Sites" shows whether its bar is up.
         QTest::newRow("Toolbars") << "Toolbars" << QStringList{"MT", "bis"}
-                                  << QStringList{"&Main Toolbar", "&Built-in Sites"};
-        QTest::newRow("Window") << "Window" << QStringList{"Cascade", "tilev", "TileH", "Arrange"}
-                                << QStringList{"&Cascade Windows", "Tile &Vertically", "Tile &Horizontally",
-                                               "&Arrange Icons"};
+                                  << QStringList{"&Main Toolbar", "[x] &Built-in Sites"};
+        // The commands on the active window follow the described items.
+        QTest::newRow("Window") << "Window"
+                                << QStringList{"Cascade", "tilev", "TileH", "Arrange", "sepWin", "findPG", "zoomIn",
+                                               "zoomOut", "zoomOne", "sepWinKeys", "closeWin", "nextWin", "prevWin"}
+                                << windowMenuItems();
         QTest::newRow("Help") << "Help" << QStringList{"tipday", "HelpQF", "EmailUs", "About"}
                               << QStringList{"&Tip of the Day", "&Help", "&Email Quillfern", "A&bout Pathlark"};
         QTest::newRow("tray") << "mnuBar" << QStringList{"sendMail", "RestoreM", "Feedback", "Aboutit", "mnuMain"}
@@ -238,7 +254,8 @@ private slots:
 
     // Each menu as the user opens it right after start-up: its captions with
     // their underlined letters, in order, lines where they are, nothing
-    // greyed and no check boxes; and each item found by its name.
+    // greyed and a check box only where it shows a state; and each item found
+    // by its name.
     void menusHoldTheirItems()
     {
         QFETCH(QString, menu);
@@ -309,35 +326,64 @@ private slots:
 
     void menusShowTheirKeys_data()
     {
+        using Keys = QList<QKeySequence>;
         QTest::addColumn<QString>("item");
-        QTest::addColumn<QKeySequence>("keys");
-        QTest::newRow("New Window") << "NewWin" << QKeySequence(Qt::CTRL | Qt::Key_N);
-        QTest::newRow("Exit") << "exit" << QKeySequence(Qt::CTRL | Qt::Key_Q);
-        QTest::newRow("Add to Database") << "adb" << QKeySequence(Qt::CTRL | Qt::Key_D);
-        QTest::newRow("Back") << "GoBack" << QKeySequence(Qt::ALT | Qt::Key_Left);
-        QTest::newRow("Forward") << "GoForward" << QKeySequence(Qt::ALT | Qt::Key_Right);
-        QTest::newRow("Refresh") << "GoRefresh" << QKeySequence(Qt::Key_F5);
-        QTest::newRow("Stop") << "GoStop" << QKeySequence(Qt::Key_Escape);
-        QTest::newRow("Help") << "HelpQF" << QKeySequence(Qt::Key_F1);
+        QTest::addColumn<Keys>("keys");
+        QTest::newRow("New Window") << "NewWin" << Keys{Qt::CTRL | Qt::Key_N};
+        QTest::newRow("Exit") << "exit" << Keys{Qt::CTRL | Qt::Key_Q};
+        QTest::newRow("Add to Database") << "adb" << Keys{Qt::CTRL | Qt::Key_D};
+        QTest::newRow("Back") << "GoBack" << Keys{Qt::ALT | Qt::Key_Left};
+        QTest::newRow("Forward") << "GoForward" << Keys{Qt::ALT | Qt::Key_Right};
+        QTest::newRow("Refresh") << "GoRefresh" << Keys{Qt::Key_F5};
+        // Esc belongs to the toolbar's Stop (below): the menu's renames the frame.
+        QTest::newRow("Stop") << "GoStop" << Keys{};
+        QTest::newRow("Address Box") << "GoAddress" << Keys{Qt::CTRL | Qt::Key_L, Qt::Key_F6};
+        QTest::newRow("Find in Page") << "findPG" << Keys{Qt::CTRL | Qt::Key_F};
+        QTest::newRow("Zoom In") << "zoomIn" << Keys{Qt::CTRL | Qt::Key_Plus, Qt::CTRL | Qt::Key_Equal};
+        QTest::newRow("Zoom Out") << "zoomOut" << Keys{Qt::CTRL | Qt::Key_Minus};
+        QTest::newRow("Normal Size") << "zoomOne" << Keys{Qt::CTRL | Qt::Key_0};
+        QTest::newRow("Close Window") << "closeWin" << Keys{Qt::CTRL | Qt::Key_W, Qt::CTRL | Qt::Key_F4};
+        QTest::newRow("Next Window") << "nextWin" << Keys{Qt::CTRL | Qt::Key_F6, Qt::CTRL | Qt::Key_Tab};
+        QTest::newRow("Previous Window")
+            << "prevWin" << Keys{Qt::CTRL | Qt::SHIFT | Qt::Key_F6, Qt::CTRL | Qt::SHIFT | Qt::Key_Tab};
+        QTest::newRow("Help") << "HelpQF" << Keys{Qt::Key_F1};
     }
 
-    // The menu item holds the key, so the menu shows it beside the caption
-    // and it acts wherever the frame has the focus.
+    // The menu item holds the keys, so the menu shows the first beside the
+    // caption and they act wherever the frame has the focus.
     void menusShowTheirKeys()
     {
         QFETCH(QString, item);
-        QFETCH(QKeySequence, keys);
+        QFETCH(QList<QKeySequence>, keys);
         AppFixture f;
         f.writeSettings(testsupport::quietSettings());
         MainFrame *frame = f.loadFrame();
         QAction *action = frame->menuItem(item);
         QVERIFY(action);
-        QCOMPARE(action->shortcut(), keys);
+        QCOMPARE(action->shortcuts(), keys);
         QCOMPARE(action->shortcutContext(), Qt::WindowShortcut);
     }
 
+    // The toolbar's Stop takes Esc from anywhere in the frame; its tooltip
+    // stays the button's text.
+    void escapeIsTheToolbarsStop()
+    {
+        AppFixture f;
+        f.writeSettings(testsupport::quietSettings());
+        MainFrame *frame = f.loadFrame();
+        QStringList keyed;
+        for (QAction *a : frame->tb2()->actions())
+            if (!a->shortcuts().isEmpty())
+                keyed << a->objectName() + u' ' + a->shortcut().toString();
+        QCOMPARE(keyed, QStringList{"Stop Esc"});
+        QAction *stop = frame->tb2()->actions().at(2);
+        QCOMPARE(stop->toolTip(), QStringLiteral("Stop"));
+        QCOMPARE(stop->shortcutContext(), Qt::WindowShortcut);
+    }
+
     // Qt fires neither of two shortcuts bound to the same keys in one window,
-    // so every key is bound once: in the menus, the frame and its windows.
+    // so every key is bound once: in the menus, the toolbars, the frame and
+    // its windows (their own window menus included).
     void noKeyIsBoundTwice()
     {
         AppFixture f;
@@ -345,10 +391,18 @@ private slots:
         MainFrame *frame = f.loadFrame();
         testsupport::openBrowserWindow(frame);
         QMultiMap<QString, QString> owners;
-        for (QMenu *menu : frame->menuBar()->findChildren<QMenu *>())
-            for (QAction *action : menu->actions())
-                for (const QKeySequence &keys : action->shortcuts())
-                    owners.insert(keys.toString(), action->objectName());
+        QSet<QAction *> actions;
+        for (QAction *action : frame->findChildren<QAction *>())
+            actions.insert(action);
+        for (QWidget *widget : frame->findChildren<QWidget *>())
+            for (QAction *action : widget->actions())
+                actions.insert(action);
+        for (QMdiSubWindow *sub : frame->mdiArea()->subWindowList())
+            for (QAction *action : sub->systemMenu()->actions())
+                actions.insert(action);
+        for (QAction *action : std::as_const(actions))
+            for (const QKeySequence &keys : action->shortcuts())
+                owners.insert(keys.toString(), action->objectName() + u' ' + action->text());
         for (QShortcut *shortcut : frame->findChildren<QShortcut *>())
             for (const QKeySequence &keys : shortcut->keys())
                 owners.insert(keys.toString(), shortcut->parent()->objectName());
@@ -617,8 +671,8 @@ private slots:
         QCOMPARE(subs[2]->geometry(), open); // an open window stays where it is
     }
 
-    // The Window menu as the user opens it: its four items, then a line and
-    // one numbered entry per window that can be gone to, the current one checked.
+    // The Window menu as the user opens it: its items, then a line and one
+    // numbered entry per window that can be gone to, the current one checked.
     void windowMenuListsTheWindows()
     {
         AppFixture f;
@@ -626,7 +680,7 @@ private slots:
         MainFrame *frame = f.loadFrame();
         frame->show();
         QMenu *menu = frame->menu(QStringLiteral("Window"));
-        const QStringList items{"&Cascade Windows", "Tile &Vertically", "Tile &Horizontally", "&Arrange Icons"};
+        const QStringList items = windowMenuItems();
         emit menu->aboutToShow();
         QCOMPARE(shownEntries(menu), items); // no windows: no line either
 

@@ -17,6 +17,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolBar>
@@ -158,6 +159,61 @@ private slots:
         frame->mdiArea()->setActiveSubWindow(other->subWindow());
         frame->mdiArea()->setActiveSubWindow(w->subWindow());
         QTRY_COMPARE(w->caption(), QStringLiteral("Gamma"));
+    }
+
+    // The focus that comes back to the page from a menu or from another
+    // window is no new focus: the page kept the frame's focus all along, and
+    // its window keeps its caption. Focus that comes from elsewhere in the
+    // frame does take the page's new title.
+    void focusComingBackIsNoNewFocus_data()
+    {
+        QTest::addColumn<QString>("away");
+        QTest::addColumn<bool>("renamed");
+        QTest::newRow("the menu bar") << "menu bar" << false;
+        QTest::newRow("another window") << "window" << false;
+        QTest::newRow("the address box") << "text1" << true;
+    }
+
+    void focusComingBackIsNoNewFocus()
+    {
+        QFETCH(QString, away);
+        QFETCH(bool, renamed);
+        AppFixture f;
+        MainFrame *frame = quietActiveFrame(f);
+        QVERIFY(frame);
+        BrowserWindow *w = openBrowserWindow(frame);
+        QVERIFY(loadAndWait(w->web(), f.writePage("alpha.html", "Alpha")));
+        QWidget *page = w->web()->focusProxy();
+        QVERIFY(page);
+        page->setFocus();
+        QTRY_COMPARE(w->caption(), QStringLiteral("Alpha"));
+        QVERIFY(loadAndWait(w->web(), f.writePage("beta.html", "Beta")));
+        QCOMPARE(w->caption(), QStringLiteral("Alpha"));
+
+        QWidget other;
+        if (away == u"menu bar") {
+            // As the menu bar takes the keys (Alt, Escape out of a menu) and gives them back.
+            frame->menuBar()->setFocus(Qt::MenuBarFocusReason);
+            QTRY_VERIFY(frame->menuBar()->hasFocus());
+            page->setFocus(Qt::MenuBarFocusReason);
+        } else if (away == u"window") {
+            // As a message box comes up over the frame and goes.
+            other.show();
+            other.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&other));
+            other.hide();
+            frame->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(frame));
+        } else {
+            frame->addressBox()->setFocus();
+            QTRY_VERIFY(frame->addressBox()->hasFocus());
+            page->setFocus();
+        }
+        QTRY_VERIFY(page->hasFocus());
+        if (renamed)
+            QTRY_COMPARE(w->caption(), QStringLiteral("Beta"));
+        else
+            QCOMPARE(w->caption(), QStringLiteral("Alpha"));
     }
 
     void aPageNotYetNamedKeepsTheCaption()

@@ -151,6 +151,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(frame->panel1()->text(), QStringLiteral("Downloaded %1").arg(target), 20000);
         QCOMPARE(f.fakes.files->suggestedSavePaths,
                  QStringList{QDir(first).filePath(QStringLiteral("report.txt"))});
+        QCOMPARE(f.fakes.files->saveTitles, QStringList{QStringLiteral("Save Download As")});
 
         QVERIFY(w->web()->Navigate(local(QStringLiteral("/report.txt")).toString())); // asked, and cancelled
         QTRY_COMPARE_WITH_TIMEOUT(f.fakes.files->suggestedSavePaths.size(), 2, 20000);

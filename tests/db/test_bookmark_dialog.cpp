@@ -463,6 +463,7 @@ private slots:
         f.app.fakes.files->saveAnswers.push_back(target);
         frame->menuItem("expBM")->trigger();
         QCOMPARE(f.app.fakes.files->suggestedSavePaths, QStringList{QDir(home.dir.path()).filePath("bookmarks.html")});
+        QCOMPARE(f.app.fakes.files->saveTitles, QStringList{"Export Bookmarks"});
         auto &shown = f.app.fakes.messages->shown;
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].text, "6 bookmarks were exported to '" + QDir::toNativeSeparators(target) + "'.");

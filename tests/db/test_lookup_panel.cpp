@@ -330,6 +330,44 @@ private slots:
         QCOMPARE(listed(panel), QStringList{found.toString()});
     }
 
+    // From the keyboard: the arrow keys go to an entry, and Return, Enter or
+    // Space opens it as a double-click does.
+    void theKeysOpenTheEntryTheyAreOn_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+        QTest::newRow("Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+        QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier);
+    }
+
+    void theKeysOpenTheEntryTheyAreOn()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        UiFixture f;
+        BrowserWindow *target = f.openPage("target.html", "Target");
+        const QUrl one = f.app.writePage("one.html", "Found one");
+        const QUrl two = f.app.writePage("two.html", "Found two");
+        dbtest::makeStore(f.storePath(StoreKind::Bookmarks), StoreKind::Bookmarks,
+                          {{"Found one", one.toString(), {}}, {"Found two", two.toString(), {}}});
+        db::LookupPanel *panel = f.panel();
+        f.frame()->menuItem("sdb")->trigger();
+        panel->qry()->setText("found");
+        panel->image1()->click();
+        QCOMPARE(panel->list1()->count(), 2);
+        panel->list1()->setFocus();
+        QTRY_VERIFY(panel->list1()->hasFocus());
+        QTest::keyClick(panel->list1(), Qt::Key_End);
+        QCOMPARE(panel->list1()->currentIndex().row(), 1);
+        QSignalSpy loaded(target->web()->page(), &QWebEnginePage::loadFinished);
+        QTest::keyClick(panel->list1(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QVERIFY(loaded.wait(20000));
+        QCOMPARE(target->web()->url(), QUrl(panel->list1()->text(1)));
+        QCOMPARE(panel->list1()->count(), 2);
+        QVERIFY(f.app.fakes.messages->shown.isEmpty());
+    }
+
     void doubleClickWithoutBrowserWindowDoesNothing()
     {
         UiFixture f;

@@ -101,8 +101,8 @@ def export_store(s):
     """Database > Export Bookmarks... with a file name typed into the save
     dialog; gives the file's text once it is there."""
     target = os.path.join(s.home, "exported.html")
-    s.menu("alt+d", "x")
-    save = s.window("Save Download As", timeout=20)
+    s.menu("alt+d", "x")  # Database > Export Bookmarks..., in a dialog of that name
+    save = s.window("Export Bookmarks", timeout=20)
     s.display.activate(save)
     s.display.key("ctrl+a")
     s.display.type(target)

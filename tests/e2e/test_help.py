@@ -7,7 +7,7 @@ import os
 import re
 import unittest
 
-from harness import wait_until
+from harness import dismiss_message, region_of_colour, wait_until
 from journey import Journey
 
 TIP = "Pathlark - Tip of the Day"
@@ -84,6 +84,33 @@ class HostileTips(Journey):
                 s.display.activate(s.frame())
                 s.display.key("ctrl+q")
                 s.wait_exit(timeout=30)
+
+
+class HelpWindow(Journey):
+    def test_help_again_keeps_the_help_windows_caption(self):
+        # Each Help asks first, in a message box that takes the focus from
+        # the help page; the focus comes back to the page once the window
+        # has its caption, and must leave it as it is.
+        s = self.session()
+        colour = "#c8f0d8"
+        s.server.page("/pathlark/help/index.htm", "Help",
+                      f"<style>html,body{{margin:0;height:100%;background:{colour}}}</style><p>help</p>")
+        s.start_to_frame()
+        for n in range(1, 5):
+            s.display.key("F1")
+            dismiss_message(s)
+            s.server.wait_shown("/pathlark/help/index.htm", count=2 * n - 1)  # each F5 shows it too
+            wait_until(lambda: s.display.active_window() == s.frame(), 20, what="the frame active again")
+            if n == 1:
+                # Into the page, so that the focus is the help page's when the next box comes.
+                box = wait_until(lambda: (lambda b: b and b[2] > 200 and b)(region_of_colour(s.shot("help"), colour)),
+                                 20, interval=0.3, what="the help page on the screen")
+                s.display.click(box[0] + box[2] // 2, box[1] + box[3] // 2)
+            # F5 reloads the page: by the time it is asked for, the focus that
+            # came back with the frame has been handled.
+            s.display.key("F5")
+            s.server.wait_request("/pathlark/help/index.htm", count=2 * n)
+            self.assertEqual(s.display.name_of(s.frame()), "Pathlark - [Pathlark Help Page]", f"Help number {n}")
 
 
 class About(Journey):

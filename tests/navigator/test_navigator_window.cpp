@@ -344,6 +344,34 @@ private slots:
         QVERIFY(!t.barShown(2));
     }
 
+    // Opening the Navigator menu and leaving it with Escape puts the menu bar
+    // in charge of the keys for a moment, then gives them back to the page:
+    // the user never left the Navigator, and the frame's bars stay away.
+    void aMenuOpenedAndLeftKeepsTheBarsAway()
+    {
+        NavFixture t;
+        t.openNavigator();
+        QVERIFY(QTest::qWaitForWindowActive(t.frame));
+        QVERIFY(t.waitForTitle(QStringLiteral("Navigator Home")));
+        t.markup()->web()->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(t.nsole()->OLE1()->hasFocusInside());
+        QVERIFY(!t.barShown(1));
+
+        QTest::keyClick(t.frame->menuBar(), Qt::Key_N, Qt::AltModifier);
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QTRY_VERIFY(t.frame->menuBar()->hasFocus());
+        QVERIFY(!t.barShown(1));
+        QVERIFY(!t.barShown(2));
+        // A second Escape leaves the menu bar: the keys are the page's again.
+        QTest::keyClick(t.frame->menuBar(), Qt::Key_Escape);
+        QTRY_VERIFY(!t.frame->menuBar()->hasFocus());
+        QVERIFY(t.nsole()->OLE1()->hasFocusInside());
+        QVERIFY(!t.barShown(1));
+        QVERIFY(!t.barShown(2));
+    }
+
     void closeBoxIsTakenWhenItsPressTakesTheFocus()
     {
         // The press on the close box takes the focus out of the object into

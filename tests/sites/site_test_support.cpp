@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <QFile>
+#include <QLabel>
 #include <QMdiSubWindow>
 #include <QSettings>
 #include <QWebEngineProfile>
@@ -90,6 +91,17 @@ void moveOver(QWidget *widget)
     QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)), Qt::NoButton,
                      Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(widget, &move);
+}
+
+bool hintShowsWhole(const QWidget *dialog)
+{
+    const auto *label = dialog->findChild<QLabel *>(QStringLiteral("hint"));
+    if (!label)
+        return false;
+    const QRect room = label->contentsRect();
+    const QRect needed =
+        label->fontMetrics().boundingRect(QRect(0, 0, room.width(), 10000), Qt::TextWordWrap, label->text());
+    return needed.width() <= room.width() && needed.height() <= room.height();
 }
 
 QUrl requestedUrl(const BrowserWindow *window)

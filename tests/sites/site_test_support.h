@@ -86,6 +86,9 @@ void withOpenDialog(SiteFixture &f, const char *menuItem, const std::function<Di
 
 // A mouse move over a control, as the status-bar hints react to.
 void moveOver(QWidget *widget);
+// Whether the dialog's status bar has room for its whole hint, wrapped at
+// the width it has: no word of it cut off at the side or the foot.
+bool hintShowsWhole(const QWidget *dialog);
 
 // The address a window's view was last asked to load, whether or not it got there.
 QUrl requestedUrl(const BrowserWindow *window);

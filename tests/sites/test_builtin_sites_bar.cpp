@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolBar>
@@ -39,6 +40,13 @@ bool pick(QComboBox *list, const QString &text)
     list->setCurrentIndex(index);
     emit list->activated(index);
     return true;
+}
+
+// The Built-in Sites item's check mark, as the Toolbars menu shows it when opened.
+bool checkShown(MainFrame *frame)
+{
+    emit frame->menu(QStringLiteral("Toolbars"))->aboutToShow();
+    return frame->menuItem(QStringLiteral("bis"))->isChecked();
 }
 
 } // namespace
@@ -243,18 +251,23 @@ private slots:
         MainFrame *frame = f.load();
         QAction *bis = frame->menuItem(QStringLiteral("bis"));
         QVERIFY(!frame->coolBar2()->isBandVisible(2));
+        QVERIFY(!checkShown(frame));
         bis->trigger();
         QVERIFY(frame->coolBar2()->isBandVisible(2));
+        QVERIFY(checkShown(frame));
         QCOMPARE(f.stored("Startup", "Show Builtins"), QStringLiteral("1"));
         bis->trigger();
         QVERIFY(!frame->coolBar2()->isBandVisible(2));
+        QVERIFY(!checkShown(frame));
         QCOMPARE(f.stored("Startup", "Show Builtins"), QStringLiteral("0"));
         bis->trigger();
         frame->show();
         QLabel *image4 = f.parts().builtinSites().image4();
         QTRY_VERIFY(image4->isVisible());
+        QVERIFY(checkShown(frame));
         QTest::mouseClick(image4, Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
         QVERIFY(!frame->coolBar2()->isBandVisible(2));
+        QVERIFY(!checkShown(frame)); // the picture took the mark away too
         QCOMPARE(f.stored("Startup", "Show Builtins"), QStringLiteral("0"));
         // Hiding a hidden bar keeps it hidden and stores "0" again.
         f.parts().builtinSites().Image4_Click();

@@ -217,9 +217,11 @@ private slots:
             const QSize before = dialog->size();
             sitetest::moveOver(target);
             QCOMPARE(dialog->hint(), hint);
-            // A fixed-size dialog keeps its size whatever the hint's length.
+            // A fixed-size dialog keeps its size whatever the hint's length,
+            // and has room for the whole of the longest.
             dialog->layout()->activate();
             QCOMPARE(dialog->size(), before);
+            QVERIFY(sitetest::hintShowsWhole(dialog));
             // The hint stays while the mouse goes where no hint is written.
             sitetest::moveOver(dialog);
             QCOMPARE(dialog->hint(), hint);

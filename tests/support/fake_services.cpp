@@ -31,8 +31,9 @@ std::optional<QString> FakeFileDialogs::openFile(QWidget *, const QString &start
     return answer;
 }
 
-std::optional<QString> FakeFileDialogs::saveFile(QWidget *, const QString &suggestedPath)
+std::optional<QString> FakeFileDialogs::saveFile(QWidget *, const QString &title, const QString &suggestedPath)
 {
+    saveTitles.append(title);
     suggestedSavePaths.append(suggestedPath);
     if (saveAnswers.empty())
         return std::nullopt;

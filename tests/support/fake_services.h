@@ -24,9 +24,10 @@ public:
 class FakeFileDialogs : public platform::FileDialogs {
 public:
     std::optional<QString> openFile(QWidget *parent, const QString &startFile) override;
-    std::optional<QString> saveFile(QWidget *parent, const QString &suggestedPath) override;
+    std::optional<QString> saveFile(QWidget *parent, const QString &title, const QString &suggestedPath) override;
     QStringList startFiles;
     std::deque<std::optional<QString>> answers; // empty: cancelled
+    QStringList saveTitles;
     QStringList suggestedSavePaths;
     std::deque<std::optional<QString>> saveAnswers; // empty: cancelled
 };

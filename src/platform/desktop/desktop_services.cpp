@@ -88,9 +88,9 @@ public:
             return std::nullopt;
         return chosen;
     }
-    std::optional<QString> saveFile(QWidget *parent, const QString &suggestedPath) override
+    std::optional<QString> saveFile(QWidget *parent, const QString &title, const QString &suggestedPath) override
     {
-        const QString chosen = QFileDialog::getSaveFileName(parent, QObject::tr("Save Download As"), suggestedPath);
+        const QString chosen = QFileDialog::getSaveFileName(parent, title, suggestedPath);
         if (chosen.isEmpty())
             return std::nullopt;
         return chosen;

@@ -1,0 +1,9 @@
+#include "menu_focus.h"
+
+#include <QMenu>
+#include <QMenuBar>
+
+bool isMenuFocus(const QWidget *widget)
+{
+    return qobject_cast<const QMenuBar *>(widget) || qobject_cast<const QMenu *>(widget);
+}
