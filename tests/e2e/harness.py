@@ -633,13 +633,15 @@ class Session:
         return None
 
     def popup(self, proc=None, besides=()):
-        """A shown menu of the program (a borderless window that is not its frame or tray icon), or None."""
+        """A shown menu of the program (a borderless window that is not its frame or tray icon), or None.
+        A menu is narrower than half the screen: the Window menu, with its
+        shortcuts beside a long window caption, is some 420 px wide."""
         proc = proc or self.program
         for window in self.display.windows(pid=proc.pid):
             if window in besides:
                 continue
             g = self.display.geometry(window)
-            if g and g[3] > 60 and g[2] < 400 and "Pathlark" not in self.display.name_of(window):
+            if g and g[3] > 60 and g[2] < self.screen[0] // 2 and "Pathlark" not in self.display.name_of(window):
                 return window
         return None
 
