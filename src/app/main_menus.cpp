@@ -41,6 +41,7 @@ const std::vector<MenuDefinition> &mainMenuDefinitions()
          {{"sdb", "&Search Database", ""},
           {"adb", "&Add to Database", "Ctrl+D"},
           {"Capture", "&Capture Page Text To Database", ""},
+          {"CapturePage", "Capture This &Page", ""},
           {"eURL", "Edit &URL DB", ""},
           {"etext", "Edit &Text DB", ""},
           {"sepBM", "-", ""},

@@ -108,9 +108,13 @@ LookupPanel::LookupPanel(FrameHost &frame)
         box, "Command3",
         QStringLiteral("Select (CTRL-A) and Copy (CTRL-C)  text. Then click here to capture to the Text Database."));
     command3_->setToolTip(QStringLiteral("Click to capture the current URL and select text."));
+    capturePage_ = makeButton(box, "CapturePage", QStringLiteral("Capture This Page"));
+    capturePage_->setToolTip(QStringLiteral(
+        "Store the text of the active page (or the text selected in it) in the Text Database, in one step."));
 
     // Search box with its two buttons on top, the list with Clear above Hide
-    // to its right, the hint under the list, the capture button across.
+    // to its right, the hint under the list, the clipboard's capture button
+    // across, with Capture This Page at its end.
     auto *grid = new QGridLayout;
     grid->setContentsMargins(4, 2, 4, 2);
     grid->setSpacing(3);
@@ -124,7 +128,8 @@ LookupPanel::LookupPanel(FrameHost &frame)
     side->addStretch(1);
     grid->addLayout(side, 1, 2);
     grid->addWidget(label1_, 2, 0, 1, 3);
-    grid->addWidget(command3_, 3, 0, 1, 3);
+    grid->addWidget(command3_, 3, 0, 1, 2);
+    grid->addWidget(capturePage_, 3, 2);
     grid->setColumnStretch(0, 1);
     grid->setRowStretch(1, 1);
     delete box->layout();
@@ -137,6 +142,7 @@ LookupPanel::LookupPanel(FrameHost &frame)
     connect(command1_, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(command2_, &QPushButton::clicked, this, [this] { command2_Click(); });
     connect(command3_, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    connect(capturePage_, &QPushButton::clicked, this, [this] { CapturePage_Click(); });
 }
 
 void LookupPanel::limitSearchText()
@@ -221,6 +227,11 @@ void LookupPanel::command2_Click()
 void LookupPanel::Command3_Click()
 {
     db::Command3_Click(frame_);
+}
+
+void LookupPanel::CapturePage_Click()
+{
+    db::CapturePage_Click(frame_);
 }
 
 void LookupPanel::showPanel()

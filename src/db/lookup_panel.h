@@ -3,7 +3,7 @@
 // main frame's lower rebar CoolBar1. It searches the bookmark store by title
 // or the capture store by page text, lists the matching rows' addresses and
 // sends the active browser window to one on a double-click; it also carries
-// the capture button.
+// the capture buttons.
 #include <QListView>
 #include <QObject>
 
@@ -62,6 +62,7 @@ public:
     QPushButton *command2() const { return command2_; }
     QLabel *label1() const { return label1_; }
     QPushButton *command3() const { return command3_; }
+    QPushButton *capturePage() const { return capturePage_; }
 
     void image1_Click();
     void Command5_Click();
@@ -69,6 +70,7 @@ public:
     void Command1_Click();
     void command2_Click();
     void Command3_Click();
+    void CapturePage_Click();
     // sdb_Click and Capture_Click of the Database menu both come here.
     void showPanel();
 
@@ -87,6 +89,7 @@ private:
     QPushButton *command2_;
     QLabel *label1_;
     QPushButton *command3_;
+    QPushButton *capturePage_;
 };
 
 } // namespace db

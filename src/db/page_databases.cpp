@@ -53,6 +53,11 @@ void PageDatabases::Capture_Click()
     panel_->showPanel();
 }
 
+void PageDatabases::CapturePage_Click()
+{
+    db::CapturePage_Click(frame_);
+}
+
 void PageDatabases::eURL_Click()
 {
     showModal(dbURL_);
@@ -79,6 +84,7 @@ MenuHandlers PageDatabases::menuHandlers()
         {QStringLiteral("sdb"), [this] { sdb_Click(); }},
         {QStringLiteral("adb"), [this] { adb_Click(); }},
         {QStringLiteral("Capture"), [this] { Capture_Click(); }},
+        {QStringLiteral("CapturePage"), [this] { CapturePage_Click(); }},
         {QStringLiteral("eURL"), [this] { eURL_Click(); }},
         {QStringLiteral("etext"), [this] { etext_Click(); }},
         {QStringLiteral("impBM"), [this] { impBM_Click(); }},

@@ -1,7 +1,7 @@
 #pragma once
 // The page databases in the main frame: the Database menu (sdb, adb, Capture,
-// eURL, etext, impBM, expBM), the Database Lookup panel Frame1 and the record editors dbURL
-// and dbWebCapt.
+// CapturePage, eURL, etext, impBM, expBM), the Database Lookup panel Frame1
+// and the record editors dbURL and dbWebCapt.
 #include "shell/form_holder.h"
 #include "shell/menu_handlers.h"
 #include "db/record_editor.h"
@@ -30,6 +30,8 @@ public:
     void sdb_Click();
     void adb_Click();
     void Capture_Click();
+    // Capture This Page: the active page's own text, without the clipboard.
+    void CapturePage_Click();
     // Modal: each returns once its editor is closed; the next opening loads a
     // fresh editor with a new result set.
     void eURL_Click();

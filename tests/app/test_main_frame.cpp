@@ -215,12 +215,14 @@ private slots:
                                                  "Hide &Menu"};
         QTest::newRow("File") << "File" << QStringList{"NewWin", "local", "browser", "exit"}
                               << QStringList{"&New Window", "Open &Local File...", "Launch &Browser", "E&xit"};
-        // The bookmark transfer follows the described items, behind a line.
+        // Capture This Page sits beside the clipboard's capture; the bookmark
+        // transfer follows the described items, behind a line.
         QTest::newRow("Database") << "bdb"
-                                  << QStringList{"sdb", "adb", "Capture", "eURL", "etext", "sepBM", "impBM", "expBM"}
+                                  << QStringList{"sdb", "adb", "Capture", "CapturePage", "eURL", "etext", "sepBM",
+                                                 "impBM", "expBM"}
                                   << QStringList{"&Search Database", "&Add to Database", "&Capture Page Text To Database",
-                                                 "Edit &URL DB", "Edit &Text DB", "----", "&Import Bookmarks...",
-                                                 "E&xport Bookmarks..."};
+                                                 "Capture This &Page", "Edit &URL DB", "Edit &Text DB", "----",
+                                                 "&Import Bookmarks...", "E&xport Bookmarks..."};
         QTest::newRow("Surfing") << "surfing" << QStringList{"Down", "Netscape", "Show"}
                                  << QStringList{"&Place in tray", "Load &Navigator Window",
                                                 "Show / Hide Personal Details &Menu"};

@@ -1,5 +1,6 @@
-// "&Add to Database" and the capture button on real browser windows showing
-// pages the test writes, into real store files in the program's folder.
+// "&Add to Database", the capture button and Capture This Page on real browser
+// windows showing pages the test writes, into real store files in the
+// program's folder.
 #include "app/main_frame.h"
 #include "browser/browser_window.h"
 #include "browser/web_view.h"
@@ -294,5 +295,141 @@ private slots:
     }
 };
 
+// Capture This Page: the page's own text (or its selection) instead of the
+// clipboard's, through the same store and the same messages.
+class CapturePageTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void storesThePagesOwnText_data()
+    {
+        QTest::addColumn<bool>("fromPanel");
+        QTest::newRow("Database menu") << false;
+        QTest::newRow("panel button") << true;
+    }
+
+    void storesThePagesOwnText()
+    {
+        QFETCH(bool, fromPanel);
+        UiFixture f;
+        dbtest::makeStore(f.storePath(StoreKind::Captures), StoreKind::Captures);
+        // Markup and quotes in the page are its text, stored as they read.
+        BrowserWindow *w = f.openPage("own.html", "Own text",
+                                      "<h1>Heading</h1><p>pelican &lt;b&gt;bold&lt;/b&gt; O'Reilly'); drop table tURL; --</p>");
+        QGuiApplication::clipboard()->setText(QStringLiteral("clipboard text, not the page's"));
+
+        if (fromPanel)
+            f.panel()->capturePage()->click();
+        else
+            f.frame()->menuItem("CapturePage")->trigger();
+        QTRY_COMPARE(shownTexts(f), QStringList{kCaptured});
+
+        const QList<QVariantList> rows = dbtest::allRows(f.storePath(StoreKind::Captures));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0][0].toString(), QStringLiteral("Own text"));
+        QCOMPARE(rows[0][1].toString(), w->web()->LocationURL());
+        const QString text = rows[0][2].toString();
+        QVERIFY2(text.contains("Heading\n"), qPrintable(text));
+        QVERIFY2(text.contains("pelican <b>bold</b> O'Reilly'); drop table tURL; --"), qPrintable(text));
+        QVERIFY(!text.contains("clipboard"));
+        QCOMPARE(f.app.fakes.messages->shown[0].icon, platform::MessageIcon::None);
+
+        // Found again by a word only its text holds.
+        db::LookupPanel *panel = f.panel();
+        panel->qry()->setText("pelican");
+        panel->command5()->click();
+        QCOMPARE(panel->list1()->count(), 1);
+        QCOMPARE(panel->list1()->text(0), w->web()->LocationURL());
+    }
+
+    void storesTheSelectionWhenThereIsOne()
+    {
+        UiFixture f;
+        dbtest::makeStore(f.storePath(StoreKind::Captures), StoreKind::Captures);
+        BrowserWindow *w = f.openPage("picked.html", "Picked", "<p>before</p><p id='pick'>only this part</p><p>after</p>");
+        w->web()->page()->runJavaScript(
+            QStringLiteral("window.getSelection().selectAllChildren(document.getElementById('pick'))"));
+        QTRY_VERIFY(!w->web()->page()->selectedText().isEmpty());
+
+        f.frame()->menuItem("CapturePage")->trigger();
+        QTRY_COMPARE(shownTexts(f), QStringList{kCaptured});
+        const QList<QVariantList> rows = dbtest::allRows(f.storePath(StoreKind::Captures));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0][2].toString().trimmed(), QStringLiteral("only this part"));
+    }
+
+    void keepsThePageChosenWhenAnotherWindowBecomesActive()
+    {
+        // The text comes later; by then the user may be in another window.
+        UiFixture f;
+        dbtest::makeStore(f.storePath(StoreKind::Captures), StoreKind::Captures);
+        BrowserWindow *alpha = f.openPage("alpha.html", "Alpha page", "<p>alpha words</p>");
+        BrowserWindow *beta = f.openPage("beta.html", "Beta page", "<p>beta words</p>");
+        QCOMPARE(f.frame()->activeBrowserWindow(), beta);
+
+        f.frame()->menuItem("CapturePage")->trigger();
+        f.frame()->mdiArea()->setActiveSubWindow(alpha->subWindow());
+        QCOMPARE(f.frame()->activeBrowserWindow(), alpha);
+        QTRY_COMPARE(shownTexts(f), QStringList{kCaptured});
+
+        const QList<QVariantList> rows = dbtest::allRows(f.storePath(StoreKind::Captures));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0][0].toString(), QStringLiteral("Beta page"));
+        QCOMPARE(rows[0][1].toString(), beta->web()->LocationURL());
+        QCOMPARE(rows[0][2].toString().trimmed(), QStringLiteral("beta words"));
+    }
+
+    void windowClosedBeforeTheTextCameStoresNothing()
+    {
+        UiFixture f;
+        dbtest::makeStore(f.storePath(StoreKind::Captures), StoreKind::Captures);
+        const QByteArray captures = dbtest::fileBytes(f.storePath(StoreKind::Captures));
+        BrowserWindow *w = f.openPage("closing.html", "Closing", "<p>going away</p>");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^The page text was not added: .*closed")));
+
+        f.frame()->menuItem("CapturePage")->trigger();
+        w->subWindow()->close();
+        QTRY_COMPARE(shownTexts(f), QStringList{kCaptureFailed});
+        QCOMPARE(dbtest::fileBytes(f.storePath(StoreKind::Captures)), captures);
+    }
+
+    void failuresTellTheCapturesMessage_data()
+    {
+        QTest::addColumn<QString>("situation");
+        QTest::newRow("no child window") << "no window";
+        QTest::newRow("a child that is no browser window") << "other child";
+        QTest::newRow("store missing") << "missing";
+        QTest::newRow("store read-only") << "read-only";
+    }
+
+    void failuresTellTheCapturesMessage()
+    {
+        QFETCH(QString, situation);
+        UiFixture f;
+        const QString captures = f.storePath(StoreKind::Captures);
+        if (situation == QLatin1String("missing") || situation == QLatin1String("read-only"))
+            dbtest::makeBadStore(captures, StoreKind::Captures, situation);
+        else
+            dbtest::makeStore(captures, StoreKind::Captures);
+        const QByteArray before = dbtest::fileBytes(captures);
+        if (situation == QLatin1String("no window")) {
+            f.frame()->mdiArea()->closeAllSubWindows();
+            QTRY_VERIFY(f.frame()->mdiArea()->subWindowList().isEmpty());
+        } else {
+            f.openPage("page.html", "A page", "<p>text</p>");
+            if (situation == QLatin1String("other child"))
+                activateOtherChild(f.frame());
+        }
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^The page text was not added: ")));
+
+        f.frame()->menuItem("CapturePage")->trigger();
+        QTRY_COMPARE(shownTexts(f), QStringList{kCaptureFailed});
+        QCOMPARE(f.app.fakes.messages->shown[0].icon, platform::MessageIcon::Information);
+        QCOMPARE(QFileInfo::exists(captures), situation != QLatin1String("missing"));
+        QCOMPARE(dbtest::fileBytes(captures), before);
+    }
+};
+
 PATHLARK_TEST(AddToDatabaseTest)
+PATHLARK_TEST(CapturePageTest)
 #include "test_add_to_database.moc"

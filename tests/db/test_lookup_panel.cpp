@@ -79,7 +79,8 @@ private slots:
         QVERIFY(!frame->coolBar1()->isBandVisible(3));
         const QList<QPair<QString, QString>> buttons = {
             {"image1", "Search URL"}, {"Command5", "Search Text in Pages"}, {"Command1", "Clear"}, {"Command2", "Hide"},
-            {"Command3", "Select (CTRL-A) and Copy (CTRL-C)  text. Then click here to capture to the Text Database."}};
+            {"Command3", "Select (CTRL-A) and Copy (CTRL-C)  text. Then click here to capture to the Text Database."},
+            {"CapturePage", "Capture This Page"}};
         for (const auto &[name, caption] : buttons) {
             auto *b = box->findChild<QPushButton *>(name);
             QVERIFY2(b, qPrintable(name));
