@@ -109,6 +109,31 @@ class AddAndCapture(Journey):
         self.assertEqual(mine[0][0], "Captured Page")
         self.assertIn("Quietly captured words", mine[0][2])
 
+    def test_capture_this_page_stores_the_pages_own_text(self):
+        """Database > Capture This Page keeps the page's text in one step,
+        whatever the clipboard holds, and a word of it finds the page again."""
+        s = self.session()
+        start(s)
+        s.display.offer_clipboard("clipboard words from another program")
+        url = visit(s, "/own-text.html", "Own Text Page", "<h1>Field notes</h1><p>a lone quetzal sang</p>")
+        s.menu("alt+d", "p")
+        dismiss_message(s)
+        rows = sorted_rows(s, s.store("webcapt.mdb"), "Title, URL, Text")
+        mine = [r for r in rows if r[1] == url]
+        self.assertEqual(len(mine), 1, rows)
+        self.assertEqual(mine[0][0], "Own Text Page")
+        self.assertIn("Field notes", mine[0][2])
+        self.assertIn("a lone quetzal sang", mine[0][2])
+        self.assertNotIn("clipboard", mine[0][2])
+        # Found by a word only its text has, and opened from the list.
+        visit(s, "/elsewhere.html", "Elsewhere")
+        s.menu("alt+d", "s")
+        s.display.type("quetzal")
+        s.display.key("Tab", "Tab", "space")
+        x, y = s.frame_point(*LIST_FIRST_ENTRY)
+        s.display.click(x, y, repeat=2)
+        wait_page_load(s.server, "/own-text.html", 2)
+
 
 class Lookup(Journey):
     def test_searches_and_double_click_open_the_found_address(self):
