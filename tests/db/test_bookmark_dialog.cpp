@@ -430,12 +430,12 @@ private slots:
         dbtest::makeStore(store, StoreKind::Bookmarks);
         MainFrame *frame = f.frame();
 
-        // After the five described items, a separator, then the two.
+        // After the five described items and Capture This Page, a separator, then the two.
         const QList<QAction *> items = frame->menu("bdb")->actions();
         QStringList names;
         for (QAction *a : items)
             names << a->objectName() + (a->isSeparator() ? "=sep" : "=" + a->text());
-        QCOMPARE(names.mid(5), (QStringList{"sepBM=sep", "impBM=&Import Bookmarks...",
+        QCOMPARE(names.mid(6), (QStringList{"sepBM=sep", "impBM=&Import Bookmarks...",
                                             "expBM=E&xport Bookmarks..."}));
 
         QString seen;
