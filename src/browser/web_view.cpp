@@ -160,6 +160,10 @@ WebView::WebView(QWebEngineProfile *profile, QWidget *parent)
 
 WebView::~WebView()
 {
+    // Qt takes the focus away from a widget on its way out and reports it
+    // from the QWidget part of it, after this part is gone: the report must
+    // not reach a view that no longer is one.
+    disconnect(qApp, &QApplication::focusChanged, this, &WebView::onFocusChanged);
     // A page whose script waits on a question is inside the engine's call
     // that asked it: deleted now, the engine would go on in a page that is
     // no more. The view goes (its window was closed); the question counts as
