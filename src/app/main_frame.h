@@ -100,12 +100,24 @@ public:
     void Arrange_Click();
     void Exit_Click();
 
+    void setVisible(bool visible) override;
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildBars();
+    // The frame's place before it first shows: where the last run left it,
+    // else its first size centred on its screen.
+    void placeFrame();
+    QSize firstSize() const;
+    // What waits for the frame's first real layout, which a window out of
+    // sight does not get: Web2's fit and the child windows inside the area.
+    void settleFirstLayout();
+    void fitChildrenIntoArea();
+    void keepPlace();
     void buildPictureStrip();
     void fitWeb2();
     int web2Left() const;
@@ -143,4 +155,7 @@ private:
     StatusPanel *panel1_ = nullptr;
     QHash<QString, QPointer<BrowserWindow>> slots_;
     bool unloading_ = false;
+    bool placed_ = false;
+    bool shownOnce_ = false;
+    bool firstLayoutPending_ = false;
 };

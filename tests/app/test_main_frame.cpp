@@ -406,7 +406,9 @@ private slots:
         QSignalSpy loads(web2->page(), &QWebEnginePage::loadFinished);
         QTRY_VERIFY_WITH_TIMEOUT(loads.count() > 0 && web2->title() == "Interesting Information", 20000);
         const QString greetingEnd = QStringLiteral("document.querySelector('.hello').getBoundingClientRect().right");
-        for (const int width : {frame->width(), 520}) {
+        // As opened, then narrowed until the band shows 100 pixels of it.
+        const int narrow = frame->width() - (frame->tb()->width() - web2->x()) + 100;
+        for (const int width : {frame->width(), narrow}) {
             const int before = loads.count();
             if (width != frame->width()) {
                 frame->resize(width, frame->height());
