@@ -117,7 +117,9 @@ QString shownText(const QString &tip)
 } // namespace tips
 
 TipWindow::TipWindow(AppContext &context, QWidget *parent)
-    : QWidget(parent, Qt::Window),
+    // A window of the frame's, not one of its own: the window manager keeps
+    // it in front of the frame, and it takes the keyboard when it opens.
+    : QWidget(parent, Qt::Dialog),
       context_(context),
       picture1_(new QWidget(this)),
       label1_(new QLabel(QStringLiteral("Did you know..."), picture1_)),
@@ -329,10 +331,11 @@ void TipWindow::chkLoadTipsAtStartup_Click()
                                    chkLoadTipsAtStartup_->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-TipOfTheDay::TipOfTheDay(AppContext &context)
+TipOfTheDay::TipOfTheDay(AppContext &context, QWidget *owner)
     : context_(context),
+      owner_(owner),
       holder_([this]() -> TipWindow * {
-          auto *window = new TipWindow(context_);
+          auto *window = new TipWindow(context_, owner_);
           context_.windows().add(window->objectName(), window);
           // A window its own load refused has unloaded itself already.
           return window->Form_Load() ? window : nullptr;
