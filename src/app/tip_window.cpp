@@ -14,7 +14,9 @@
 #include <QScrollArea>
 #include <QScreen>
 #include <QStringDecoder>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -195,6 +197,30 @@ TipWindow::TipWindow(AppContext &context, QWidget *parent)
     connect(cmdOK_, &QPushButton::clicked, this, &TipWindow::cmdOK_Click);
     // Every change of the box, the load's own setting of it included.
     connect(chkLoadTipsAtStartup_, &QCheckBox::toggled, this, &TipWindow::chkLoadTipsAtStartup_Click);
+    if (parent)
+        parent->installEventFilter(this);
+}
+
+bool TipWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // The tip opens while the frame waits in the tray, and the window
+    // manager links a window to the one it belongs to only if that one is
+    // in sight then; the frame's window is also made anew when it first
+    // shows with its web views. When the frame comes into sight, the tip is
+    // shown again, in its place, naming the frame's window as it is now: it
+    // stays in front of the frame from then on.
+    // That waits for the frame's window to be put up, which follows its
+    // show event.
+    if (watched == parentWidget() && event->type() == QEvent::Show && !event->spontaneous() && isVisible())
+        QTimer::singleShot(0, this, [this] {
+            QWidget *owner = parentWidget();
+            if (!isVisible() || !owner || !owner->isVisible() || !windowHandle() || !owner->windowHandle())
+                return;
+            windowHandle()->setTransientParent(owner->windowHandle());
+            hide();
+            show();
+        });
+    return QWidget::eventFilter(watched, event);
 }
 
 void TipWindow::showEvent(QShowEvent *event)

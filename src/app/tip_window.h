@@ -62,6 +62,7 @@ protected:
     // has the focus, else OK.
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void PickRandomTip();
