@@ -30,6 +30,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
@@ -52,6 +53,29 @@ QPixmap picture(const QString &resource, int width, int height)
 
 const char *const IdlePicture = ":/pictures/idle.svg";
 const char *const BusyPicture = ":/pictures/busy.svg";
+
+// A child window notices which of its title bar's buttons is under the
+// pointer only on a mouse move that starts outside the title's move area.
+// A pointer that reaches the close box in one move from the title (as it is
+// after dragging the window there) leaves the button unnoticed, and the
+// press on it is taken for a press on the title: the click is lost. Each
+// press is preceded by a move to where it is, which the window notices.
+class TitleBarPresses : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress) {
+            const auto *press = static_cast<QMouseEvent *>(event);
+            QMouseEvent move(QEvent::MouseMove, press->position(), press->scenePosition(), press->globalPosition(),
+                             Qt::NoButton, Qt::NoButton, press->modifiers(), press->pointingDevice());
+            QCoreApplication::sendEvent(watched, &move);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 // Drops every size the layouts of a window not yet shown keep. Qt passes a
 // change of a widget's size up to the layout around it only once the widget
@@ -90,6 +114,7 @@ const QStringList MainFrame::SlotNames = {
 MainFrame::MainFrame(AppContext &context) : context_(context), navigation_(*this)
 {
     setObjectName(QStringLiteral("MDIForm1"));
+    titleBarPresses_ = new TitleBarPresses(this);
     setWindowTitle(QStringLiteral("Pathlark"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/pathlark.svg")));
     paceRepaints(this);
@@ -614,6 +639,7 @@ QMdiSubWindow *MainFrame::addChildWindow(QWidget *content, const QString &name)
 {
     QMdiSubWindow *sub = mdiArea_->addSubWindow(content);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->installEventFilter(titleBarPresses_);
     // The frame's own icon, shared, unless the content brings its own: a
     // fresh one would parse and draw the picture again for every title bar.
     sub->setWindowIcon(content->testAttribute(Qt::WA_SetWindowIcon) ? content->windowIcon() : windowIcon());

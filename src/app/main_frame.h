@@ -153,6 +153,8 @@ private:
     QLabel *image2_ = nullptr;
     QLabel *image3_ = nullptr;
     StatusPanel *panel1_ = nullptr;
+    // Makes a child window see its title bar's button under a press.
+    QObject *titleBarPresses_ = nullptr;
     QHash<QString, QPointer<BrowserWindow>> slots_;
     bool unloading_ = false;
     bool placed_ = false;
