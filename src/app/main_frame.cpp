@@ -365,8 +365,7 @@ void MainFrame::placeFrame()
     if (const std::optional<FramePlace> kept = FramePlace::read(context_.settings())) {
         // On whichever screen is there now, wholly inside it.
         setGeometry(placement::ontoAreas(kept->geometry, areas));
-        if (kept->maximized)
-            setWindowState(windowState() | Qt::WindowMaximized);
+        maximizeOnShow_ = kept->maximized;
     } else if (const QScreen *opensOn = screen()) {
         setGeometry(placement::centredInArea(firstSize(), opensOn->availableGeometry()));
     }
@@ -520,6 +519,13 @@ void MainFrame::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     shownOnce_ = true;
+    // The window the frame had while out of sight is made anew as it first
+    // shows with its web views, and forgets a state given before: the
+    // maximised state goes to the window that is put up.
+    if (maximizeOnShow_) {
+        maximizeOnShow_ = false;
+        setWindowState(windowState() | Qt::WindowMaximized);
+    }
     if (firstLayoutPending_)
         settleFirstLayout();
 }

@@ -160,4 +160,5 @@ private:
     bool placed_ = false;
     bool shownOnce_ = false;
     bool firstLayoutPending_ = false;
+    bool maximizeOnShow_ = false;
 };

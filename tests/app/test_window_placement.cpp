@@ -322,6 +322,7 @@ private slots:
         AppFixture f;
         f.writeSettings(frameKeys("30", "60", "620", "480", "1"));
         MainFrame *frame = f.loadFrame();
+        frame->show();
         QVERIFY(frame->isMaximized());
         QCOMPARE(frame->normalGeometry(), QRect(30, 60, 620, 480));
     }
@@ -364,6 +365,7 @@ private slots:
         AppFixture next;
         next.writeSettings(file.readAll());
         MainFrame *again = next.loadFrame();
+        again->show();
         QCOMPARE(maximized ? again->normalGeometry() : again->geometry(), QRect(44, 66, 640, 500));
         QCOMPARE(again->isMaximized(), maximized);
     }
