@@ -287,8 +287,10 @@ class LongEntries(Journey):
     def test_startup_options_show_the_start_of_long_addresses(self):
         s = self.session()
         start = "http://127.0.0.1/the-start-of-a-long-start-up-address/" + "x" * 200
+        # The first box and "Newsgroups" hold a blank, which stands for itself:
+        # an empty box would show its default page, greyed.
         s.write_settings({"Startup": {"stwo": start + "/one-ending.html", "sthree": start + "/another-end.html",
-                                      "sfour": "http://127.0.0.1/short.html"}})
+                                      "sfour": "http://127.0.0.1/short.html", "sone": " ", "scool": " "}})
         frame = s.start_to_frame()
         s.display.activate(frame)
         s.display.key("alt+o", "s")  # Options > Startup Options...
