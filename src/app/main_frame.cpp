@@ -13,13 +13,16 @@
 #include "platform/guarded.h"
 #include "platform/twips.h"
 #include "shell/rebar.h"
+#include "shell/shutdown.h"
 #include "status_panel.h"
+#include "window_placement.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFrame>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -27,6 +30,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -34,6 +39,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 
 namespace {
@@ -46,6 +53,55 @@ QPixmap picture(const QString &resource, int width, int height)
 const char *const IdlePicture = ":/pictures/idle.svg";
 const char *const BusyPicture = ":/pictures/busy.svg";
 
+// A child window notices which of its title bar's buttons is under the
+// pointer only on a mouse move that starts outside the title's move area.
+// A pointer that reaches the close box in one move from the title (as it is
+// after dragging the window there) leaves the button unnoticed, and the
+// press on it is taken for a press on the title: the click is lost. Each
+// press is preceded by a move to where it is, which the window notices.
+class TitleBarPresses : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress) {
+            const auto *press = static_cast<QMouseEvent *>(event);
+            QMouseEvent move(QEvent::MouseMove, press->position(), press->scenePosition(), press->globalPosition(),
+                             Qt::NoButton, Qt::NoButton, press->modifiers(), press->pointingDevice());
+            QCoreApplication::sendEvent(watched, &move);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Drops every size the layouts of a window not yet shown keep. Qt passes a
+// change of a widget's size up to the layout around it only once the widget
+// has been shown, so the bars filled during the load (button texts, lists)
+// still count at the size they had empty.
+void forgetKeptSizes(QWidget *widget)
+{
+    widget->updateGeometry();
+    if (QLayout *layout = widget->layout())
+        layout->invalidate();
+    for (QWidget *child : widget->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (!child->isWindow())
+            forgetKeptSizes(child);
+}
+
+// Lays out a window that has not been shown yet, top down, as far as its
+// layouts can without the window in sight: near enough for the sizes taken
+// from it before it first shows (the first child windows' size).
+void layOutWhileHidden(QWidget *widget)
+{
+    if (QLayout *layout = widget->layout())
+        layout->activate();
+    for (QWidget *child : widget->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (!child->isWindow() && !child->isHidden())
+            layOutWhileHidden(child);
+}
+
 } // namespace
 
 const QStringList MainFrame::SlotNames = {
@@ -57,6 +113,7 @@ const QStringList MainFrame::SlotNames = {
 MainFrame::MainFrame(AppContext &context) : context_(context), navigation_(*this)
 {
     setObjectName(QStringLiteral("MDIForm1"));
+    titleBarPresses_ = new TitleBarPresses(this);
     setWindowTitle(QStringLiteral("Pathlark"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/pathlark.svg")));
     paceRepaints(this);
@@ -103,9 +160,9 @@ MainFrame::MainFrame(AppContext &context) : context_(context), navigation_(*this
     showIdlePicture();
 
     manageDownloadsInFrame(context_.browserProfile(), *this, this);
-
-    // The inner area starts at 9180 x 7920 twips; the bars come on top of that.
-    resize(twipsToPixels(9180) + pichook_->width(), twipsToPixels(7920) + 230);
+    // Exit and the tray's Quit end the program through ShutdownApp, which
+    // never closes the frame itself.
+    connect(&context_.shutdown(), &Shutdown::beginning, this, &MainFrame::keepPlace);
 }
 
 MainFrame::~MainFrame()
@@ -268,6 +325,9 @@ bool MainFrame::MDIForm_Load()
     const auto showBuiltins = settings::numberValue(context_.settings().get(settings::startup::showBuiltins));
     builtinSitesBand_.setVisible(!showBuiltins || *showBuiltins == 1);
     runHook(u"additems", hooks_.additems);
+    // Before anything can show the frame: the windows opened next take their
+    // first size from its inner area, and the tip of the day opens over it.
+    placeFrame();
     runHook(u"LoadExtras", hooks_.LoadExtras);
     runHook(u"LoadSites", hooks_.LoadSites);
     additionalSitesBand_.setVisible(false);
@@ -282,18 +342,17 @@ bool MainFrame::MDIForm_Load()
         if (!inTray)
             show();
     });
-    // The steps above gave the bars new contents (button texts, lists) and
-    // showed the frame: their layouts run now, before the frame is first
-    // drawn and before the welcome strip is fitted to the toolbar, not as a
-    // second layout and full redraw of the frame just after it.
-    // Each round lays out one level (the toolbar, its rebar, the frame's
-    // column) and may ask the level above for another; the bars are few deep.
-    for (int level = 0; level < 4; ++level)
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     const auto showTips = settings::wholeNumberValue(context_.settings().get(settings::startup::showTips));
     if (showTips && *showTips == 1)
         runHook(u"showTipOfTheDay", hooks_.showTipOfTheDay);
-    fitWeb2();
+    // Web2 takes its size from the bars as the user sees them. A frame that
+    // went to the tray has never laid them out in sight (a Qt window out of
+    // sight leaves its layouts to the moment it shows), so the fit waits for
+    // that moment, and the frame comes back as it would have shown now.
+    if (isVisible())
+        settleFirstLayout();
+    else
+        firstLayoutPending_ = true;
     web2_->load(context_.welcomePage());
     // Said where it stays in sight without holding anything up: a box at
     // this point would take the next key pressed for its answer, unread.
@@ -315,6 +374,82 @@ bool MainFrame::prevy()
     close();
     context_.services().process->endNow();
     return false;
+}
+
+void MainFrame::placeFrame()
+{
+    placed_ = true;
+    forgetKeptSizes(this);
+    QList<QRect> areas;
+    for (const QScreen *each : QGuiApplication::screens())
+        areas.append(each->availableGeometry());
+    if (const std::optional<FramePlace> kept = FramePlace::read(context_.settings())) {
+        // On whichever screen is there now, wholly inside it.
+        setGeometry(placement::ontoAreas(kept->geometry, areas));
+        maximizeOnShow_ = kept->maximized;
+    } else if (const QScreen *opensOn = screen()) {
+        setGeometry(placement::centredInArea(firstSize(), opensOn->availableGeometry()));
+    }
+    layOutWhileHidden(this);
+}
+
+QSize MainFrame::firstSize() const
+{
+    // The inner area at its first size, 9180 x 7920 twips, with the bars
+    // around it as large as their contents ask: the menus, both rebars with
+    // the category toolbar's row holding the buttons and Web2 at its first
+    // width beside them, and the status bar.
+    const QSize inner(twipsToPixels(9180), twipsToPixels(7920));
+    const int height = menuBar()->sizeHint().height() + coolBar2_->sizeHint().height()
+        + coolBar1_->sizeHint().height() + inner.height() + statusBar()->height();
+    const int width = std::max({pichook_->width() + inner.width(), menuBar()->sizeHint().width(),
+                                coolBar2_->sizeHint().width(), tb_->sizeHint().width() + web2_->width(),
+                                coolBar1_->sizeHint().width()});
+    return QSize(width, height).expandedTo(minimumSizeHint());
+}
+
+void MainFrame::settleFirstLayout()
+{
+    firstLayoutPending_ = false;
+    // The load gave the bars new contents (button texts, lists): their
+    // layouts run now, before the frame is first drawn and before the welcome
+    // strip is fitted to the toolbar, not as a second layout and full redraw
+    // of the frame just after it. Each round lays out one level (the
+    // toolbar, its rebar, the frame's column) and may ask the level above
+    // for another; the bars are few deep.
+    for (int level = 0; level < 4; ++level)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    fitWeb2();
+    fitChildrenIntoArea();
+    tellWeb2WhatShows();
+}
+
+void MainFrame::fitChildrenIntoArea()
+{
+    // The windows opened during the load took their size from an inner area
+    // laid out out of sight; none may reach past the area the frame shows.
+    const QRect area = mdiArea_->viewport()->rect();
+    for (QMdiSubWindow *sub : mdiArea_->subWindowList()) {
+        if (sub->isMaximized() || sub->isMinimized())
+            continue;
+        QRect fitted = sub->geometry();
+        fitted.setSize(fitted.size().boundedTo(area.size()));
+        fitted = placement::keptInside(fitted, area);
+        if (fitted != sub->geometry())
+            sub->setGeometry(fitted);
+    }
+}
+
+void MainFrame::keepPlace()
+{
+    // A frame the user never saw has no place of theirs to keep: the next
+    // start works it out afresh, for the screen there is then.
+    if (!shownOnce_)
+        return;
+    const bool maximized = isMaximized();
+    const QRect normal = maximized || isMinimized() || isFullScreen() ? normalGeometry() : geometry();
+    if (normal.isValid())
+        FramePlace{normal, maximized}.save(context_.settings());
 }
 
 void MainFrame::fitWeb2()
@@ -378,6 +513,44 @@ void MainFrame::MDIForm_Resize()
     web2_->reload();
 }
 
+void MainFrame::setVisible(bool visible)
+{
+    if (!visible || isVisible()) {
+        QMainWindow::setVisible(visible);
+        return;
+    }
+    // Coming back into sight (from the tray, or from a frame hidden while
+    // it loaded), the MDI area shows its child windows again one after
+    // another, making each the active one and handing it the focus on the
+    // way, the newest last. No one chose them: their captions stay as they
+    // were, and the window that was active before is the active one again.
+    QList<std::pair<QPointer<BrowserWindow>, QString>> captions;
+    for (BrowserWindow *window : browserWindows())
+        captions.append({window, window->caption()});
+    const QPointer<QMdiSubWindow> active = mdiArea_->currentSubWindow();
+    QMainWindow::setVisible(true);
+    if (active && mdiArea_->currentSubWindow() != active)
+        mdiArea_->setActiveSubWindow(active);
+    for (const auto &[window, caption] : captions)
+        if (window)
+            window->setCaption(caption);
+}
+
+void MainFrame::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    shownOnce_ = true;
+    // The window the frame had while out of sight is made anew as it first
+    // shows with its web views, and forgets a state given before: the
+    // maximised state goes to the window that is put up.
+    if (maximizeOnShow_) {
+        maximizeOnShow_ = false;
+        setWindowState(windowState() | Qt::WindowMaximized);
+    }
+    if (firstLayoutPending_)
+        settleFirstLayout();
+}
+
 void MainFrame::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
@@ -395,6 +568,7 @@ void MainFrame::MDIForm_Unload()
 void MainFrame::closeEvent(QCloseEvent *event)
 {
     if (!context_.shutdown().isShuttingDown()) {
+        keepPlace();
         MDIForm_Unload();
         // Every other window is closed now; with the frame gone too the program ends.
         context_.services().process->endNow();
@@ -532,11 +706,17 @@ QMdiSubWindow *MainFrame::addChildWindow(QWidget *content, const QString &name)
     if (QMenu *own = sub->systemMenu())
         for (QAction *action : own->actions())
             action->setShortcuts({});
+    sub->installEventFilter(titleBarPresses_);
     // The frame's own icon, shared, unless the content brings its own: a
     // fresh one would parse and draw the picture again for every title bar.
     sub->setWindowIcon(content->testAttribute(Qt::WA_SetWindowIcon) ? content->windowIcon() : windowIcon());
-    sub->resize(std::min(640, std::max(320, mdiArea_->width() * 3 / 4)),
-                std::min(440, std::max(240, mdiArea_->height() * 3 / 4)));
+    // Three quarters of the inner area, within bounds, and never larger than
+    // the area once the frame has its place.
+    const QSize area = mdiArea_->contentsRect().size();
+    QSize size(std::min(640, std::max(320, area.width() * 3 / 4)), std::min(440, std::max(240, area.height() * 3 / 4)));
+    if (placed_ || isVisible())
+        size = size.boundedTo(area);
+    sub->resize(size);
     context_.windows().add(name, sub);
     return sub;
 }

@@ -104,12 +104,24 @@ public:
     // Window > Close Window (Ctrl+W, Ctrl+F4).
     void closeActiveWindow();
 
+    void setVisible(bool visible) override;
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildBars();
+    // The frame's place before it first shows: where the last run left it,
+    // else its first size centred on its screen.
+    void placeFrame();
+    QSize firstSize() const;
+    // What waits for the frame's first real layout, which a window out of
+    // sight does not get: Web2's fit and the child windows inside the area.
+    void settleFirstLayout();
+    void fitChildrenIntoArea();
+    void keepPlace();
     void buildPictureStrip();
     void fitWeb2();
     int web2Left() const;
@@ -146,6 +158,8 @@ private:
     QLabel *image2_ = nullptr;
     QLabel *image3_ = nullptr;
     StatusPanel *panel1_ = nullptr;
+    // Makes a child window see its title bar's button under a press.
+    QObject *titleBarPresses_ = nullptr;
     QHash<QString, QPointer<BrowserWindow>> slots_;
     // The site whose windows the status panel's note counts, how many, and
     // the note that says so.
@@ -153,4 +167,8 @@ private:
     int blockedWindows_ = 0;
     QString blockedNote_;
     bool unloading_ = false;
+    bool placed_ = false;
+    bool shownOnce_ = false;
+    bool firstLayoutPending_ = false;
+    bool maximizeOnShow_ = false;
 };

@@ -26,7 +26,7 @@ Subsystems::Subsystems(MainFrame &frame)
       navigator_(new navigator::NavigatorSubsystem(frame, *trayMode_)),
       sites_(std::make_unique<sites::SiteDirectory>(frame)),
       mail_(std::make_unique<tools::MailCommands>(*frame.context().services().links)),
-      tips_(std::make_unique<TipOfTheDay>(frame.context())),
+      tips_(std::make_unique<TipOfTheDay>(frame.context(), &frame)),
       about_(std::make_unique<AboutCommands>(frame.context())),
       help_(std::make_unique<HelpCommand>(frame))
 {

@@ -14,7 +14,9 @@
 #include <QScrollArea>
 #include <QScreen>
 #include <QStringDecoder>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -117,7 +119,9 @@ QString shownText(const QString &tip)
 } // namespace tips
 
 TipWindow::TipWindow(AppContext &context, QWidget *parent)
-    : QWidget(parent, Qt::Window),
+    // A window of the frame's, not one of its own: the window manager keeps
+    // it in front of the frame, and it takes the keyboard when it opens.
+    : QWidget(parent, Qt::Dialog),
       context_(context),
       picture1_(new QWidget(this)),
       label1_(new QLabel(QStringLiteral("Did you know..."), picture1_)),
@@ -193,6 +197,30 @@ TipWindow::TipWindow(AppContext &context, QWidget *parent)
     connect(cmdOK_, &QPushButton::clicked, this, &TipWindow::cmdOK_Click);
     // Every change of the box, the load's own setting of it included.
     connect(chkLoadTipsAtStartup_, &QCheckBox::toggled, this, &TipWindow::chkLoadTipsAtStartup_Click);
+    if (parent)
+        parent->installEventFilter(this);
+}
+
+bool TipWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // The tip opens while the frame waits in the tray, and the window
+    // manager links a window to the one it belongs to only if that one is
+    // in sight then; the frame's window is also made anew when it first
+    // shows with its web views. When the frame comes into sight, the tip is
+    // shown again, in its place, naming the frame's window as it is now: it
+    // stays in front of the frame from then on.
+    // That waits for the frame's window to be put up, which follows its
+    // show event.
+    if (watched == parentWidget() && event->type() == QEvent::Show && !event->spontaneous() && isVisible())
+        QTimer::singleShot(0, this, [this] {
+            QWidget *owner = parentWidget();
+            if (!isVisible() || !owner || !owner->isVisible() || !windowHandle() || !owner->windowHandle())
+                return;
+            windowHandle()->setTransientParent(owner->windowHandle());
+            hide();
+            show();
+        });
+    return QWidget::eventFilter(watched, event);
 }
 
 void TipWindow::showEvent(QShowEvent *event)
@@ -329,10 +357,11 @@ void TipWindow::chkLoadTipsAtStartup_Click()
                                    chkLoadTipsAtStartup_->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-TipOfTheDay::TipOfTheDay(AppContext &context)
+TipOfTheDay::TipOfTheDay(AppContext &context, QWidget *owner)
     : context_(context),
+      owner_(owner),
       holder_([this]() -> TipWindow * {
-          auto *window = new TipWindow(context_);
+          auto *window = new TipWindow(context_, owner_);
           context_.windows().add(window->objectName(), window);
           // A window its own load refused has unloaded itself already.
           return window->Form_Load() ? window : nullptr;

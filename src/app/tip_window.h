@@ -34,6 +34,8 @@ QString fromWindows1252(const QByteArray &bytes);
 class TipWindow : public QWidget {
     Q_OBJECT
 public:
+    // parent: the window the tip belongs to (the main frame), which it opens
+    // centred over and stays in front of.
     explicit TipWindow(AppContext &context, QWidget *parent = nullptr);
 
     // False when the setting refused the window; it has then unloaded itself.
@@ -60,6 +62,7 @@ protected:
     // has the focus, else OK.
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void PickRandomTip();
@@ -82,7 +85,8 @@ private:
 // The Help menu item and the start-up step that open frmTip.
 class TipOfTheDay {
 public:
-    explicit TipOfTheDay(AppContext &context);
+    // owner: the main frame, the parent of every tip window.
+    explicit TipOfTheDay(AppContext &context, QWidget *owner = nullptr);
     ~TipOfTheDay();
     TipOfTheDay(const TipOfTheDay &) = delete;
     TipOfTheDay &operator=(const TipOfTheDay &) = delete;
@@ -96,5 +100,6 @@ private:
     void showWindow();
 
     AppContext &context_;
+    QWidget *owner_;
     FormHolder<TipWindow> holder_;
 };

@@ -69,6 +69,13 @@ QString AddressList::text(int row) const
     return entries_->index(row).data().toString();
 }
 
+QSize AddressList::sizeHint() const
+{
+    constexpr int RowsInSight = 4;
+    const int row = fontMetrics().height() + 4;
+    return {QListView::sizeHint().width(), RowsInSight * row + 2 * frameWidth()};
+}
+
 void AddressList::clear()
 {
     entries_->setStringList({});

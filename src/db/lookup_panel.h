@@ -29,6 +29,9 @@ public:
     void clear();
     // Appends, in order.
     void addItems(const QStringList &addresses);
+    // A few addresses high: the panel shares the frame's height with the
+    // windows under it, and a longer list scrolls.
+    QSize sizeHint() const override;
 
 signals:
     // The entry was chosen to be opened: double-clicked, or Return or Space

@@ -8,7 +8,6 @@
 #include "platform/twips.h"
 
 #include <QCursor>
-#include <QLayout>
 #include <QMenu>
 #include <QtEndian>
 
@@ -18,19 +17,6 @@
 namespace navigator {
 
 namespace {
-
-// Lays out a window that has never been shown, top down. The load sequence
-// measures the bars after the tray step (Web2 takes the width of CoolBar2),
-// and a Qt window that was never shown reports placeholder sizes: the frame
-// would come back from the tray with a squeezed Web2.
-void layOutWhileHidden(QWidget *widget)
-{
-    if (QLayout *layout = widget->layout())
-        layout->activate();
-    for (QWidget *child : widget->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        if (!child->isWindow() && !child->isHidden())
-            layOutWhileHidden(child);
-}
 
 void putLittleEndian(QByteArray &bytes, int offset, quint32 value)
 {
@@ -192,7 +178,6 @@ bool TrayMode::placeInTray()
 {
     if (!shell_.icon().isAvailable())
         return false;
-    layOutWhileHidden(frame_.frameWindow());
     hideFrame();
     setMenuOffered(true);
     fillRecord(frameRecord_);

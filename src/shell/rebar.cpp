@@ -2,6 +2,7 @@
 
 #include "platform/twips.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -14,6 +15,7 @@ Rebar::Rebar(const QString &name, QWidget *parent) : QFrame(parent), rows_(new Q
     rows_->setContentsMargins(2, 2, 2, 2);
     rows_->setSpacing(2);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    connect(qApp, &QApplication::focusChanged, this, &Rebar::noteFocus);
 }
 
 bool RebarBand::isVisible() const
@@ -61,7 +63,7 @@ RebarBand Rebar::addBand(const RebarBandOptions &entry)
         if (b.row == row)
             rowWidgets_[row].layout->setStretchFactor(b.frame, 0);
     rowWidgets_[row].layout->addWidget(frame, 1);
-    bands_.push_back({frame, caption, entry.child, entry.key, row});
+    bands_.push_back({frame, caption, entry.child, entry.key, row, nullptr});
     frame->setVisible(entry.visible);
     updateRows();
     return RebarBand(this, bandCount());
@@ -98,8 +100,35 @@ void Rebar::setBandVisible(int number, bool visible)
 {
     if (number < 1 || number > bandCount())
         return;
-    bands_[number - 1].frame->setVisible(visible);
+    Band &band = bands_[number - 1];
+    if (!visible)
+        giveFocusBack(band);
+    band.frame->setVisible(visible);
     updateRows();
+}
+
+void Rebar::noteFocus(QWidget *old, QWidget *now)
+{
+    // The focus leaving the program's windows and coming back (old or now
+    // empty) is no move into a band.
+    if (!old || !now)
+        return;
+    for (Band &band : bands_)
+        if (band.frame->isAncestorOf(now) && !band.frame->isAncestorOf(old))
+            band.focusBefore = old;
+}
+
+void Rebar::giveFocusBack(Band &band)
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || !band.frame->isAncestorOf(focus))
+        return;
+    QWidget *before = band.focusBefore;
+    band.focusBefore = nullptr;
+    if (before && before->isVisible() && before->window() == window())
+        before->setFocus(Qt::OtherFocusReason);
+    else
+        focus->clearFocus();
 }
 
 void Rebar::setVisible(bool visible)

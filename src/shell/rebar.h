@@ -3,6 +3,7 @@
 // child control, shown and hidden by number. A band marked as starting a new row
 // goes below the previous ones; the others share the row before them.
 #include <QFrame>
+#include <QPointer>
 
 #include <vector>
 
@@ -52,6 +53,10 @@ public:
     QString bandKey(int number) const;
     QString bandCaption(int number) const;
     bool isBandVisible(int number) const;
+    // Hiding a band that holds the keyboard focus gives it back to where it
+    // was before it went into the band, if that is still in sight; Qt would
+    // otherwise hand it to the next control along, a child window's page
+    // often, which would come to the front as the active one.
     void setBandVisible(int number, bool visible);
     // Shown only while a band of it is: a rebar whose bands are all hidden
     // takes no room, whoever asks to show it (the Navigator window gives the
@@ -65,12 +70,15 @@ private:
         QWidget *child;
         QString key;
         int row;
+        QPointer<QWidget> focusBefore; // where the focus came from into the band
     };
     struct Row {
         QWidget *widget;
         QHBoxLayout *layout;
     };
     void updateRows();
+    void noteFocus(QWidget *old, QWidget *now);
+    void giveFocusBack(Band &band);
 
     QVBoxLayout *rows_;
     std::vector<Band> bands_;

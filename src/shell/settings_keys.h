@@ -76,6 +76,17 @@ inline constexpr Key pdten{"personal", "pdten", ""};
 inline constexpr Key pdeleven{"personal", "pdeleven", ""};
 } // namespace personal
 
+// Where the main frame was when the last run ended, in logical pixels: its
+// inside while not maximised, and whether it was maximised. Missing until the
+// frame has been shown once; the first start works its place out afresh.
+namespace frame {
+inline constexpr Key left{"Frame", "Left", ""};
+inline constexpr Key top{"Frame", "Top", ""};
+inline constexpr Key width{"Frame", "Width", ""};
+inline constexpr Key height{"Frame", "Height", ""};
+inline constexpr Key maximized{"Frame", "Maximized", "0"};
+} // namespace frame
+
 // Where the program's own pages come from. An empty server means the copies
 // bundled beside the program, so the welcome and help pages work offline.
 namespace web {

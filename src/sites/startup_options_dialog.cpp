@@ -68,6 +68,7 @@ std::span<const StartupEntry> startupEntries()
 }
 
 StartupOptionsDialog::StartupOptionsDialog(SettingsStore &settings, CommonDialog &cd1, std::function<void()> discard,
+                                           const std::function<QString(const StartupEntry &)> &defaultPage,
                                            QWidget *parent)
     : QDialog(parent), settings_(settings), cd1_(cd1), discard_(std::move(discard))
 {
@@ -93,6 +94,10 @@ StartupOptionsDialog::StartupOptionsDialog(SettingsStore &settings, CommonDialog
         box->setObjectName(QString::fromLatin1(entry.box));
         boxes_.insert(box->objectName(), box);
         box->setMinimumWidth(320);
+        // What an empty box stands for, so the user sees what will open; the
+        // box itself stays empty, and so does the stored value.
+        if (defaultPage)
+            box->setPlaceholderText(defaultPage(entry));
         auto *on = new QCheckBox(frame4_);
         on->setObjectName(QString::fromLatin1(entry.check));
         checks_.insert(on->objectName(), on);

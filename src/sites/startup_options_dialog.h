@@ -39,8 +39,10 @@ std::span<const StartupEntry> startupEntries();
 class StartupOptionsDialog : public QDialog {
     Q_OBJECT
 public:
+    // defaultPage: the page an entry opens while its address box is empty,
+    // which the empty box shows greyed in its place.
     StartupOptionsDialog(SettingsStore &settings, CommonDialog &cd1, std::function<void()> discard,
-                         QWidget *parent = nullptr);
+                         const std::function<QString(const StartupEntry &)> &defaultPage, QWidget *parent = nullptr);
 
     QLineEdit *box(const char *name) const;
     QCheckBox *check(const char *name) const;

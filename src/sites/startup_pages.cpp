@@ -28,7 +28,7 @@ StartupPages::StartupPages(FrameHost &frame)
               context.settings(), context.cd1(),
               // The file dialog is the program's one shared dialog: it keeps
               // the name last chosen when this form goes.
-              [this] { form2_.discard(); },
+              [this] { form2_.discard(); }, [this](const StartupEntry &entry) { return defaultAddress(entry); },
               frame_.frameWindow());
           context.windows().add(dialog->objectName(), dialog);
           dialog->Form_Load();

@@ -21,11 +21,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMultiMap>
+#include <QPointer>
 #include <QSet>
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QTest>
 #include <QToolBar>
 
@@ -462,7 +464,9 @@ private slots:
         QSignalSpy loads(web2->page(), &QWebEnginePage::loadFinished);
         QTRY_VERIFY_WITH_TIMEOUT(loads.count() > 0 && web2->title() == "Interesting Information", 20000);
         const QString greetingEnd = QStringLiteral("document.querySelector('.hello').getBoundingClientRect().right");
-        for (const int width : {frame->width(), 520}) {
+        // As opened, then narrowed until the band shows 100 pixels of it.
+        const int narrow = frame->width() - (frame->tb()->width() - web2->x()) + 100;
+        for (const int width : {frame->width(), narrow}) {
             const int before = loads.count();
             if (width != frame->width()) {
                 frame->resize(width, frame->height());
@@ -529,6 +533,47 @@ private slots:
         frame->rez();
         QCOMPARE(window->web()->size(), frame->mdiArea()->viewport()->size());
         QCOMPARE(window->web()->pos(), QPoint(0, 0)); // one twip is less than a pixel
+    }
+
+    void aChildWindowsCloseBoxTakesTheFirstClick_data()
+    {
+        QTest::addColumn<bool>("dragged");
+        QTest::newRow("straight from its title") << false;
+        QTest::newRow("after a drag by its title") << true;
+    }
+
+    void aChildWindowsCloseBoxTakesTheFirstClick()
+    {
+        // The pointer comes to the close box in one move from the title bar,
+        // as it does once the window has been dragged there.
+        QFETCH(bool, dragged);
+        AppFixture f;
+        f.writeSettings(testsupport::quietSettings());
+        f.fakes.tray->available = false;
+        MainFrame *frame = f.loadFrame();
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+        QPointer<QMdiSubWindow> sub = testsupport::openBrowserWindow(frame)->subWindow();
+        sub->setGeometry(20, 20, 400, 300);
+        QStyleOptionTitleBar bar;
+        bar.initFrom(sub);
+        bar.subControls = QStyle::SC_All;
+        bar.titleBarFlags = sub->windowFlags();
+        bar.titleBarState = Qt::WindowActive;
+        bar.rect = QRect(0, 0, sub->width(), sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, sub));
+        const QPoint closeBox =
+            sub->style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarCloseButton, sub).center();
+        const QPoint title(sub->width() / 3, bar.rect.center().y());
+        QTest::mouseMove(sub, title);
+        if (dragged) {
+            QTest::mousePress(sub, Qt::LeftButton, {}, title);
+            QTest::mouseMove(sub, title + QPoint(30, 20));
+            QTest::mouseRelease(sub, Qt::LeftButton, {}, title + QPoint(30, 20));
+            QTRY_COMPARE(sub->pos(), QPoint(50, 40));
+            QTest::mouseMove(sub, title);
+        }
+        QTest::mouseMove(sub, closeBox);
+        QTest::mouseClick(sub, Qt::LeftButton, {}, closeBox);
+        QTRY_VERIFY(sub.isNull());
     }
 
     void windowMenuArrangesTheWindowsInSight_data()

@@ -7,11 +7,14 @@
 #include "shell/rebar.h"
 #include "app/splash_window.h"
 #include "app/status_panel.h"
+#include "app/subsystems.h"
+#include "app/tip_window.h"
 #include "browser/browser_window.h"
 #include "browser/web_view.h"
 #include "support/app_fixture.h"
 #include "support/test_registry.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
 #include <QLockFile>
@@ -270,6 +273,33 @@ private slots:
         recordSteps(frame.get(), steps);
         QVERIFY(frame->MDIForm_Load());
         QCOMPARE(steps.contains(QStringLiteral("tip")), shown);
+    }
+
+    void theTipOpensOverTheFrameWithTheKeyboard_data()
+    {
+        QTest::addColumn<bool>("tray");
+        QTest::newRow("frame in the tray") << true;
+        QTest::newRow("frame in sight") << false;
+    }
+
+    void theTipOpensOverTheFrameWithTheKeyboard()
+    {
+        QFETCH(bool, tray);
+        AppFixture f;
+        f.writeSettings("[Startup]\nShow%20Tips%20at%20Startup=1\n");
+        f.fakes.tray->available = tray;
+        MainFrame *frame = f.loadFrame();
+        QCOMPARE(frame->isVisible(), !tray);
+        TipWindow *tip = f.subsystems().tips().window();
+        QVERIFY(tip && tip->isVisible());
+        // A window of the frame's: kept in front of it by the window manager.
+        QCOMPARE(tip->parentWidget(), frame);
+        QCOMPARE(tip->windowType(), Qt::Dialog);
+        // Over the middle of the frame, where the frame is or will show.
+        QVERIFY((tip->geometry().center() - frame->geometry().center()).manhattanLength() <= 2);
+        // Keys typed at once go to it.
+        QVERIFY(QTest::qWaitForWindowActive(tip));
+        QVERIFY(tip->isAncestorOf(QApplication::focusWidget()));
     }
 
     void failingStepDoesNotStopTheRest()

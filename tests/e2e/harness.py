@@ -60,7 +60,7 @@ class PageServer:
     """A loopback HTTP server that serves the pages a journey writes and logs
     every request, query included, in the order they arrive."""
 
-    def __init__(self):
+    def __init__(self, port=0):
         self.pages = {}
         self.log = []
         # Requests meant for addresses beyond loopback, when the program is
@@ -130,7 +130,7 @@ class PageServer:
             def log_message(self, *args):
                 pass
 
-        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", port), Handler)
         self.httpd.daemon_threads = True
         self.port = self.httpd.server_address[1]
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
@@ -225,7 +225,8 @@ class Display:
   <placement><policy>Smart</policy></placement>
   <theme><name>Clearlooks</name><animateIconify>no</animateIconify></theme>
   <desktops><number>1</number></desktops>
-  <keyboard><keybind key="A-F4"><action name="Close"/></keybind></keyboard>
+  <keyboard><keybind key="A-F4"><action name="Close"/></keybind>
+    <keybind key="A-F10"><action name="ToggleMaximize"/></keybind></keyboard>
 </openbox_config>
 """)
         return path
@@ -408,6 +409,24 @@ def page_on_screen(s, colour, shot, what):
         region_of_colour(s.shot(shot), colour)), 20, interval=0.3, what=what)
 
 
+def differing_cells(png_a, png_b, box, cell=(32, 16)):
+    """The cells of a grid over box (x, y, w, h) where two screenshots differ by
+    as much as one pixel, as screen boxes, top to bottom."""
+    x, y, w, h = box
+    columns, rows = -(-w // cell[0]), -(-h // cell[1])
+    # Padded to whole cells, so that each is averaged over its own pixels alone.
+    out = run(["convert", png_a, png_b, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "-background", "black", "-extent",
+               f"{columns * cell[0]}x{rows * cell[1]}", "-compose", "difference", "-composite", "-colorspace", "gray",
+               "-threshold", "0", "-scale", f"{columns}x{rows}!", "-depth", "16", "txt:-"], timeout=60)
+    cells = []
+    for line in out.splitlines()[1:]:
+        match = re.match(r"(\d+),(\d+): \((\d+)", line)
+        if match and int(match.group(3)) > 0:
+            cx, cy = int(match.group(1)), int(match.group(2))
+            cells.append((x + cx * cell[0], y + cy * cell[1], cell[0], cell[1]))
+    return sorted(cells, key=lambda c: (c[1], c[0]))
+
+
 def colour_share(png, colour, box, fuzz="3%"):
     """The share (0..1) of the pixels in box that have the colour."""
     x, y, w, h = box
@@ -420,7 +439,7 @@ def colour_share(png, colour, box, fuzz="3%"):
 class Session:
     """One person's desktop with Pathlark on it."""
 
-    def __init__(self, test_name, tray=False, settings=None, width=1600, height=1000, keep_dir=None):
+    def __init__(self, test_name, tray=False, settings=None, width=1600, height=1000, keep_dir=None, port=0):
         if not BUILD_DIR or not os.path.exists(os.path.join(BUILD_DIR, "pathlark")):
             raise JourneyError("PATHLARK_BUILD_DIR does not name a build with the program in it")
         self.root = tempfile.mkdtemp(prefix=f"pathlark-e2e-{test_name}-")
@@ -431,7 +450,9 @@ class Session:
         self.app_dir = os.path.join(self.root, "app")
         os.makedirs(os.path.join(self.home, ".config"))
         self._copy_app_dir()
-        self.server = PageServer()
+        # A port of the journey's choice: two sessions compared picture by
+        # picture show the same addresses.
+        self.server = PageServer(port)
         self.display = None
         self.screen = (width, height)
         self.procs = []

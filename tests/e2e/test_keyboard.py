@@ -96,7 +96,10 @@ class KeyboardHabits(Journey):
     def test_a_start_with_the_tip_leaves_a_hand_edited_settings_file_alone(self):
         # The tip window shows its check box as the file has it; that alone
         # must not rewrite the file, which would drop the user's own comment.
-        s = self.session(settings=TIP_AT_START)
+        # The frame comes back where the file says and is kept there: that
+        # writes nothing either.
+        place = {"Frame": {"Left": "100", "Top": "100", "Width": "800", "Height": "600", "Maximized": "0"}}
+        s = self.session(settings={**TIP_AT_START, **place})
         with open(s.settings_path, "r+", encoding="utf-8") as f:
             kept = "; my own notes, kept by hand\n" + f.read()
             f.seek(0)

@@ -7,7 +7,7 @@ settings file, window geometry and screenshots."""
 import re
 import unittest
 
-from harness import crop_pixels, crop_sketch, region_of_colour, run, wait_until
+from harness import crop_pixels, crop_sketch, differing_cells, region_of_colour, run, wait_until
 from journey import Journey
 
 # Start-up rows: (address key, on/off key, page colour), and the toolbar button
@@ -25,6 +25,12 @@ BUTTON_ROW = 50
 ICQ_BUTTON = 468
 NAVIGATOR_BUTTON = 508
 FINANCE_LIST = (103, 105)
+
+
+def mean_level(png, box):
+    x, y, w, h = box
+    return float(run(["convert", png, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "-colorspace", "gray", "-format",
+                      "%[fx:mean]", "info:"], timeout=60).strip())
 
 
 def xwin_size(s, window):
@@ -150,6 +156,75 @@ class OptionsKept(Journey):
         self.assertEqual(after[1], before[1], "the strip moved up or down")
 
 
+class StartupOptionsDefaults(Journey):
+    def test_empty_address_boxes_show_the_pages_they_stand_for(self):
+        # The same dialog with every address empty, and with every address a
+        # blank (which stands for itself): the empty boxes are not blank.
+        pictures = {}
+        for name, address in (("empty", ""), ("blank", " ")):
+            s = self.session()
+            s.write_settings({"Startup": {key: address for key, _, _, _ in PAGES.values()}})
+            frame = s.start_to_frame()
+            s.display.activate(frame)
+            s.display.key("alt+o", "s")  # Options > Startup Options...
+            dialog = s.window("Startup Options")
+            box = wait_until(lambda: s.display.geometry(dialog), 10, what="the dialog's place")
+            shot = s.shot(f"startup-options-{name}")
+            pictures[name] = (box, mean_level(shot, box))
+            s.display.activate(dialog)
+            s.display.key("Escape")
+            s.gone("Startup Options")
+            # Nothing was stored for them.
+            self.assertEqual(s.settings()["Startup"]["sone"], address)
+            s.close()
+        self.assertEqual(pictures["empty"][0][2:], pictures["blank"][0][2:])
+        self.assertLess(pictures["empty"][1], pictures["blank"][1] - 0.002,
+                        "the empty boxes show nothing in them")
+
+
+class PanelsLeaveTheWindowsAsTheyWere(Journey):
+    def test_closing_additional_sites_keeps_the_window_worked_in_at_the_front(self):
+        # Save is S&ave (Alt+S is the Surfing menu's), Close is &Close.
+        for button, key in (("Save", "alt+a"), ("Close", "alt+c")):
+            with self.subTest(button=button):
+                s = self.session()
+                startup = {}
+                # The intranet window opens first, the Business window last and in front.
+                for name in ("BRintranet", "Business"):
+                    address, check, colour, _ = PAGES[name]
+                    startup[address] = s.server.page(
+                        f"/{name}.html", name, f"<style>html,body{{margin:0;height:100%;background:{colour}}}</style>")
+                    startup[check] = "1"
+                s.write_settings({"Startup": startup})
+                frame = s.start_to_frame()
+                for name in ("BRintranet", "Business"):
+                    s.server.wait_shown(f"/{name}.html")
+                business = wait_until(lambda: region_of_colour(s.shot("panel-before"), PAGES["Business"][2]), 20,
+                                      interval=0.3, what="the Business window")
+                # Working in the Business window's page, come to from the
+                # address box (its caption then follows its page's title).
+                s.display.key("ctrl+l")
+                s.display.click(business[0] + business[2] // 2, business[1] + business[3] // 2)
+                box = s.display.geometry(frame)
+                shots = []
+
+                def steady():
+                    shots.append(s.shot(f"panel-before-{len(shots) % 2}"))
+                    return len(shots) >= 2 and not differing_cells(shots[-1], shots[-2], box)
+
+                wait_until(steady, 20, interval=0.5, what="the frame to settle")
+                before = shots[-1]
+                s.display.key("alt+o", "a")  # Options > Edit Additional Sites...
+                wait_until(lambda: differing_cells(s.shot("panel-open"), before, box), 10, interval=0.3,
+                           what="the panel to open")
+                s.display.key(key)
+                # Back as it was: the Business window in front and active, the
+                # intranet window behind it.
+                wait_until(lambda: not differing_cells(s.shot(f"panel-closed-{button}"), before, box), 10,
+                           interval=0.3, what=f"the frame as it was before the panel (after {button})")
+                s.close()
+
+
 class FixedSizeDialogs(Journey):
     def test_dialogs_keep_their_size_under_a_long_hint(self):
         s = self.session()
@@ -212,8 +287,10 @@ class LongEntries(Journey):
     def test_startup_options_show_the_start_of_long_addresses(self):
         s = self.session()
         start = "http://127.0.0.1/the-start-of-a-long-start-up-address/" + "x" * 200
+        # The first box and "Newsgroups" hold a blank, which stands for itself:
+        # an empty box would show its default page, greyed.
         s.write_settings({"Startup": {"stwo": start + "/one-ending.html", "sthree": start + "/another-end.html",
-                                      "sfour": "http://127.0.0.1/short.html"}})
+                                      "sfour": "http://127.0.0.1/short.html", "sone": " ", "scool": " "}})
         frame = s.start_to_frame()
         s.display.activate(frame)
         s.display.key("alt+o", "s")  # Options > Startup Options...

@@ -1,13 +1,22 @@
 """Journeys through the tray: a real notification area (trayer) takes the
 program's icon at the end of start-up; the icon's double-click and its menu
-bring the frame back or end the program. Read from the window list (the
-icon's window inside trayer, the frame shown or not) and the process list."""
+bring the frame back or end the program, and the frame brought back looks as
+a start without a tray leaves it. Read from the window list (the icon's
+window inside trayer, the frame shown or not), the process list and
+screenshots compared region by region."""
 
 import time
 import unittest
 
-from harness import wait_until
+from harness import differing_cells, wait_until
 from journey import Journey
+
+# The seven start-up pages, each a page of one colour: (address key, on/off key, colour).
+STARTUP_PAGES = {
+    "Business": ("sthree", "c3", "#ff0000"), "News": ("sone", "c1", "#00c000"), "Tool": ("stwo", "c2", "#0000ff"),
+    "Search": ("sfour", "c4", "#c0c000"), "Sift": ("scool", "c6", "#00c0c0"), "Comic": ("sfive", "c5", "#c000c0"),
+    "BRintranet": ("snine", "c99", "#ff8000"),
+}
 
 
 class Tray(Journey):
@@ -48,6 +57,60 @@ class Tray(Journey):
         s.display.key("q")  # &Quit
         s.wait_exit(proc, timeout=30)
         self.assertIsNone(s.tray_icon(proc))
+
+
+class BackFromTheTray(Journey):
+    """The default start ends in the tray; brought back, the frame must show what a start without a tray shows
+    with the same settings: captions, welcome strip and layout."""
+
+    def start(self, tray, port=0):
+        s = self.session(tray=tray, width=1920, height=1080, port=port)
+        startup = {"Show Tips at Startup": "0"}
+        for name, (address, check, colour) in STARTUP_PAGES.items():
+            startup[address] = s.server.page(f"/{name}.html", f"Title {name}",
+                                             f"<style>html,body{{margin:0;height:100%;background:{colour}}}</style>")
+            startup[check] = "1"
+        # The welcome strip shows the program's own page, as it ships.
+        s.write_settings({"Startup": startup, "Web": {"Server": ""}})
+        proc = s.start()
+        s.click_splash("ok", proc)
+        for name in STARTUP_PAGES:
+            s.server.wait_shown(f"/{name}.html", timeout=60)
+        if tray:
+            icon = wait_until(lambda: s.tray_icon(proc), 60, what="the program's icon in the notification area")
+            self.assertIsNone(s.frame(proc), "the frame is in sight after a start into the tray")
+            # Restore, the tray menu's second item.
+            s.display.click(*s.centre(icon), button=3)
+            wait_until(lambda: s.popup(proc, besides=(icon,)), 20, what="the tray menu")
+            s.display.key("r")
+        frame = wait_until(lambda: s.frame(proc), 30, what="the frame")
+        s.display.xdotool("mousemove", "0", "0")  # the pointer over nothing of the frame
+        shots = []
+
+        def steady():
+            shots.append(s.shot(f"back-from-tray-{'tray' if tray else 'plain'}-{len(shots) % 2}"))
+            return len(shots) >= 2 and not differing_cells(shots[-1], shots[-2], s.display.geometry(frame))
+
+        wait_until(steady, 60, interval=0.5, what="the frame to settle")
+        return s, frame, shots[-1]
+
+    def test_restore_shows_the_frame_as_a_start_without_a_tray(self):
+        plain, plain_frame, plain_shot = self.start(tray=False)
+        box = plain.display.geometry(plain_frame)
+        port = plain.server.port
+        # The same addresses in the address box: the second session serves from the same port.
+        plain.close()
+        back, back_frame, back_shot = self.start(tray=True, port=port)
+        self.assertEqual(back.display.geometry(back_frame), box, "the frame came back at another place or size")
+        cells = differing_cells(back_shot, plain_shot, box)
+        # Only the active window's caption may differ: restored, the frame gives
+        # it the focus, and its caption follows its page's title. Every other
+        # caption, the welcome strip and the layout are drawn alike.
+        rows = sorted({y for _, y, _, _ in cells})
+        self.assertLessEqual(len(rows), 2, f"the frames differ in {cells}")
+        if rows:
+            self.assertLessEqual(rows[-1] - rows[0], 16, f"the frames differ in {cells}")
+            self.assertGreater(rows[0], box[1] + 150, f"the bars differ: {cells}")
 
 
 class KeysNotLost(Journey):

@@ -14,10 +14,14 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QTest>
+#include <QToolBar>
 #include <QtEndian>
+
+#include <tuple>
 
 using testsupport::AppFixture;
 
@@ -305,6 +309,77 @@ private slots:
         QVERIFY(!t.iconShown());
         QVERIFY(!t.tray->isMenuOffered());
         QVERIFY(!t.frame->menu(QStringLiteral("mnuBar"))->menuAction()->isVisible());
+    }
+
+    void restoreLeavesCaptionsAndTheActiveWindowAsTheyWere()
+    {
+        InTray t;
+        t.tray->RestoreM_Click();
+        QList<BrowserWindow *> windows;
+        for (const QString &name : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}) {
+            BrowserWindow *window = testsupport::openBrowserWindow(t.frame);
+            QVERIFY(testsupport::loadAndWait(window->web(), t.f.writePage(name + ".html", "Page " + name)));
+            window->setCaption(name);
+            windows.append(window);
+        }
+        t.frame->mdiArea()->setActiveSubWindow(windows.first()->subWindow());
+        t.trigger("Down");
+        t.trigger("RestoreM");
+        // Coming back shows every window again; none of them was chosen on the way.
+        QCOMPARE(t.frame->mdiArea()->currentSubWindow(), windows.first()->subWindow());
+        QCOMPARE(windows.at(1)->caption(), QStringLiteral("B"));
+        QCOMPARE(windows.at(2)->caption(), QStringLiteral("C"));
+        // Choosing one still gives it its page's title.
+        t.frame->mdiArea()->setActiveSubWindow(windows.at(2)->subWindow());
+        QCOMPARE(windows.at(2)->caption(), QStringLiteral("Page C"));
+    }
+
+    void aFrameBackFromTheTrayIsLaidOutAsOneNeverSent()
+    {
+        // The same start-up pages and bars, once through the tray and back,
+        // once on a desktop without a notification area.
+        const auto start = [](AppFixture &f, bool tray) {
+            QByteArray ini = "[Startup]\nShow%20Tips%20at%20Startup=0\n";
+            for (const char *key : {"c1", "c2", "c4", "c5", "c6"})
+                ini += QByteArray(key) + "=0\n";
+            for (const auto &[on, address, title] : {std::tuple{"c3", "sthree", "Business page"},
+                                                     std::tuple{"c1", "sone", "News page"},
+                                                     std::tuple{"c99", "snine", "Intranet page"}})
+                ini += QByteArray(on) + "=1\n" + address + "=" + f.writePage(QString::fromLatin1(address) + ".html",
+                                                                           QString::fromLatin1(title)).toString().toUtf8() + "\n";
+            f.writeSettingsExactly(ini);
+            f.fakes.tray->available = tray;
+            MainFrame *frame = f.loadFrame();
+            if (!testsupport::waitForPagesToSettle(frame))
+                return static_cast<MainFrame *>(nullptr);
+            if (tray)
+                frame->menuItem(QStringLiteral("RestoreM"))->trigger();
+            return frame;
+        };
+        AppFixture throughTray;
+        AppFixture withoutTray;
+        MainFrame *restored = start(throughTray, true);
+        MainFrame *plain = start(withoutTray, false);
+        QVERIFY(restored && plain);
+        QVERIFY(restored->isVisible() && plain->isVisible());
+        QCOMPARE(restored->geometry(), plain->geometry());
+        QCOMPARE(restored->coolBar2()->geometry(), plain->coolBar2()->geometry());
+        QCOMPARE(restored->coolBar1()->geometry(), plain->coolBar1()->geometry());
+        QCOMPARE(restored->mdiArea()->geometry(), plain->mdiArea()->geometry());
+        // The welcome strip beside the category buttons, not squeezed.
+        QCOMPARE(restored->web2()->geometry(), plain->web2()->geometry());
+        QVERIFY(restored->web2()->height() > restored->tb()->height() / 2);
+        const QList<QMdiSubWindow *> backs = restored->mdiArea()->subWindowList();
+        const QList<QMdiSubWindow *> stays = plain->mdiArea()->subWindowList();
+        QCOMPARE(backs.size(), 3);
+        QCOMPARE(backs.size(), stays.size());
+        QCOMPARE(backs.indexOf(restored->mdiArea()->currentSubWindow()), stays.indexOf(plain->mdiArea()->currentSubWindow()));
+        for (qsizetype i = 0; i < backs.size(); ++i) {
+            QCOMPARE(backs[i]->geometry(), stays[i]->geometry());
+            // The described caption, where nothing gave the window the focus.
+            if (backs[i] != restored->mdiArea()->currentSubWindow())
+                QCOMPARE(backs[i]->windowTitle(), stays[i]->windowTitle());
+        }
     }
 
     void restoreLeavesTheNavigatorCounter()

@@ -7,13 +7,17 @@
 #include "browser/web_view.h"
 #include "sites/additional_sites_panel.h"
 #include "sites/site_directory.h"
+#include "support/app_fixture.h"
 #include "support/test_registry.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPalette>
 #include <QPushButton>
 #include <QMenuBar>
@@ -143,6 +147,42 @@ private slots:
         QVERIFY(frame->browserWindows().isEmpty());
         QCOMPARE(f.stored("Startup", "c4"), QStringLiteral("0"));
         QVERIFY(!f.isStored("Startup", "sfour"));
+    }
+
+    void leavingThePanelGivesTheFocusBack_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("Save") << true;
+        QTest::newRow("Close") << false;
+    }
+
+    void leavingThePanelGivesTheFocusBack()
+    {
+        // Two windows, the older one (as the intranet window at start-up)
+        // behind; the user works in the newer one's page and edits the panel.
+        QFETCH(bool, save);
+        SiteFixture f;
+        f.writeSettings(testsupport::quietSettings());
+        f.app.fakes.tray->available = false;
+        MainFrame *frame = f.load();
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+        BrowserWindow *older = testsupport::openBrowserWindow(frame);
+        BrowserWindow *newer = testsupport::openBrowserWindow(frame);
+        QVERIFY(testsupport::loadAndWait(newer->web(), f.app.writePage(QStringLiteral("page.html"), QStringLiteral("Page"))));
+        newer->web()->setFocus(Qt::MouseFocusReason);
+        QVERIFY(testsupport::waitUntil([&] { return newer->isAncestorOf(QApplication::focusWidget()); }, 5000));
+        QWidget *focusBefore = QApplication::focusWidget();
+
+        AdditionalSitesPanel *panel = &f.parts().additionalSites();
+        frame->menuItem(QStringLiteral("ShowAddSites"))->trigger();
+        QCOMPARE(QApplication::focusWidget(), panel->box("SITE1"));
+        QTest::mouseClick(save ? panel->saveButton() : panel->closeButton(), Qt::LeftButton);
+
+        QVERIFY(!frame->coolBar1()->isBandVisible(4));
+        QCOMPARE(QApplication::focusWidget(), focusBefore);
+        QCOMPARE(frame->mdiArea()->currentSubWindow(), newer->subWindow());
+        QCOMPARE(frame->mdiArea()->subWindowList(QMdiArea::StackingOrder).constLast(), newer->subWindow());
+        QVERIFY(older->subWindow()->isVisible());
     }
 
     void closeKeepsTheEditsForThisRunOnly()

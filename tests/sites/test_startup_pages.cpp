@@ -220,6 +220,35 @@ private slots:
         QCOMPARE(sitetest::requestedUrl(window), QUrl(expected));
     }
 
+    void anEmptyBoxShowsTheDefaultItStandsFor_data()
+    {
+        anEmptyAddressUsesTheDefault_data();
+    }
+
+    void anEmptyBoxShowsTheDefaultItStandsFor()
+    {
+        // The page the empty box opens, greyed in the box; nothing is typed or stored.
+        QFETCH(QByteArray, onKey);
+        QFETCH(QByteArray, addressKey);
+        QFETCH(QString, slot);
+        SiteFixture f;
+        f.writeSettings(oneEntryOn(onKey, addressKey, QByteArray()));
+        MainFrame *frame = f.load();
+        const QUrl opened = sitetest::requestedUrl(frame->slotWindowIfLoaded(slot));
+        const char *boxName = nullptr;
+        for (const sites::StartupEntry &entry : sites::startupEntries())
+            if (slot == QLatin1String(entry.slot))
+                boxName = entry.box;
+        QVERIFY(boxName);
+        withOpenForm2(f, [&](StartupOptionsDialog *dialog) {
+            QLineEdit *box = dialog->box(boxName);
+            QCOMPARE(box->text(), QString());
+            QCOMPARE(QUrl(box->placeholderText()), opened);
+            dialog->command2_Click();
+        });
+        QCOMPARE(f.stored("Startup", addressKey.constData()), QString());
+    }
+
     void onOffValues_data()
     {
         QTest::addColumn<QByteArray>("value");
