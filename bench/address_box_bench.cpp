@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recording navigations in the address box: the list only grows while the
 // program runs, so finding an entry must not get slower with its length.
 #include "bench_main.h"

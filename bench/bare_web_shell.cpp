@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The yardstick for Pathlark's start-up: the least a Qt WebEngine
 // multiple-document program does. A main window with an MDI area, one web
 // view per page named on the command line, each in a child window of its own,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main() of a benchmark that needs widgets and web views: Qt first, then
 // Google Benchmark's own start.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bringing in a long-time user's bookmarks: 100,000 of them, from an HTML
 // bookmark file and from a Firefox places.sqlite, into an empty bookmark
 // store; and the store of 100,000 written out again. Each import is the whole

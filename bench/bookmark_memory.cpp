@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One bookmark import as a whole process, for its peak memory: the file read
 // as the import dialog reads a source, then put into an empty bookmark store
 // as its Import button does. bench/bookmark_memory.py writes the files and

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Peak memory of a bookmark import per file size, as whole processes.
 
     python3 bench/bookmark_memory.py [BUILD_DIR] [--sizes 10,100,250] [--keep DIR] [--limit-gb 8]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page databases at a size a long-time user reaches, filled with the
 // realistic text of page_data.h: a bookmark store of 100,000 rows and a
 // capture store of 20,000 pages of about 4 KB. The lookup panel's searches

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Realistic contents for the page stores: words drawn with Zipf frequencies
 // (rank r is used in proportion to 1/r, as in natural text) from a vocabulary

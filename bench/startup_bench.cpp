@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // From making the main frame to the end of its load sequence, with seven
 // browser windows opening local pages at start-up beside the small web view
 // Web2: eight web views in all. Reported to the end of the sequence (the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pathlark's start-up as a whole process, to be timed from outside beside
 // bare_web_shell. It runs what the program runs: the splash window, then its
 // OK (the main frame and the load sequence, with the real desktop services and

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Pathlark's start-up against a bare Qt WebEngine MDI program, as whole
 processes on a virtual X display, in one run.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening the tip of the day on hostile tips files: one line of 10 MB, a link
 // to /dev/zero, a FIFO, and an ordinary file of 100 tips for comparison. Each
 // iteration builds the window, reads the file, shows and paints the window,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The about window frmAboutIt: the about picture with the program's version on
 // it and an OK button. One application-wide instance, modal from the Help menu

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/app_logging.h"
 
 Q_LOGGING_CATEGORY(lcApp, "pathlark.app")

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The application object: owns the shared context, the splash window and the
 // main frame, and runs the program's life from the splash to the end.

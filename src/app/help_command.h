@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Help menu's "&Help": the maker's help page in the frame's HelpQFW window.
 class MainFrame;

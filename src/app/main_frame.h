@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main frame MDIForm1: the multiple-document frame with its two rebars, its
 // toolbars, status bar, picture strip, the small web view Web2 and the menu bar.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main frame's menu bar: every menu and item with its name and caption.
 #include "shell/menu_handlers.h"

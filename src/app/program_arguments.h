@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's command line: `pathlark [OPTION]... [URL|FILE]...`, with
 // --help, --version and Qt's own options (which QApplication takes first).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The splash window: the program's first window, offering OK and Exit once its
 // picture has had four seconds to be seen.

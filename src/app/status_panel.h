@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Panel 1 of the status bar StatusBar1: a picture (busy or idle), a text, and
 // at its right end, now and then, a note.

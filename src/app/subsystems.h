@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The subsystems the application composes around its main frame, each held as
 // a typed member. This is the one place that hands them the frame, fills the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tip_window.h"
 #include "platform/bounded_file.h"
 #include "app/app_logging.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The tip of the day window frmTip: one tip at random from TIPOFDAY.TXT beside
 // the program, another on "&Next Tip", and the check box that decides whether

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Keeps the program's top-level windows inside the screen's available area, at
 // any scale or font size, and opens every dialog and message box centred over

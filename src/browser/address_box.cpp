@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "address_box.h"
 
 #include "window_repaints.h"

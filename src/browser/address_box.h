@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The address box text1: the text the user types and the list of every address
 // any browser window has set out for, in the order they were first seen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a browser window writes in the main frame: the address box, the status
 // bar's first panel with the busy and idle pictures, and the File menu.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The browser child window form1: one web view filling a child window of the
 // main frame, reporting its title, navigations and progress to the frame.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Downloads of the browser windows' profile: every one asks where to save it
 // (in the folder the last one went to, at first the user's Downloads folder),

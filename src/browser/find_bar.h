@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The find bar of a browser window (Ctrl+F): finds text in the page as it is
 // typed, Enter for the next match, Shift+Enter for the one before, Esc to close.

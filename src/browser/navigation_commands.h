@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The commands that steer the browser windows: the navigation toolbar tb2, the
 // Go menu, the address box and the File menu's window commands.

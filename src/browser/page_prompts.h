@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a page may ask of the user: to trust a certificate that failed its
 // checks, to log in to a site or a proxy, to use the camera, microphone,

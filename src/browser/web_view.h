@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The web view of every browser window (Web1) and of the category toolbar (Web2).
 #include "page_prompts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "db/add_to_database.h"
 
 #include "shell/app_context.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two commands that put the active browser window's page into a store:
 // "&Add to Database" (adb) into the bookmark store and the lookup panel's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "db/bookmark_transfer_dialog.h"
 
 #include "shell/app_context.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "&Import Bookmarks..." and "E&xport Bookmarks..." of the Database menu.
 //

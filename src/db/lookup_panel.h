@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Database Lookup panel: the controls of the frame Frame1 in band 3 of the
 // main frame's lower rebar CoolBar1. It searches the bookmark store by title

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The page databases in the main frame: the Database menu (sdb, adb, Capture,
 // CapturePage, eURL, etext, impBM, expBM), the Database Lookup panel Frame1

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The record editors dbURL "Edit Bookmark DB" and dbWebCapt "Edit Web Capture
 // DB": modal dialogs that walk a store row by row in title order and add,

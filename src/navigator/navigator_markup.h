@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The document object the program registers under the class name
 // "NetscapeMarkup": a small browser of its own, with its own web profile (its

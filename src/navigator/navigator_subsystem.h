@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Navigator window and the window switcher, attached to the main frame:
 // the registry of object classes with the program's own Navigator object in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "navigator_window.h"
 
 #include "shell/app_context.h"

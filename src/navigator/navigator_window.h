@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Navigator window NSOLE: a child window of the main frame whose whole
 // client area is the object container OLE1 holding the embedded Navigator

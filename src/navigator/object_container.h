@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The object container OLE1: holds at most one embedded document object,
 // created by class name from a registry of object classes. The container

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tray_mode.h"
 
 #include "navigator/navigator_logging.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Tray mode of the main frame MDIForm1: the notify-icon record, the ways into
 // and out of the notification area, the decoding of the icon's mouse messages,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "window_switcher.h"
 
 #include "shell/flat_toolbar.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window switcher Form4: a child window of the main frame, shown maximised
 // when the user leaves the Navigator window, with one button per category

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The personal details as the program uses them: the one editor instance Form3
 // that holds them in memory, the Options item that edits them and the Personal

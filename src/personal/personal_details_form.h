@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Form3 "My Personal Details": the eleven details the Personal menu types into
 // web forms, one line each, loaded from and saved to the settings store.

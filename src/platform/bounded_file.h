@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading a file the program looks for beside itself (the tips, a store, a
 // page of its own) without trusting what sits under the name. A link to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where a file dialog opens. Given nothing, or a folder that no longer exists,
 // Qt's dialogs open in the process's working directory, which for a program

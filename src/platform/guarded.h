@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One step of a handler that guards each step by itself: whatever goes wrong
 // inside is logged under the subsystem's category, with the step's name, and

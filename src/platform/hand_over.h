@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Addresses handed from a new copy of the program to the one already running,
 // over a local socket of the user's own. A link clicked in another program

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The desktop services the program uses, each behind a small interface so that
 // tests can stand in for the ones that would block (a modal box, a file dialog)

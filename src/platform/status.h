@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The outcome of an operation whose caller decides what a failure means:
 // success, or a failure with a message a person can read. The program's own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Window and control geometry is reckoned in twips, 1/1440 inch: 15 twips make
 // one logical pixel at 96 dots per inch. All conversion happens here.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the whole program shares: its directory, the settings store, the desktop
 // services, the list of loaded windows, the shared file dialog, the browser

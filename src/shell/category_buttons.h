@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The category toolbar's buttons, in toolbar order, and the window slot each
 // category tag shows. The toolbar and the window switcher (which repeats the

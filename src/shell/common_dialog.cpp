@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "common_dialog.h"
 
 #include "platform/dialog_start.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one open-file dialog CD1 that Open Local File, the Startup Options form and
 // the Intranet settings share: each use starts on the file name last chosen

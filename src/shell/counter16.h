@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's 16-bit signed counters (the ICQ button's presses, the
 // Navigator window's trips to the tray): 0 at start, and at the top an

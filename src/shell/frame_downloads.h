@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Downloads of a web profile, reported in the main frame: the save dialog over
 // the frame, progress on its status line, a failure in a message box. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the subsystems act on in the main frame MDIForm1: its window, its named
 // browser window slots and MDI area, the status line, and the bars and panels

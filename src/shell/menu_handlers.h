@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A subsystem's answer to the menu items it handles: each item by its name on
 // the menu bar, and what choosing it does. The application wires every table

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sites the user lets open windows without a click, kept in the settings
 // ([Popups] Allowed Sites). A site is a page's host name; a page without one

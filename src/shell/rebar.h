@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A rebar: numbered bands stacked in rows, each band an optional caption and one
 // child control, shown and hidden by number. A band marked as starting a new row

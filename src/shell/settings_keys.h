@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every key of the settings store, with the section it lives in and the value a
 // read returns while the key has never been written. One place, so that a

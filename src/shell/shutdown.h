@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The shutdown routine ShutdownApp and its ShuttingDown flag. What must close
 // before the windows go (the Navigator object the Navigator window sent to the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The additional sites panel Frame2: six further addresses that open at
 // start-up, each in a new window of its own, kept in section Startup1. The

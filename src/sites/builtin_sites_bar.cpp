@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "sites/builtin_sites_bar.h"
 
 #include "shell/app_context.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The built-in sites bar Frame3: the catalogue's three lists side by side and
 // the picture Image4 that hides the bar. Picking a name sends the list's

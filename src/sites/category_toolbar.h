@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The category toolbar Tb: eleven positions, each button carrying an action
 // tag that Tb_ButtonClick dispatches on. The category buttons bring their

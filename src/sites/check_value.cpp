@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "sites/check_value.h"
 
 #include "shell/settings_store.h"

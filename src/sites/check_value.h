@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // On/off values as the settings keep them for a check box: "0" off, "1" on,
 // "2" greyed. The start-up pages and the additional sites store their check

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fixed fallback pages of the category windows: one living site of each
 // category's kind, and the intranet picture shipped beside the program.
 #include "sites/default_pages.h"

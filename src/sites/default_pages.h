@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Fixed pages the category windows fall back on: the instant-messaging site
 // the ICQ window loads on its first press, and the page each start-up category

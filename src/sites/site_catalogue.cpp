@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built-in site catalogue as data. Every row of the three lists is here, in
 // the order it is added to its combo box; the names are the exact strings shown
 // and matched, odd spellings and spacing included ("The Moltley Fool",

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The built-in site catalogue: the three drop-down lists `finance`, `sites` and
 // `tools` of the built-in sites bar, each row a display name and the address it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The site directory: the category toolbar and its windows, the button texts
 // and their dialog conf, the built-in sites bar, the start-up pages with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The logging category of the sites layer: what a guarded step there swallows is
 // reported under it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "sites/startup_options_dialog.h"
 
 #include "shell/common_dialog.h"

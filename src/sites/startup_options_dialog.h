@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Startup Options dialog Form2: the seven start-up pages (an address and
 // an on/off box each) and the paths of the unzip and FTP programs, all kept in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The start-up pages: LoadSites opens the category windows that are switched
 // on, each on its own address or its category's default page, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "sites/status_hints.h"
 
 #include "sites/sites_logging.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The status-bar hints of the two option dialogs: moving the mouse over a
 // control writes its fixed hint into the dialog's status bar, where it stays

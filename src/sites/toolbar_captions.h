@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The six configurable texts of the category toolbar (section Buts) and the
 // dialog conf "Toolbar Captions" that edits them. Saving applies the texts to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The bookmark store written out in the common HTML bookmark format
 // (<!DOCTYPE NETSCAPE-Bookmark-file-1>), the one Firefox and Chromium both

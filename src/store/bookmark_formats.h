@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Internal to the bookmark import: the two text formats read straight from
 // their UTF-8 bytes into a BookmarkList, in one pass, keeping nothing of the

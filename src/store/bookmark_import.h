@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Bookmarks brought in from the browsers a user already has: Firefox and its
 // relatives (places.sqlite), the Chromium family (the JSON file Bookmarks)

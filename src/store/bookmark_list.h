@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The bookmarks read from another browser's file, kept small: a file of
 // hundreds of megabytes holds millions of them. Titles, addresses and folder

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A store file opened through SQLite, with the operations the page databases
 // were written against: open by full path, statements with bound parameters,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/file_access.h"
 
 #include "platform/bounded_file.h"

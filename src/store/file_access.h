@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Whether this program may write a file or folder. The superuser passes every
 // access() check, yet a store or folder without any write bit was made

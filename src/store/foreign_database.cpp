@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/foreign_database.h"
 
 #include "platform/bounded_file.h"

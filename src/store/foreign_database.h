@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Another program's SQLite file (a browser's places.sqlite), read as data
 // and nothing more. A file from outside can carry SQL of its own: views,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/index_upkeep.h"
 
 #include "store/database.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Keeping each store's search index (store_schema.h) fit to narrow a search.
 //

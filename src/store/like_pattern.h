@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pattern match of the stores' searches, with the rules users of the old
 // Jet databases know from `Like`:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pathlark_make_stores <directory>: makes the empty url.mdb and webcapt.mdb
 // that are installed beside the program, with the program's own schema code.
 // Existing stores are left alone.

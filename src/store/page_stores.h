@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The bookmark store url.mdb and the capture store webcapt.mdb: where they
 // live, the two commands that add a page, and the two searches of the lookup

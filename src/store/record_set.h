@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A scrollable, updatable result of a SELECT on one table, behaving as the
 // dynaset the page databases' forms were written for:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // When a store's search index (store_schema.h) can narrow a search: the index
 // folds letter case its own way (FTS5's, from an older Unicode table), so it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A search that has to read every row of a large store, run as scans of
 // consecutive row-id ranges. A few threads of a small pool of our own take

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/sql_functions.h"
 
 #include "store/like_pattern.h"

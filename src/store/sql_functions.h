@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What every connection of the engine adds to SQLite: the Like rules of
 // like_pattern.h as the SQL function like(pattern, value) — SQLite turns

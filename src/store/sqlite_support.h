@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Internal to store/: the shared connection behind Database and RecordSet, and
 // the small helpers around the sqlite3 C API both use.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/store_schema.h"
 
 #include "store/database.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Form5 "Intranet applications settings.": the command lines of the word
 // processor and the spreadsheet that the Intranet menu starts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Intranet menu: its settings dialog Form5 and the four commands that start
 // the user's word processor, spreadsheet, FTP and unzip programs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The four mail commands: a link handed to the desktop, which opens the
 // user's mail program on a new message.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // About and help: the about window modal from the Help menu and modeless from
 // the tray menu, and the help command with its message box and its single
 // help window in the HelpQFW slot.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Addresses from outside the program: the words of its command line, and the
 // frame opening them, whether they come at the start (no splash then), from
 // a later start while the frame waits in the tray, while the splash waits, or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main frame's named parts, menus, bars and window arrangement.
 #include "shell/app_context.h"
 #include "shell/flat_toolbar.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Wiring the menu items to their handlers: every name a subsystem answers is
 // on the bar, a misspelt one is reported, and a handler that throws is logged
 // and goes no further than its own step.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings store: round trips, defaults, the two start-up sections, odd
 // texts, damaged files, a file that cannot be written, what is no settings
 // file at all, and how stored texts read as numbers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up and shutdown: the splash, the main frame's load sequence in its
 // order and with its conditions, the second-instance question, ShutdownApp and
 // closing the frame.

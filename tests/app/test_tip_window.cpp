@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tip of the day: reading the tips file (encodings, line ends, empty lines,
 // bad files), the random draw, the start-up check box and its setting, the
 // Help menu item and the start-up step.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Window placement: windows larger than the screen's available area shrink to
 // it, dialogs open centred over their owner (or the screen while the owner has
 // no place), and a window is placed once, so a user's own move or resize is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Browser child windows and the navigation commands, on real web views showing
 // pages the test writes.
 #include "shell/app_context.h"

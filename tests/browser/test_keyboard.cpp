@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keys every browser answers to, on a real page in a real browser window.
 #include "app/main_frame.h"
 #include "browser/address_box.h"

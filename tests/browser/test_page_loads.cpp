@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every load of a browser window ends: fifty windows opened at once on pages
 // served on 127.0.0.1 (some on a port nobody listens on) each report their
 // page or their error, and a local "page" that is a FIFO or a device ends

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a page may not do to the user or the machine: read local files by
 // script, trap the user in a loop of its questions, or open windows nobody
 // clicked for. Real views on pages the test writes or serves on 127.0.0.1.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Downloads, certificate errors, logins and permission requests, against a
 // server of the test's own on 127.0.0.1.
 #include "app/main_frame.h"

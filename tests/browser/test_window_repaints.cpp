@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How often the frame is drawn: a paced window draws a burst of repaints at
 // the screen's pace and still draws the last of them, and one asked for after
 // a quiet spell at once; page feedback held for its window's next repaint is

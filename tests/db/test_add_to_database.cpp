@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "&Add to Database", the capture button and Capture This Page on real browser
 // windows showing pages the test writes, into real store files in the
 // program's folder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Database menu's "&Import Bookmarks..." and "E&xport Bookmarks...": the
 // dialog on a home folder with browsers' profiles written by the test, real
 // store files in the program's folder, and the file dialogs faked.

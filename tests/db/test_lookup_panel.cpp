@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Database Lookup panel in the main frame: showing and hiding it, the two
 // searches on real store files, Clear, and opening a result in the active
 // browser window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record editors dbURL and dbWebCapt on real store files: opening,
 // moving, adding, editing, deleting, the keys of each state, the typed
 // limits, failures of the store, and the modal opening from the menu.

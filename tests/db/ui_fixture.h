@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program under test with its stores in a folder of the test's own: the
 // application directory is a temporary folder holding the program's other

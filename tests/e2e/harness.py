@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Drives the built program as a person does, and reads the results from outside.
 
 Each Session owns a virtual X display (Xvfb on a free display number, with

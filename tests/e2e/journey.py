@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The base of every journey: a fresh session per test, closed whatever happens,
 with a screenshot of the display kept when a journey fails."""
 

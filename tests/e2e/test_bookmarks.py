@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Journeys through the Database menu's bookmark import and export: a Firefox
 profile in the user's home, written before the program starts, brought into
 the bookmark store with the keyboard; the store written out as an HTML

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Journeys through the browser windows: the address box, the Go menu, File's
 windows, finding words in a page and the Window menu's arrangements."""
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Journeys through the page databases: Add to Database, Capture, the lookup
 panel's two searches and its double-click, and both record editors, each
 checked with the stock sqlite3 shell on the stores and the server's log."""

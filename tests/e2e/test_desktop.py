@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Journeys of Pathlark as the desktop's browser: addresses on its command
 line, a later start handing its addresses to the copy that runs (in the tray,
 after a copy was killed, never without addresses), and xdg-open with

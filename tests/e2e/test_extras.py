@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Journeys through the program's extras: a download saved whole through the
 save dialog, a launcher starting a real program, and the Navigator window with
 the window switcher that leads back from it."""

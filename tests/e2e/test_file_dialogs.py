@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Journeys through the file dialogs: where each one starts (the folder last
 used in it, else the home folder, never the program's own folder) and what a
 cancelled browse leaves. A bare file name typed into a dialog is taken from

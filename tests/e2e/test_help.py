@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Journeys through the Help menu's windows: the tip of the day with a tips
 file no one should have written, and About with the program's version. Read
 from the window list and geometry, the process list and the text a mouse

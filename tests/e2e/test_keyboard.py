@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Journeys with the keyboard alone: the keys users bring from other programs
 and browsers, each checked by its effect outside the program."""
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Journeys with pages that would harm the user or the machine: a local file
 that reads other files and sends them off, a page asking in an endless loop,
 a page opening windows by the dozen. What they achieve is read from outside:

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Journeys through the personal details: typed into the editor, kept in the
 settings file, and typed by the Personal menu into a page's field and into the
 address box, chosen with the mouse and with the keyboard."""

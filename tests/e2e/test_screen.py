@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Journeys about fitting the screen: the frame at its first start on common
 screens, with its windows and panels inside it, coming back where the user
 left it, the frame and its dialogs at a large scale, and the tip of the day

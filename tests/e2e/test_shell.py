@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Journeys through the program's life: the splash, File > Exit, the
 second-instance question and a settings file the program cannot write, read
 from the process list, the window list, the settings file, the program's log,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Journeys through the site directory: the category toolbar's buttons, a
 catalogue entry, the Startup Options and Toolbar Captions dialogs kept across a
 restart, and those fixed-size dialogs under the pointer. Read from the page

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Journeys through the tray: a real notification area (trayer) takes the
 program's icon at the end of start-up; the icon's double-click and its menu
 bring the frame back or end the program, and the frame brought back looks as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A shell source that calls into app, the layer above it, having reached
 // app's header by a relative path. The include scan refuses that spelling
 // (layers.include_refused_relative); this probe is about the call. Linked

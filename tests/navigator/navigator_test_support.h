@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the Navigator window's tests share: a program whose start-up opens no
 // page, whose Navigator object starts on a page the test wrote, and whose two

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Navigator window NSOLE on real web views: opening it with the program's
 // own Navigator object and without it, opening it twice, its menu standing in
 // for the frame's, the bars hidden and shown by the focus, the close box,

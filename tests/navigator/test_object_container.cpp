@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The object container OLE1 and its registry of object classes: making an
 // object by class name, the failure of a class nobody registered, verbs, the
 // close and delete actions, and the focus reports.

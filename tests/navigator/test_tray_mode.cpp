@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tray mode: the notify-icon record, entering the tray from the frame and from
 // the Navigator window, the decoding of the icon's mouse messages with its busy
 // flag, the tray menu, "&Restore" and "&Quit", and what a desktop without a

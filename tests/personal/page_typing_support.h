@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A browser window of a loaded frame showing a page with text fields, and the
 // means to put the keyboard focus into one of them and read what it holds.

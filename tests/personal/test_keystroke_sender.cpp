@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop keystroke sender: every character arrives as itself, into a plain
 // line edit at once and into a page field of a real web view, as real keys.
 #include "app/main_frame.h"

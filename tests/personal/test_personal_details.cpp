@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The personal details editor Form3: its fields, labels and tab order, loading
 // from and saving to a real settings file, and the rules of its one instance.
 #include "shell/app_context.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Personal menu: switching it on and off, and typing the stored details as
 // keystrokes into a real field of a real page, or into the address box.
 #include "shell/app_context.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reader of the files the program looks for beside itself: what sits
 // under the name (a file, a folder, a FIFO, a device, a socket, a link to any
 // of them, a file that grows as it is read) and the size limit.

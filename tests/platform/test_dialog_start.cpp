@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where file dialogs open: a remembered folder while it exists, else home,
 // never the process's working directory.
 #include "platform/dialog_start.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hand-over of addresses to the running copy: the message, and a real
 // receiver on a real local socket taking good messages, refusing bad ones,
 // cutting off stalled and surplus senders, replacing a stale socket, leaving

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """scripts/sanitizer-reports: which reports of a sanitized run fail it."""
 import os
 import subprocess

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the site directory's tests share: a program under test whose browser
 // profile lets nothing leave the machine, and small readers for the windows

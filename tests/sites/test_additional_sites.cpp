@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The additional sites panel Frame2 and LoadExtras.
 #include "site_test_support.h"
 

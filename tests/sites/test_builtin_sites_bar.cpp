@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built-in sites bar: its three lists filled from the catalogue, a pick
 // sending the list's category window to the site, and the bar's visibility
 // with its setting.

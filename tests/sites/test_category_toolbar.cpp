@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The category toolbar: its eleven positions, dispatch by tag, the category
 // windows in their slots, the ICQ window and its press counter.
 #include "site_test_support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built-in catalogue's rows and the fixed fallback pages of the category windows.
 #include "sites/default_pages.h"
 #include "sites/site_catalogue.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Attaching the site directory to a frame: its parts, its menu items and its
 // steps in the frame's load sequence.
 #include "site_test_support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start-up pages opened by LoadSites and the Startup Options dialog Form2.
 #include "site_test_support.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The configurable texts of the category buttons and the dialog conf that edits them.
 #include "site_test_support.h"
 

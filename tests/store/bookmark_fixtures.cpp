@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "bookmark_fixtures.h"
 
 #include "store/store_schema.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Other browsers' bookmark files, written here as each browser writes them:
 // Firefox's places.sqlite with the tables and columns of its real schema,

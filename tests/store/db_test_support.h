@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shared by the store and db tests: store files made the way the program
 // makes them (good and bad), rows put in and read back without the record set

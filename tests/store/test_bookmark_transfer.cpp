@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bookmarks from other browsers' files into the bookmark store, and the store
 // out to the HTML bookmark format: the readers on files written here the way
 // each browser writes them, the import's rules against a real store, round

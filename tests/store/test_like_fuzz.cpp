@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Random patterns and texts through the pattern builder and both matchers
 // (UTF-16 and UTF-8), compared with a plain recursive reading of the Like
 // rules. Seeded, so a failure names the case that reproduces it, and bounded

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pattern match of the searches, as a pure function and as SQL's like().
 #include "store/database.h"
 #include "store/like_pattern.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Adding pages to the stores and searching them, through the commands'
 // own functions, on real store files.
 #include "store/database.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record set: navigation, the edit buffer, bookmarks, deletes, requery,
 // values and types, on real store files.
 #include "store/database.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A full-table search read in row-id ranges on the pool's threads must hand
 // over exactly what one scan hands over, in the same order, stop where one
 // scan stops, and follow the store file when it is replaced or removed.

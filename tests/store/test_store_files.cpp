@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Store files as the program meets them: made by the schema code, missing,
 // not databases, of the wrong shape, read-only, locked by another process,
 // left behind by a writer that was killed; and where the stores live.

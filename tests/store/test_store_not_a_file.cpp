@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A store's name that leads to no regular file: SQLite would block for good
 // on a FIFO's open and read a device without end. Each is refused at once
 // with the message an unopenable store gets, and nothing is made in its place.

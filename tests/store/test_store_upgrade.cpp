@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stores as other SQLite tools see them, a store made by the earlier
 // build brought up to date, and the search index against a full scan.
 #include "store/database.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A program under test: its own settings file in a temporary directory, the
 // real application directory of the build, recording fakes for the services

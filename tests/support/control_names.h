@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a screen reader and a hovering mouse learn about the controls that show
 // no words of their own: icon-only buttons and "..." buttons.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main of a test program of a layer on Qt Core alone: no windows, so no
 // display and no web engine either.
 #include "test_registry.h"

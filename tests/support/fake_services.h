@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Recording stand-ins for the desktop services that would block the test (a
 // modal box, a file dialog) or reach outside it (a started program, an opened

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Lets file:, qrc:, data:, about: and loopback requests through and blocks the
 // rest, noting what it blocked: the catalogue, the default start-up pages and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a hostile user can put under a file name the program reads: a FIFO, a
 // socket, or a link to a device or any other path.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main of a test program of widgets and web views.
 #include "test_registry.h"
 

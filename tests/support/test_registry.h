@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every layer's test program is one executable holding several QObject test
 // classes; each class registers itself here and the program's main

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Intranet menu: Form5 and the four launchers, which start a real small
 // program (a shell script the test writes) through the desktop's own starter.
 #include "shell/app_context.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Mail commands: the four menu items hand the blank-message link or the
 // support link to the desktop, from the frame's menus and from the tray menu
 // while the frame is hidden, and a desktop that cannot open them shows nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real desktop implementations of the platform services.
 #include "platform/command_line.h"
 #include "platform/services.h"
