@@ -19,6 +19,13 @@ Rebar::Rebar(const QString &name, QWidget *parent) : QFrame(parent), rows_(new Q
     connect(qApp, &QApplication::focusChanged, this, &Rebar::noteFocus);
 }
 
+Rebar::~Rebar()
+{
+    // The bands' controls lose the focus in their QWidget destructors, after
+    // this part of the rebar is gone: the report must not reach it.
+    disconnect(qApp, &QApplication::focusChanged, this, &Rebar::noteFocus);
+}
+
 bool RebarBand::isVisible() const
 {
     return rebar_ && rebar_->isBandVisible(number_);

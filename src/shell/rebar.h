@@ -45,6 +45,7 @@ class Rebar : public QFrame {
     Q_OBJECT
 public:
     explicit Rebar(const QString &name, QWidget *parent = nullptr);
+    ~Rebar() override;
 
     // The new band, numbered after the ones before it (1-based).
     RebarBand addBand(const RebarBandOptions &entry);
