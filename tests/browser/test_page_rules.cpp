@@ -453,14 +453,21 @@ private slots:
     {
         AppFixture f;
         f.writeSettings(testsupport::quietSettings());
+        // In sight, as a frame a person clicks into is: the engine may pass
+        // over input to a view its window does not show.
+        f.fakes.tray->available = false;
         MainFrame *frame = f.loadFrame();
+        QVERIFY(QTest::qWaitForWindowExposed(frame));
         BrowserWindow *window = openBrowserWindow(frame);
         window->maximize();
         QVERIFY(testsupport::loadAndWait(window->web(), local(QStringLiteral("/click"))));
         QVERIFY(waitUntil([&] { return window->web()->title() == QLatin1String("Ready"); }, 20000));
         const qsizetype before = frame->browserWindows().size();
         QTest::mouseClick(window->web()->focusProxy(), Qt::LeftButton, {}, QPoint(40, 40));
-        QVERIFY(waitUntil([&] { return popupRequests_ == 1 && !frame->panel1()->noteText().isEmpty(); }, 30000));
+        QVERIFY2(waitUntil([&] { return popupRequests_ == 1 && !frame->panel1()->noteText().isEmpty(); }, 30000),
+                 qPrintable(QStringLiteral("%1 windows asked for; note \"%2\"")
+                                .arg(popupRequests_)
+                                .arg(frame->panel1()->noteText())));
         QCOMPARE(frame->browserWindows().size(), before + 1);
         QVERIFY(waitUntil(
             [&] { return frame->panel1()->noteText() == "Blocked 4 windows 127.0.0.1 tried to open without a click"; },
