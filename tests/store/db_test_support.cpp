@@ -146,16 +146,9 @@ void makeBadStore(const QString &path, db::StoreKind kind, const QString &badnes
 
 StoreLocker::StoreLocker(const QString &path)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(kChildRoleVariable), QStringLiteral("exclusive"));
-    env.insert(QString::fromLatin1(kChildStoreVariable), path);
-    process_.setProcessEnvironment(env);
-    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_.start(childProgram(), {});
-    QByteArray seen;
-    while (!seen.contains("locked\n") && process_.waitForReadyRead(30000))
-        seen += process_.readAllStandardOutput();
-    locked_ = seen.contains("locked\n");
+    child_.start("exclusive", path);
+    locked_ = child_.linesUntil([](const QStringList &lines) { return lines.contains(QLatin1String("locked")); })
+                  .contains(QLatin1String("locked"));
 }
 
 StoreLocker::~StoreLocker()
@@ -165,12 +158,14 @@ StoreLocker::~StoreLocker()
 
 void StoreLocker::release()
 {
-    if (process_.state() == QProcess::NotRunning)
+    // Closing its input ends the helper's transaction and the helper.
+    QProcess &process = child_.process;
+    if (process.state() == QProcess::NotRunning)
         return;
-    process_.closeWriteChannel();
-    if (!process_.waitForFinished(10000)) {
-        process_.kill();
-        process_.waitForFinished(10000);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(10000)) {
+        process.kill();
+        process.waitForFinished(10000);
     }
 }
 

@@ -69,7 +69,7 @@ public:
     void release();
 
 private:
-    QProcess process_;
+    Child child_;
     bool locked_ = false;
 };
 
