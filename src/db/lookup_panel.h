@@ -16,6 +16,8 @@ class QPushButton;
 
 
 namespace db {
+class ResultTips;
+
 // List1: the addresses found, one entry each, as text alone. A view of a
 // list of texts rather than a widget with an item per entry: a common word
 // finds tens of thousands of addresses, which the list takes in one step,
@@ -94,6 +96,7 @@ private:
     QLabel *label1_;
     QPushButton *command3_;
     QPushButton *capturePage_;
+    ResultTips *tips_;
 };
 
 } // namespace db
