@@ -52,8 +52,9 @@ struct PageTip {
 // url's occurrence-th (0 the first) among them. A Null URL is listed, and
 // given here, as an empty text. Nothing when no row fits any longer (the
 // store has changed since the search). The URL column has no index, so
-// this reads every row's address (a few milliseconds for 100,000 rows) but
-// the text of the rows with that address alone.
+// this reads every row's address but the text of the rows with that address
+// alone: measured (bench/db_bench, BM_*Tip*), 5 ms for the last of 100,000
+// bookmarks, 10 ms for the last of 20,000 pages of text.
 Result<std::optional<PageTip>> readPageTip(const QString &storePath, StoreKind kind, const QString &searchText,
                                            const QString &url, int occurrence);
 
