@@ -630,23 +630,20 @@ std::optional<TextSpan> LikePattern::firstMatch(QStringView text) const
     constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
     std::vector<std::size_t> active(m + 1, kNone);
     std::vector<std::size_t> next(m + 1, kNone);
-    std::size_t bestFrom = kNone;
-    std::size_t bestTo = 0;
     for (std::size_t i = 0;; ++i) {
-        if (bestFrom == kNone && (i == 0 || !anchoredStart))
+        if (i == 0 || !anchoredStart)
             active[0] = std::min(active[0], i);
         for (std::size_t k = 0; k < m; ++k) { // a star may take nothing
             if (tokens_[first + k].kind == Kind::Star)
                 active[k + 1] = std::min(active[k + 1], active[k]);
         }
-        if (active[m] < bestFrom && (!anchoredEnd || i == n)) {
-            bestFrom = active[m];
-            bestTo = i;
-        }
-        // Done when no state holds a start earlier than the match found.
-        const std::size_t earliest = m == 0 ? kNone : *std::min_element(active.begin(), active.begin() + long(m));
-        if (i == n || (bestFrom != kNone && earliest >= bestFrom))
-            break;
+        // The first stretch to end is also the earliest start's shortest:
+        // a stretch from an earlier start that ended later could have ended
+        // here, its stars taking up the difference.
+        if (active[m] != kNone && (!anchoredEnd || i == n))
+            return span(active[m], i);
+        if (i == n)
+            return std::nullopt;
         std::fill(next.begin(), next.end(), kNone);
         for (std::size_t k = 0; k < m; ++k) {
             if (active[k] == kNone)
@@ -659,9 +656,6 @@ std::optional<TextSpan> LikePattern::firstMatch(QStringView text) const
         }
         std::swap(active, next);
     }
-    if (bestFrom == kNone)
-        return std::nullopt;
-    return span(bestFrom, bestTo);
 }
 
 std::vector<std::u32string> LikePattern::literalRuns() const

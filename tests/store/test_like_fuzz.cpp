@@ -164,6 +164,8 @@ class LikeFuzzTest : public QObject {
 private slots:
     void randomPatternsAgreeWithTheReference_data();
     void randomPatternsAgreeWithTheReference();
+    void firstMatchAgreesWithTheReference_data() { randomPatternsAgreeWithTheReference_data(); }
+    void firstMatchAgreesWithTheReference();
 };
 
 void LikeFuzzTest::randomPatternsAgreeWithTheReference_data()
@@ -205,6 +207,62 @@ void LikeFuzzTest::randomPatternsAgreeWithTheReference()
         QVERIFY2(compiled.matches(text) == expected, qPrintable(where + QStringLiteral(" (UTF-16)")));
         QVERIFY2(compiledUtf8.matchesUtf8(textUtf8.constData(), std::size_t(textUtf8.size())) == expected,
                  qPrintable(where + QStringLiteral(" (UTF-8)")));
+    }
+    QVERIFY2(cases >= 1000, "too few cases ran in the time given");
+}
+
+// Where a pattern first matches: a match wherever the pattern matches, the
+// pattern's part between its outer stars matching the stretch found, no
+// earlier start and no shorter stretch from there.
+void LikeFuzzTest::firstMatchAgreesWithTheReference()
+{
+    QFETCH(quint32, seed);
+    QFETCH(int, patternPieces);
+    QFETCH(int, textPieces);
+    QRandomGenerator random(seed);
+    QElapsedTimer clock;
+    clock.start();
+    int cases = 0;
+    for (; cases < 20000 && clock.elapsed() < 3000; ++cases) {
+        QString pattern;
+        if (patternPieces < 0)
+            pattern = QLatin1Char('*') + randomText(random, -patternPieces, false, true) + QLatin1Char('*');
+        else
+            pattern = randomText(random, patternPieces, true, true);
+        const QString text = randomText(random, textPieces, random.bounded(2) == 0, false);
+        const QString where = QStringLiteral("seed %1, case %2: pattern '%3', text '%4'")
+                                  .arg(seed)
+                                  .arg(cases)
+                                  .arg(shown(pattern), shown(text));
+        const std::optional<db::TextSpan> span = db::LikePattern(pattern).firstMatch(text);
+        QVERIFY2(span.has_value() == ReferenceMatcher(pattern, text).match(), qPrintable(where));
+        if (!span)
+            continue;
+        QString inner = pattern;
+        const bool leading = inner.startsWith(QLatin1Char('*'));
+        while (inner.startsWith(QLatin1Char('*')))
+            inner.remove(0, 1);
+        const bool trailing = !inner.isEmpty() ? inner.endsWith(QLatin1Char('*')) : pattern.endsWith(QLatin1Char('*'));
+        while (inner.endsWith(QLatin1Char('*')))
+            inner.chop(1);
+        const qsizetype from = span->from;
+        const qsizetype to = from + span->length;
+        auto inside = [&text](qsizetype at) {
+            return at > 0 && at < text.size() && text.at(at - 1).isHighSurrogate() && text.at(at).isLowSurrogate();
+        };
+        QVERIFY2(!inside(from) && !inside(to), qPrintable(where));
+        QVERIFY2(ReferenceMatcher(inner, text.sliced(from, to - from)).match(), qPrintable(where));
+        QVERIFY2(leading || from == 0, qPrintable(where));
+        QVERIFY2(trailing || to == text.size(), qPrintable(where));
+        const QString rest = trailing ? inner + QLatin1Char('*') : inner;
+        for (qsizetype earlier = 0; leading && earlier < from; ++earlier) {
+            QVERIFY2(inside(earlier) || !ReferenceMatcher(rest, text.sliced(earlier)).match(),
+                     qPrintable(where + QStringLiteral(": a match starts at %1").arg(earlier)));
+        }
+        for (qsizetype shorter = from; trailing && shorter < to; ++shorter) {
+            QVERIFY2(inside(shorter) || !ReferenceMatcher(inner, text.sliced(from, shorter - from)).match(),
+                     qPrintable(where + QStringLiteral(": a match ends at %1").arg(shorter)));
+        }
     }
     QVERIFY2(cases >= 1000, "too few cases ran in the time given");
 }
