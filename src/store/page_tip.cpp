@@ -12,28 +12,21 @@ namespace db {
 
 namespace {
 
-// The last boundary of kind at or before position, but not before floor; floor when there is none.
-qsizetype boundaryAtOrBefore(QTextBoundaryFinder::BoundaryType kind, QStringView text, qsizetype position,
-                             qsizetype floor)
+// The nearest boundary of kind from position towards limit (backwards when
+// limit is below it), position itself when it is one; limit when there is
+// none before it.
+qsizetype boundaryTowards(QTextBoundaryFinder::BoundaryType kind, QStringView text, qsizetype position,
+                          qsizetype limit)
 {
     QTextBoundaryFinder finder(kind, text);
     finder.setPosition(position);
     if (finder.isAtBoundary())
         return position;
-    const qsizetype found = finder.toPreviousBoundary();
-    return found >= floor ? found : floor;
-}
-
-// The first boundary of kind at or after position, but not after ceiling; ceiling when there is none.
-qsizetype boundaryAtOrAfter(QTextBoundaryFinder::BoundaryType kind, QStringView text, qsizetype position,
-                            qsizetype ceiling)
-{
-    QTextBoundaryFinder finder(kind, text);
-    finder.setPosition(position);
-    if (finder.isAtBoundary())
-        return position;
-    const qsizetype found = finder.toNextBoundary();
-    return found >= 0 && found <= ceiling ? found : ceiling;
+    const bool forward = limit > position;
+    const qsizetype found = forward ? finder.toNextBoundary() : finder.toPreviousBoundary();
+    if (found < 0 || (forward ? found > limit : found < limit))
+        return limit;
+    return found;
 }
 
 // Where a cut of the words before a match may start: the start of the first
@@ -41,9 +34,9 @@ qsizetype boundaryAtOrAfter(QTextBoundaryFinder::BoundaryType kind, QStringView 
 // word runs into the match.
 qsizetype cutStart(QStringView text, qsizetype position, qsizetype matchFrom)
 {
-    qsizetype from = boundaryAtOrAfter(QTextBoundaryFinder::Word, text, position, matchFrom);
+    qsizetype from = boundaryTowards(QTextBoundaryFinder::Word, text, position, matchFrom);
     if (from == matchFrom && position < matchFrom)
-        from = boundaryAtOrAfter(QTextBoundaryFinder::Grapheme, text, position, matchFrom);
+        from = boundaryTowards(QTextBoundaryFinder::Grapheme, text, position, matchFrom);
     while (from < matchFrom && text[from].isSpace())
         ++from;
     return from;
@@ -52,9 +45,9 @@ qsizetype cutStart(QStringView text, qsizetype position, qsizetype matchFrom)
 // The same for the end of the words after a match.
 qsizetype cutEnd(QStringView text, qsizetype position, qsizetype matchTo)
 {
-    qsizetype to = boundaryAtOrBefore(QTextBoundaryFinder::Word, text, position, matchTo);
+    qsizetype to = boundaryTowards(QTextBoundaryFinder::Word, text, position, matchTo);
     if (to == matchTo && position > matchTo)
-        to = boundaryAtOrBefore(QTextBoundaryFinder::Grapheme, text, position, matchTo);
+        to = boundaryTowards(QTextBoundaryFinder::Grapheme, text, position, matchTo);
     while (to > matchTo && text[to - 1].isSpace())
         --to;
     return to;
@@ -79,7 +72,7 @@ Snippet snippetAround(QStringView text, TextSpan match, int maxChars)
     qsizetype from = matchFrom;
     qsizetype to = matchTo;
     if (match.length > maxChars) {
-        to = boundaryAtOrBefore(QTextBoundaryFinder::Grapheme, window, matchFrom + maxChars, matchFrom);
+        to = boundaryTowards(QTextBoundaryFinder::Grapheme, window, matchFrom + maxChars, matchFrom);
         if (to == matchFrom) // one character longer than the whole snippet
             to = matchFrom + maxChars - (window[matchFrom + maxChars - 1].isHighSurrogate() ? 1 : 0);
     } else {

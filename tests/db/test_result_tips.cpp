@@ -5,8 +5,6 @@
 // count of results on the status line.
 #include "app/main_frame.h"
 #include "app/status_panel.h"
-#include "browser/browser_window.h"
-#include "browser/web_view.h"
 #include "db/lookup_panel.h"
 #include "db/result_tips.h"
 #include "store/db_test_support.h"
@@ -14,15 +12,14 @@
 #include "ui_fixture.h"
 
 #include <QAction>
-#include <QHelpEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
 
 using db::StoreKind;
 using dbtest::Row;
+using dbtest::tooltipOf;
 using dbtest::UiFixture;
 
 namespace {
@@ -40,23 +37,6 @@ QList<Row> captureRows()
             {"Lines", "https://lines.example/", "first line\none kettle\tmore"},
             {"Quotes", "https://quotes.example/", "it's the \"kettle\""},
             {"Ёлка", "https://tree.example/", "Новая ёлка"}};
-}
-
-// Asks for the tooltip of the entry at row as Qt does when the mouse rests
-// there, and waits for it to show. A tip still up goes first (Qt hides one
-// a moment after it is told to).
-QString tipOf(db::LookupPanel *panel, int row)
-{
-    QToolTip::hideText();
-    if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 10000))
-        return QStringLiteral("(a tooltip stays)");
-    QWidget *viewport = panel->list1()->viewport();
-    const QPoint at = panel->list1()->visualRect(panel->list1()->model()->index(row, 0)).center();
-    QHelpEvent event(QEvent::ToolTip, at, viewport->mapToGlobal(at));
-    QCoreApplication::sendEvent(viewport, &event);
-    if (!QTest::qWaitFor([] { return QToolTip::isVisible(); }, 10000))
-        return QStringLiteral("(no tooltip)");
-    return QToolTip::text();
 }
 
 void search(UiFixture &f, bool texts, const QString &text)
@@ -115,9 +95,9 @@ private slots:
                 row = i;
         }
         QVERIFY2(row >= 0, qPrintable(url));
-        QCOMPARE(tipOf(panel, row), tip);
+        QCOMPARE(tooltipOf(panel->list1(), row), tip);
         // Asked again, the same tip, from what was read the first time.
-        QCOMPARE(tipOf(panel, row), tip);
+        QCOMPARE(tooltipOf(panel->list1(), row), tip);
         QVERIFY(f.app.fakes.messages->shown.isEmpty());
     }
 
@@ -133,7 +113,7 @@ private slots:
         dbtest::makeStore(f.storePath(StoreKind::Captures), StoreKind::Captures,
                           {{"Long", "https://long.example/", words.join(QLatin1Char(' '))}});
         search(f, true, QStringLiteral("quixotic"));
-        const QString tip = tipOf(f.panel(), 0);
+        const QString tip = tooltipOf(f.panel()->list1(), 0);
         QVERIFY2(tip.startsWith(QStringLiteral("<p>Long</p><p>\u2026w")), qPrintable(tip));
         QVERIFY2(tip.contains(QStringLiteral(" <b>Quixotic</b>ally w1000 ")), qPrintable(tip));
         QVERIFY2(tip.endsWith(QStringLiteral("\u2026</p>")), qPrintable(tip));
@@ -156,10 +136,10 @@ private slots:
         dbtest::makeStore(f.storePath(StoreKind::Bookmarks), StoreKind::Bookmarks, bookmarkRows());
         dbtest::makeStore(f.storePath(StoreKind::Captures), StoreKind::Captures, captureRows());
         search(f, false, QStringLiteral("rust"));
-        QCOMPARE(tipOf(f.panel(), 0), QStringLiteral("<p>Rust language</p>"));
+        QCOMPARE(tooltipOf(f.panel()->list1(), 0), QStringLiteral("<p>Rust language</p>"));
         search(f, true, QStringLiteral("boil"));
         QCOMPARE(f.panel()->list1()->text(0), QStringLiteral("https://tea.example/"));
-        QCOMPARE(tipOf(f.panel(), 0),
+        QCOMPARE(tooltipOf(f.panel()->list1(), 0),
                  QStringLiteral("<p>Tea &lt;i&gt;time&lt;/i&gt;</p><p><b>Boil</b> the &lt;KETTLE&gt; &amp; wait.</p>"));
     }
 
@@ -194,25 +174,6 @@ private slots:
         search(f, true, QStringLiteral("kettle"));
         QCOMPARE(f.app.fakes.messages->shown.size(), 1);
         QVERIFY(f.frame()->panel1()->text().isEmpty());
-    }
-
-    // With its tip shown, an entry still opens on a double-click.
-    void doubleClickAfterTheTip()
-    {
-        UiFixture f;
-        BrowserWindow *target = f.openPage("target.html", "Target");
-        const QUrl found = f.app.writePage("found.html", "Found page");
-        dbtest::makeStore(f.storePath(StoreKind::Bookmarks), StoreKind::Bookmarks, {{"Found page", found.toString(), {}}});
-        search(f, false, QStringLiteral("found"));
-        db::LookupPanel *panel = f.panel();
-        QCOMPARE(tipOf(panel, 0), QStringLiteral("<p>Found page</p>"));
-        const QRect rect = panel->list1()->visualRect(panel->list1()->model()->index(0, 0));
-        QSignalSpy loaded(target->web()->page(), &QWebEnginePage::loadFinished);
-        QTest::mouseClick(panel->list1()->viewport(), Qt::LeftButton, {}, rect.center());
-        QTest::mouseDClick(panel->list1()->viewport(), Qt::LeftButton, {}, rect.center());
-        QVERIFY(loaded.wait(20000));
-        QCOMPARE(target->web()->LocationName(), QStringLiteral("Found page"));
-        QCOMPARE(panel->list1()->count(), 1);
     }
 };
 

@@ -156,6 +156,18 @@ QString shown(const QString &s)
     return out;
 }
 
+// A pattern of up to patternPieces pieces (below 0: "*text*" of that many,
+// the searches' own shape) and a text of up to textPieces.
+std::pair<QString, QString> randomCase(QRandomGenerator &random, int patternPieces, int textPieces)
+{
+    QString pattern;
+    if (patternPieces < 0)
+        pattern = QLatin1Char('*') + randomText(random, -patternPieces, false, true) + QLatin1Char('*');
+    else
+        pattern = randomText(random, patternPieces, true, true);
+    return {pattern, randomText(random, textPieces, random.bounded(2) == 0, false)};
+}
+
 } // namespace
 
 class LikeFuzzTest : public QObject {
@@ -188,12 +200,7 @@ void LikeFuzzTest::randomPatternsAgreeWithTheReference()
     clock.start();
     int cases = 0;
     for (; cases < 20000 && clock.elapsed() < 3000; ++cases) {
-        QString pattern;
-        if (patternPieces < 0)
-            pattern = QLatin1Char('*') + randomText(random, -patternPieces, false, true) + QLatin1Char('*');
-        else
-            pattern = randomText(random, patternPieces, true, true);
-        const QString text = randomText(random, textPieces, random.bounded(2) == 0, false);
+        const auto [pattern, text] = randomCase(random, patternPieces, textPieces);
         const bool expected = ReferenceMatcher(pattern, text).match();
         const db::LikePattern compiled(pattern);
         const QByteArray patternUtf8 = db::patternToUtf8(pattern);
@@ -224,12 +231,7 @@ void LikeFuzzTest::firstMatchAgreesWithTheReference()
     clock.start();
     int cases = 0;
     for (; cases < 20000 && clock.elapsed() < 3000; ++cases) {
-        QString pattern;
-        if (patternPieces < 0)
-            pattern = QLatin1Char('*') + randomText(random, -patternPieces, false, true) + QLatin1Char('*');
-        else
-            pattern = randomText(random, patternPieces, true, true);
-        const QString text = randomText(random, textPieces, random.bounded(2) == 0, false);
+        const auto [pattern, text] = randomCase(random, patternPieces, textPieces);
         const QString where = QStringLiteral("seed %1, case %2: pattern '%3', text '%4'")
                                   .arg(seed)
                                   .arg(cases)
