@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Random patterns and texts through the pattern builder and both matchers
-// (UTF-16 and UTF-8), compared with a plain recursive reading of the Like
-// rules. Seeded, so a failure names the case that reproduces it, and bounded
+// Random patterns and texts through the pattern builder, both matchers
+// (UTF-16 and UTF-8) and the search for where a pattern first matches,
+// compared with a plain recursive reading of the Like rules. Seeded, so a failure names the case that reproduces it, and bounded
 // by a case count and a time limit.
 #include "store/like_pattern.h"
 #include "support/test_registry.h"
@@ -156,18 +156,6 @@ QString shown(const QString &s)
     return out;
 }
 
-// A pattern of up to patternPieces pieces (below 0: "*text*" of that many,
-// the searches' own shape) and a text of up to textPieces.
-std::pair<QString, QString> randomCase(QRandomGenerator &random, int patternPieces, int textPieces)
-{
-    QString pattern;
-    if (patternPieces < 0)
-        pattern = QLatin1Char('*') + randomText(random, -patternPieces, false, true) + QLatin1Char('*');
-    else
-        pattern = randomText(random, patternPieces, true, true);
-    return {pattern, randomText(random, textPieces, random.bounded(2) == 0, false)};
-}
-
 } // namespace
 
 class LikeFuzzTest : public QObject {
@@ -176,8 +164,6 @@ class LikeFuzzTest : public QObject {
 private slots:
     void randomPatternsAgreeWithTheReference_data();
     void randomPatternsAgreeWithTheReference();
-    void firstMatchAgreesWithTheReference_data() { randomPatternsAgreeWithTheReference_data(); }
-    void firstMatchAgreesWithTheReference();
 };
 
 void LikeFuzzTest::randomPatternsAgreeWithTheReference_data()
@@ -200,7 +186,12 @@ void LikeFuzzTest::randomPatternsAgreeWithTheReference()
     clock.start();
     int cases = 0;
     for (; cases < 20000 && clock.elapsed() < 3000; ++cases) {
-        const auto [pattern, text] = randomCase(random, patternPieces, textPieces);
+        QString pattern;
+        if (patternPieces < 0)
+            pattern = QLatin1Char('*') + randomText(random, -patternPieces, false, true) + QLatin1Char('*');
+        else
+            pattern = randomText(random, patternPieces, true, true);
+        const QString text = randomText(random, textPieces, random.bounded(2) == 0, false);
         const bool expected = ReferenceMatcher(pattern, text).match();
         const db::LikePattern compiled(pattern);
         const QByteArray patternUtf8 = db::patternToUtf8(pattern);
@@ -214,30 +205,11 @@ void LikeFuzzTest::randomPatternsAgreeWithTheReference()
         QVERIFY2(compiled.matches(text) == expected, qPrintable(where + QStringLiteral(" (UTF-16)")));
         QVERIFY2(compiledUtf8.matchesUtf8(textUtf8.constData(), std::size_t(textUtf8.size())) == expected,
                  qPrintable(where + QStringLiteral(" (UTF-8)")));
-    }
-    QVERIFY2(cases >= 1000, "too few cases ran in the time given");
-}
-
-// Where a pattern first matches: a match wherever the pattern matches, the
-// pattern's part between its outer stars matching the stretch found, no
-// earlier start and no shorter stretch from there.
-void LikeFuzzTest::firstMatchAgreesWithTheReference()
-{
-    QFETCH(quint32, seed);
-    QFETCH(int, patternPieces);
-    QFETCH(int, textPieces);
-    QRandomGenerator random(seed);
-    QElapsedTimer clock;
-    clock.start();
-    int cases = 0;
-    for (; cases < 20000 && clock.elapsed() < 3000; ++cases) {
-        const auto [pattern, text] = randomCase(random, patternPieces, textPieces);
-        const QString where = QStringLiteral("seed %1, case %2: pattern '%3', text '%4'")
-                                  .arg(seed)
-                                  .arg(cases)
-                                  .arg(shown(pattern), shown(text));
-        const std::optional<db::TextSpan> span = db::LikePattern(pattern).firstMatch(text);
-        QVERIFY2(span.has_value() == ReferenceMatcher(pattern, text).match(), qPrintable(where));
+        // Where it first matches: the part between the outer stars matches
+        // the stretch found, which has no earlier start and, from there, no
+        // shorter end.
+        const std::optional<db::TextSpan> span = compiled.firstMatch(text);
+        QVERIFY2(span.has_value() == expected, qPrintable(where + QStringLiteral(" (first match)")));
         if (!span)
             continue;
         QString inner = pattern;
