@@ -5,7 +5,8 @@
 // (a selective and a common word), grep -c -i -F over the same texts in the
 // same run, our like() against SQLite's built-in LIKE on the same rows, adding
 // one row to stores of 0, 10,000 and 100,000 rows, the editors' record set,
-// building a pattern from hostile search texts, and the search index's
+// building a pattern from hostile search texts, the read behind a result's
+// tooltip and what the tooltips add to a search, and the search index's
 // upkeep: its check on open at 20,000 and 100,000 rows, FTS5's own check of
 // it, and its build in the background. The ratios that matter are printed
 // after the table.
@@ -13,7 +14,9 @@
 #include "store/index_upkeep.h"
 #include "store/like_pattern.h"
 #include "db/lookup_panel.h"
+#include "db/result_tips.h"
 #include "store/page_stores.h"
+#include "store/page_tip.h"
 #include "store/record_set.h"
 #include "store/store_schema.h"
 #include "page_data.h"
@@ -172,7 +175,8 @@ Stores &stores()
 
 // --- The lookup panel's searches ------------------------------------------------
 
-void searchBench(benchmark::State &state, bool text, const QString &word, db::AddressList *list = nullptr)
+void searchBench(benchmark::State &state, bool text, const QString &word, db::AddressList *list = nullptr,
+                 db::ResultTips *tips = nullptr)
 {
     const QString path = text ? stores().captures : stores().bookmarks;
     qsizetype found = 0;
@@ -186,6 +190,9 @@ void searchBench(benchmark::State &state, bool text, const QString &word, db::Ad
             state.SkipWithError(qPrintable(s.message()));
         if (list)
             list->addItems(urls);
+        // What the tooltips are told of a search: no row is read for them.
+        if (tips)
+            tips->searched(path, text ? db::StoreKind::Captures : db::StoreKind::Bookmarks, word);
         found = urls.size();
     }
     state.counters["found"] = double(found);
@@ -205,7 +212,61 @@ BENCHMARK(BM_CaptureSearchSelective)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CaptureSearchCommon)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BookmarkSearchRare)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BookmarkSearchCommon)->Unit(benchmark::kMillisecond);
+void BM_CaptureSearchCommonListFilled(benchmark::State &state)
+{
+    db::AddressList list(nullptr);
+    searchBench(state, true, stores().commonTextWord.toUpper(), &list);
+}
+// The same with the list's tooltips, as the panel searches now: against the
+// one above, what the tooltips add to a search.
+void BM_CaptureSearchCommonListWithTips(benchmark::State &state)
+{
+    db::AddressList list(nullptr);
+    db::ResultTips tips(&list);
+    searchBench(state, true, stores().commonTextWord.toUpper(), &list, &tips);
+}
+void BM_BookmarkSearchCommonListWithTips(benchmark::State &state)
+{
+    db::AddressList list(nullptr);
+    db::ResultTips tips(&list);
+    searchBench(state, false, stores().commonTitleWord.toUpper(), &list, &tips);
+}
 BENCHMARK(BM_BookmarkSearchCommonListFilled)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BookmarkSearchCommonListWithTips)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CaptureSearchCommonListFilled)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CaptureSearchCommonListWithTips)->Unit(benchmark::kMillisecond);
+
+// --- A result's tooltip -----------------------------------------------------------
+
+// The read behind one tooltip, for the first and the last result of a common
+// word: the row found among every row's address, its title and the words
+// around the match. It runs off the interface's thread; this is how long
+// the mouse waits before the tip can show.
+void tipBench(benchmark::State &state, bool text, bool last)
+{
+    const QString path = text ? stores().captures : stores().bookmarks;
+    const QString word = text ? stores().commonTextWord : stores().commonTitleWord;
+    const db::Result<QStringList> found = text ? db::searchTexts(path, word) : db::searchTitles(path, word);
+    if (!found || found->isEmpty()) {
+        state.SkipWithError("the search found nothing");
+        return;
+    }
+    const QString url = last ? found->last() : found->first();
+    const int occurrence = int(found->count(url)) - 1;
+    const int entry = last ? occurrence : 0;
+    const db::StoreKind kind = text ? db::StoreKind::Captures : db::StoreKind::Bookmarks;
+    for (auto _ : state) {
+        const auto tip = db::readPageTip(path, kind, word, url, entry);
+        if (!tip || !*tip)
+            state.SkipWithError("no tip");
+    }
+}
+void BM_CaptureTipFirstResult(benchmark::State &state) { tipBench(state, true, false); }
+void BM_CaptureTipLastResult(benchmark::State &state) { tipBench(state, true, true); }
+void BM_BookmarkTipLastResult(benchmark::State &state) { tipBench(state, false, true); }
+BENCHMARK(BM_CaptureTipFirstResult)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CaptureTipLastResult)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BookmarkTipLastResult)->Unit(benchmark::kMillisecond);
 
 // grep -c -i -F over the capture texts written to a file, one page a line,
 // with a UTF-8 locale so that its letter case rules reach beyond ASCII too.
@@ -520,6 +581,11 @@ void printRatios(const RatioReporter &r)
     one("bookmark search, rare word (goal < 5 ms)", "BM_BookmarkSearchRare");
     one("bookmark search, common word", "BM_BookmarkSearchCommon");
     one("bookmark search, common word, list filled (goal < 16 ms)", "BM_BookmarkSearchCommonListFilled");
+    line("bookmark search, common word, with tooltips / without", "BM_BookmarkSearchCommonListWithTips",
+         "BM_BookmarkSearchCommonListFilled");
+    line("capture search, common word, with tooltips / without", "BM_CaptureSearchCommonListWithTips",
+         "BM_CaptureSearchCommonListFilled");
+    one("a tooltip's read, last capture result", "BM_CaptureTipLastResult");
     std::fflush(stdout);
 }
 

@@ -7,6 +7,7 @@
 #include "browser/browser_window.h"
 #include "browser/web_view.h"
 #include "db/add_to_database.h"
+#include "db/result_tips.h"
 #include "store/db_logging.h"
 #include "store/page_stores.h"
 #include "platform/guarded.h"
@@ -106,6 +107,7 @@ LookupPanel::LookupPanel(FrameHost &frame)
     command5_ = makeButton(box, "Command5", QStringLiteral("Search Text in Pages"));
     list1_ = new AddressList(box);
     list1_->setObjectName(QStringLiteral("List1"));
+    tips_ = new ResultTips(list1_);
     command1_ = makeButton(box, "Command1", QStringLiteral("Clear"));
     command2_ = makeButton(box, "Command2", QStringLiteral("Hide"));
     label1_ = new QLabel(
@@ -175,21 +177,27 @@ void LookupPanel::search(bool pageTexts)
     // Listed in one step at the end: a list told of each of tens of
     // thousands of rows one by one spends more time than the search.
     QStringList found;
+    const db::StoreKind kind = pageTexts ? db::StoreKind::Captures : db::StoreKind::Bookmarks;
+    const QString searchText = qry_->text();
+    QString storePath;
     guarded(lcDb, "searching the page store", [&] {
-        const db::Result<QString> store =
-            pageStorePath(frame_.context(), pageTexts ? db::StoreKind::Captures : db::StoreKind::Bookmarks);
+        const db::Result<QString> store = pageStorePath(frame_.context(), kind);
         if (!store) {
             outcome = store.status();
             return;
         }
+        storePath = *store;
         // The search text is bound to the statement as data, never part of it.
-        outcome = pageTexts ? db::searchTexts(*store, qry_->text(), found)
-                            : db::searchTitles(*store, qry_->text(), found);
+        outcome = pageTexts ? db::searchTexts(*store, searchText, found) : db::searchTitles(*store, searchText, found);
     });
     // What was found before a failure is listed before the message shows.
     list1_->addItems(found);
-    if (outcome.ok())
+    tips_->searched(storePath, kind, searchText);
+    if (outcome.ok()) {
+        frame_.setStatusText(found.size() == 1 ? QStringLiteral("1 page found.")
+                                               : QStringLiteral("%1 pages found.").arg(found.size()));
         return;
+    }
     // The message names the store whatever went wrong; the log keeps the reason.
     qCWarning(lcDb).noquote() << "The search failed:" << outcome.message();
     platform::MessageRequest request;

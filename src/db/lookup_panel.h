@@ -2,9 +2,10 @@
 #pragma once
 // The Database Lookup panel: the controls of the frame Frame1 in band 3 of the
 // main frame's lower rebar CoolBar1. It searches the bookmark store by title
-// or the capture store by page text, lists the matching rows' addresses and
-// sends the active browser window to one on a double-click; it also carries
-// the capture buttons.
+// or the capture store by page text, lists the matching rows' addresses (each
+// with its page's tooltip, result_tips.h, and their count on the status line)
+// and sends the active browser window to one on a double-click; it also
+// carries the capture buttons.
 #include <QListView>
 #include <QObject>
 
@@ -16,6 +17,8 @@ class QPushButton;
 
 
 namespace db {
+class ResultTips;
+
 // List1: the addresses found, one entry each, as text alone. A view of a
 // list of texts rather than a widget with an item per entry: a common word
 // finds tens of thousands of addresses, which the list takes in one step,
@@ -94,6 +97,7 @@ private:
     QLabel *label1_;
     QPushButton *command3_;
     QPushButton *capturePage_;
+    ResultTips *tips_;
 };
 
 } // namespace db

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <map>
 #include <memory>
 
@@ -574,6 +575,87 @@ bool LikePattern::matchesUtf8(const char *data, std::size_t size) const
     std::vector<char32_t> &buffer = textBuffer();
     const std::size_t count = decodeFolded(Utf8Reader(data, size), size + 1, buffer);
     return matchFolded(buffer.data(), count);
+}
+
+std::optional<TextSpan> LikePattern::firstMatch(QStringView text) const
+{
+    // The text's characters, folded as matches() folds them, and the unit
+    // each starts at (one more for the end).
+    std::vector<char32_t> chars;
+    std::vector<qsizetype> at;
+    chars.reserve(std::size_t(text.size()));
+    at.reserve(std::size_t(text.size()) + 1);
+    for (qsizetype i = 0; i < text.size();) {
+        at.push_back(i);
+        const char16_t u = text[i].unicode();
+        if (QChar::isHighSurrogate(u) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode())) {
+            chars.push_back(foldCase(QChar::surrogateToUcs4(u, text[i + 1].unicode())));
+            i += 2;
+        } else {
+            chars.push_back(QChar::isSurrogate(u) ? kReplacement : foldCase(u));
+            ++i;
+        }
+    }
+    at.push_back(text.size());
+    const std::size_t n = chars.size();
+    auto span = [&at](std::size_t from, std::size_t to) { return TextSpan{at[from], at[to] - at[from]}; };
+
+    if (substringOnly_) {
+        if (needle_.empty())
+            return span(0, 0);
+        std::size_t k = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            while (k > 0 && chars[i] != needle_[k])
+                k = failure_[k - 1];
+            if (chars[i] == needle_[k])
+                ++k;
+            if (k == needle_.size())
+                return span(i + 1 - k, i + 1);
+        }
+        return std::nullopt;
+    }
+
+    // The tokens between the outer stars, run as a set of states: state k
+    // has taken the first k tokens, and keeps the earliest start that got
+    // there (two starts in one state go on alike, and the earlier wins).
+    const bool anchoredStart = tokens_.empty() || tokens_.front().kind != Kind::Star;
+    const bool anchoredEnd = tokens_.empty() || tokens_.back().kind != Kind::Star;
+    std::size_t first = 0;
+    std::size_t last = tokens_.size();
+    while (first < last && tokens_[first].kind == Kind::Star)
+        ++first;
+    while (last > first && tokens_[last - 1].kind == Kind::Star)
+        --last;
+    const std::size_t m = last - first;
+    constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+    std::vector<std::size_t> active(m + 1, kNone);
+    std::vector<std::size_t> next(m + 1, kNone);
+    for (std::size_t i = 0;; ++i) {
+        if (i == 0 || !anchoredStart)
+            active[0] = std::min(active[0], i);
+        for (std::size_t k = 0; k < m; ++k) { // a star may take nothing
+            if (tokens_[first + k].kind == Kind::Star)
+                active[k + 1] = std::min(active[k + 1], active[k]);
+        }
+        // The first stretch to end is also the earliest start's shortest:
+        // a stretch from an earlier start that ended later could have ended
+        // here, its stars taking up the difference.
+        if (active[m] != kNone && (!anchoredEnd || i == n))
+            return span(active[m], i);
+        if (i == n)
+            return std::nullopt;
+        std::fill(next.begin(), next.end(), kNone);
+        for (std::size_t k = 0; k < m; ++k) {
+            if (active[k] == kNone)
+                continue;
+            const Token &token = tokens_[first + k];
+            if (token.kind == Kind::Star)
+                next[k] = std::min(next[k], active[k]);
+            else if (matchesOne(token, chars[i]))
+                next[k + 1] = std::min(next[k + 1], active[k]);
+        }
+        std::swap(active, next);
+    }
 }
 
 std::vector<std::u32string> LikePattern::literalRuns() const

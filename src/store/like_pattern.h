@@ -26,10 +26,17 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace db {
+
+// A stretch of a text, in UTF-16 units.
+struct TextSpan {
+    qsizetype from = 0;
+    qsizetype length = 0;
+};
 
 class LikePattern {
 public:
@@ -43,6 +50,14 @@ public:
     // folded: every text the pattern matches holds each of them. "*ab?cd*"
     // gives "ab" and "cd". A character that matches nothing ends a run.
     std::vector<std::u32string> literalRuns() const;
+
+    // Where the pattern, its leading and trailing stars left out, first
+    // matches in text: the earliest start, and from there the shortest
+    // stretch ("*qu?ck*" in "Quick quack" gives 0 and 5). Nothing when the
+    // pattern does not match the text. The stretch never starts or ends
+    // inside a surrogate pair. At most text length × pattern length steps;
+    // a plain "*word*" takes one pass over the text.
+    std::optional<TextSpan> firstMatch(QStringView text) const;
 
 private:
     LikePattern() = default;

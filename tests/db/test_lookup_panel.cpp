@@ -319,6 +319,8 @@ private slots:
         panel->image1()->click();
         QCOMPARE(listed(panel), QStringList{found.toString()});
         const int windows = f.frame()->mdiArea()->subWindowList().size();
+        // With the entry's tooltip up, as when the mouse has rested on it.
+        QCOMPARE(dbtest::tooltipOf(panel->list1(), 0), QStringLiteral("<p>Found page</p>"));
 
         const QRect rect = panel->list1()->visualRect(panel->list1()->model()->index(0, 0));
         QSignalSpy loaded(target->web()->page(), &QWebEnginePage::loadFinished);

@@ -7,10 +7,14 @@
 #include "db/page_databases.h"
 #include "support/app_fixture.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHelpEvent>
+#include <QListView>
 #include <QTest>
+#include <QToolTip>
 
 namespace dbtest {
 
@@ -66,6 +70,20 @@ BrowserWindow *UiFixture::openPage(const QString &fileName, const QString &title
     if (!testsupport::loadAndWait(window->web(), app.writePage(fileName, title, body)))
         qWarning("the page %s did not load", qPrintable(fileName));
     return window;
+}
+
+QString tooltipOf(QListView *list, int row)
+{
+    QToolTip::hideText();
+    if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 10000))
+        return QStringLiteral("(a tooltip stays)");
+    QWidget *viewport = list->viewport();
+    const QPoint at = list->visualRect(list->model()->index(row, 0)).center();
+    QHelpEvent event(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+    QCoreApplication::sendEvent(viewport, &event);
+    if (!QTest::qWaitFor([] { return QToolTip::isVisible(); }, 10000))
+        return QStringLiteral("(no tooltip)");
+    return QToolTip::text();
 }
 
 } // namespace dbtest

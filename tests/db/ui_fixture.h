@@ -11,6 +11,7 @@
 #include <QString>
 
 class BrowserWindow;
+class QListView;
 namespace db {
 class LookupPanel;
 }
@@ -43,5 +44,10 @@ public:
 private:
     QString appDir_;
 };
+
+// Asks for the tooltip of a list's entry as Qt does when the mouse rests
+// there, and waits for it to show; "(no tooltip)" when none does. A tip
+// still up goes first (Qt hides one a moment after it is told to).
+QString tooltipOf(QListView *list, int row);
 
 } // namespace dbtest

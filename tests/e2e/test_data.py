@@ -347,3 +347,59 @@ class RecordEditors(Journey):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class ResultTips(Journey):
+    """Resting the mouse on a search result shows its page: the title, and
+    after a text search the words around the match."""
+
+    def tooltip(self, s):
+        """The geometry of the program's tooltip window, once one shows."""
+        def shown():
+            for window in s.display.windows(pid=s.program.pid):
+                if s.display.window_type(window) == "TOOLTIP":
+                    geometry = s.display.geometry(window)
+                    if geometry and geometry[2] > 1:
+                        return geometry
+            return None
+        return wait_until(shown, what="a tooltip")
+
+    def no_tooltip(self, s):
+        wait_until(lambda: not [w for w in s.display.windows(pid=s.program.pid)
+                                if s.display.window_type(w) == "TOOLTIP"], what="the tooltip to go")
+
+    def rest_on_first_result(self, s):
+        x, y = s.frame_point(*LIST_FIRST_ENTRY)
+        s.display.xdotool("mousemove", "--sync", str(x + 40), str(y + 400))
+        self.no_tooltip(s)
+        s.display.xdotool("mousemove", "--sync", str(x), str(y))
+        return self.tooltip(s)
+
+    def test_a_text_search_tooltip_shows_the_words_around_the_match(self):
+        s = self.session()
+        words = " ".join(f"word{i}" for i in range(400))
+        words = words.replace("word200 ", "word200 Quixotically ")
+        store_rows(s.store("url.mdb"), "insert into tURL (Title, URL) values ('Quixotic Bookmark', "
+                                       "'https://bookmark.example/')")
+        store_rows(s.store("webcapt.mdb"), "insert into tURL (Title, URL, Text) values ('Captured <Notes>', "
+                                           f"'https://notes.example/', '{words}')")
+        start(s)
+
+        # Search URL: the tip is the page's title, one line.
+        s.menu("alt+d", "s")
+        s.display.type("QUIXOTIC")
+        s.display.key("Tab", "space")
+        title_only = self.rest_on_first_result(s)
+        s.shot("result-tooltip-title")
+
+        # Search Text in Pages: the title, then the words around the match.
+        s.menu("alt+d", "s")
+        s.display.key("Tab", "Tab", "space")
+        with_words = self.rest_on_first_result(s)
+        path = s.shot("result-tooltip-words")
+        x, y, w, h = with_words
+        run(["convert", path, "-crop", f"{w}x{h}+{x}+{y}", "+repage", path.replace(".png", "-tip.png")])
+        # A few lines of words under the title: as wide as a tip lets text
+        # run, and taller than the title alone.
+        self.assertGreater(h, title_only[3] * 2)
+        self.assertGreater(w, title_only[2])

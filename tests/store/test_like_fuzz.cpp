@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Random patterns and texts through the pattern builder and both matchers
-// (UTF-16 and UTF-8), compared with a plain recursive reading of the Like
-// rules. Seeded, so a failure names the case that reproduces it, and bounded
+// Random patterns and texts through the pattern builder, both matchers
+// (UTF-16 and UTF-8) and the search for where a pattern first matches,
+// compared with a plain recursive reading of the Like rules. Seeded, so a failure names the case that reproduces it, and bounded
 // by a case count and a time limit.
 #include "store/like_pattern.h"
 #include "support/test_registry.h"
@@ -205,6 +205,38 @@ void LikeFuzzTest::randomPatternsAgreeWithTheReference()
         QVERIFY2(compiled.matches(text) == expected, qPrintable(where + QStringLiteral(" (UTF-16)")));
         QVERIFY2(compiledUtf8.matchesUtf8(textUtf8.constData(), std::size_t(textUtf8.size())) == expected,
                  qPrintable(where + QStringLiteral(" (UTF-8)")));
+        // Where it first matches: the part between the outer stars matches
+        // the stretch found, which has no earlier start and, from there, no
+        // shorter end.
+        const std::optional<db::TextSpan> span = compiled.firstMatch(text);
+        QVERIFY2(span.has_value() == expected, qPrintable(where + QStringLiteral(" (first match)")));
+        if (!span)
+            continue;
+        QString inner = pattern;
+        const bool leading = inner.startsWith(QLatin1Char('*'));
+        while (inner.startsWith(QLatin1Char('*')))
+            inner.remove(0, 1);
+        const bool trailing = !inner.isEmpty() ? inner.endsWith(QLatin1Char('*')) : pattern.endsWith(QLatin1Char('*'));
+        while (inner.endsWith(QLatin1Char('*')))
+            inner.chop(1);
+        const qsizetype from = span->from;
+        const qsizetype to = from + span->length;
+        auto inside = [&text](qsizetype at) {
+            return at > 0 && at < text.size() && text.at(at - 1).isHighSurrogate() && text.at(at).isLowSurrogate();
+        };
+        QVERIFY2(!inside(from) && !inside(to), qPrintable(where));
+        QVERIFY2(ReferenceMatcher(inner, text.sliced(from, to - from)).match(), qPrintable(where));
+        QVERIFY2(leading || from == 0, qPrintable(where));
+        QVERIFY2(trailing || to == text.size(), qPrintable(where));
+        const QString rest = trailing ? inner + QLatin1Char('*') : inner;
+        for (qsizetype earlier = 0; leading && earlier < from; ++earlier) {
+            QVERIFY2(inside(earlier) || !ReferenceMatcher(rest, text.sliced(earlier)).match(),
+                     qPrintable(where + QStringLiteral(": a match starts at %1").arg(earlier)));
+        }
+        for (qsizetype shorter = from; trailing && shorter < to; ++shorter) {
+            QVERIFY2(inside(shorter) || !ReferenceMatcher(inner, text.sliced(from, shorter - from)).match(),
+                     qPrintable(where + QStringLiteral(": a match ends at %1").arg(shorter)));
+        }
     }
     QVERIFY2(cases >= 1000, "too few cases ran in the time given");
 }
