@@ -499,6 +499,8 @@ public:
         return false;
     }
 
+    void waitUntilIdle() { pool_.waitForDone(); }
+
     SearchIndexState state(const QString &path)
     {
         QMutexLocker lock(&mutex_);
@@ -614,6 +616,11 @@ bool searchIndexTrusted(Database &database, StoreKind kind)
 SearchIndexState searchIndexState(const QString &path)
 {
     return Upkeep::instance().state(QFileInfo(path).absoluteFilePath());
+}
+
+void waitForSearchIndexUpkeep()
+{
+    Upkeep::instance().waitUntilIdle();
 }
 
 } // namespace db

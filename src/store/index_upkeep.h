@@ -81,4 +81,8 @@ bool searchIndexTrusted(Database &database, StoreKind kind);
 enum class SearchIndexState { Unknown, Mending, Trusted, Unusable };
 SearchIndexState searchIndexState(const QString &path);
 
+// Returns once the worker has finished every store it was given (for tests
+// and benchmarks, which must not move on while it still writes and logs).
+void waitForSearchIndexUpkeep();
+
 } // namespace db

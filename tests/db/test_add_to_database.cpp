@@ -54,7 +54,7 @@ void activateOtherChild(MainFrame *frame)
 
 } // namespace
 
-class AddToDatabaseTest : public QObject {
+class AddToDatabaseTest : public dbtest::StoreTestCase {
     Q_OBJECT
 
 private slots:
@@ -298,7 +298,7 @@ private slots:
 
 // Capture This Page: the page's own text (or its selection) instead of the
 // clipboard's, through the same store and the same messages.
-class CapturePageTest : public QObject {
+class CapturePageTest : public dbtest::StoreTestCase {
     Q_OBJECT
 
 private slots:

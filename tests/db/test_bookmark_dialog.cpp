@@ -95,7 +95,7 @@ QString writeHtml(const QString &path, int count)
 
 } // namespace
 
-class BookmarkDialogTest : public QObject {
+class BookmarkDialogTest : public dbtest::StoreTestCase {
     Q_OBJECT
 
 private slots:

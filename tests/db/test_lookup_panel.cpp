@@ -66,7 +66,7 @@ QList<Row> bookmarkRows()
 
 } // namespace
 
-class LookupPanelTest : public QObject {
+class LookupPanelTest : public dbtest::StoreTestCase {
     Q_OBJECT
 
 private slots:

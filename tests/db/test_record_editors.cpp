@@ -96,7 +96,7 @@ void addTwins()
 
 } // namespace
 
-class RecordEditorTest : public QObject {
+class RecordEditorTest : public dbtest::StoreTestCase {
     Q_OBJECT
 
 private slots:

@@ -49,11 +49,15 @@ void search(UiFixture &f, bool texts, const QString &text)
 
 } // namespace
 
-class ResultTipsTest : public QObject {
+class ResultTipsTest : public dbtest::StoreTestCase {
     Q_OBJECT
 
 private slots:
-    void cleanup() { QToolTip::hideText(); }
+    void cleanup()
+    {
+        QToolTip::hideText();
+        StoreTestCase::cleanup();
+    }
 
     void entryShowsItsPage_data()
     {

@@ -108,6 +108,11 @@ QString integrityCheck(const QString &path)
     return lines.join(QLatin1Char('\n'));
 }
 
+void StoreTestCase::cleanup()
+{
+    db::waitForSearchIndexUpkeep();
+}
+
 void trustIndex(const QString &path)
 {
     db::Database database;

@@ -6,6 +6,7 @@
 // holding a lock).
 #include "store/store_schema.h"
 
+#include <QObject>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -14,6 +15,18 @@
 #include <functional>
 
 namespace dbtest {
+
+// The base of a test class that makes stores. Opening a store hands it to
+// the search index's worker thread, which may still be mending it, and
+// logging, when the test function is over; QTest's logger reads the
+// function's data while it prints, and frees that data when the function
+// ends. So after every test function the worker is waited for.
+class StoreTestCase : public QObject {
+    Q_OBJECT
+
+protected slots:
+    void cleanup();
+};
 
 struct Row {
     QVariant title;

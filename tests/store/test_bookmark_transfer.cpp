@@ -44,7 +44,7 @@ QList<QStringList> sorted(QList<QStringList> rows)
 
 } // namespace
 
-class BookmarkReadersTest : public QObject {
+class BookmarkReadersTest : public dbtest::StoreTestCase {
     Q_OBJECT
 
 private slots:
@@ -483,7 +483,7 @@ private slots:
 };
 PATHLARK_TEST(BookmarkReadersTest)
 
-class BookmarkImportTest : public QObject {
+class BookmarkImportTest : public dbtest::StoreTestCase {
     Q_OBJECT
 
 private slots:
@@ -644,7 +644,7 @@ private slots:
 };
 PATHLARK_TEST(BookmarkImportTest)
 
-class BookmarkExportTest : public QObject {
+class BookmarkExportTest : public dbtest::StoreTestCase {
     Q_OBJECT
 
 private slots:

@@ -14,7 +14,7 @@
 
 #include <cstdio>
 
-class PageStoresTest : public QObject {
+class PageStoresTest : public dbtest::StoreTestCase {
     Q_OBJECT
 
 private slots:

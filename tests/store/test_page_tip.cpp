@@ -14,7 +14,7 @@
 using db::StoreKind;
 using dbtest::Row;
 
-class PageTipTest : public QObject {
+class PageTipTest : public dbtest::StoreTestCase {
     Q_OBJECT
 
 private slots:

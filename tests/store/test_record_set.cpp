@@ -55,7 +55,7 @@ const QList<dbtest::Row> threeRows = {
 
 } // namespace
 
-class RecordSetTest : public QObject {
+class RecordSetTest : public dbtest::StoreTestCase {
     Q_OBJECT
 
 private slots:

@@ -17,7 +17,7 @@
 #include <atomic>
 #include <cstdio>
 
-class SplitScanTest : public QObject {
+class SplitScanTest : public dbtest::StoreTestCase {
     Q_OBJECT
 
 private slots:

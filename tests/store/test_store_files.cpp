@@ -31,7 +31,7 @@ QByteArray fileHash(const QString &path)
 
 } // namespace
 
-class StoreFilesTest : public QObject {
+class StoreFilesTest : public dbtest::StoreTestCase {
     Q_OBJECT
 
 private slots:

@@ -153,7 +153,7 @@ QStringList sortedSearch(db::StoreKind kind, const QString &path, const QString 
 
 } // namespace
 
-class StoreUpgradeTest : public QObject {
+class StoreUpgradeTest : public dbtest::StoreTestCase {
     Q_OBJECT
 
 private slots:
@@ -196,7 +196,6 @@ void StoreUpgradeTest::stockShellReadsChecksAndChanges()
         dbtest::makeStore(path, k, {{QStringLiteral("b title"), QStringLiteral("u1"), QStringLiteral("x")}});
     }
     dbtest::trustIndex(path);
-    const QString column = db::searchedColumn(k);
     const QString insert = k == db::StoreKind::Captures
         ? QStringLiteral("INSERT INTO tURL (Title, URL, Text) VALUES ('Zebra', 'https://shell.example/', "
                          "'Zebra written by the shell');\n")
@@ -219,7 +218,6 @@ void StoreUpgradeTest::stockShellReadsChecksAndChanges()
         k == db::StoreKind::Captures ? db::searchTexts(path, word) : db::searchTitles(path, word);
     QVERIFY2(found.ok(), qPrintable(found.message()));
     QCOMPARE(*found, QStringList{QStringLiteral("https://shell.example/")});
-    Q_UNUSED(column);
     QCOMPARE(db::searchIndexState(path), db::SearchIndexState::Trusted);
     QCOMPARE(dbtest::integrityCheck(path), QStringLiteral("ok"));
 }
