@@ -142,7 +142,6 @@ struct SplitScan::State {
     QString statement;
     QVariantList parameters;
     int partCount;
-    bool started = false;
     std::optional<qint64> versionBefore;
     std::vector<Piece> pieces;
     std::atomic<std::size_t> nextPiece{0};
@@ -157,6 +156,8 @@ struct SplitScan::State {
             scanPiece(on, statement, parameters, pieces[i], stop);
     }
 
+    // Splits the table into pieces and starts the pool's parts on them.
+    void start();
     void wait() { done.acquire(std::exchange(running, 0)); }
 };
 
@@ -165,10 +166,10 @@ SplitScan::SplitScan(Database &database, const QString &statement, const QVarian
 {
 }
 
-void SplitScan::start()
+void SplitScan::State::start()
 {
-    State &state = *state_;
-    if (std::exchange(state.started, true) || state.partCount < 2)
+    State &state = *this;
+    if (state.partCount < 2)
         return;
     Database &database = state.database;
     // Each of these is a single step down the table's tree.
@@ -201,20 +202,14 @@ void SplitScan::start()
 
 SplitScan::~SplitScan()
 {
-    cancel();
-}
-
-void SplitScan::cancel()
-{
     state_->stop = true;
     state_->wait();
-    state_->pieces.clear();
 }
 
 Status SplitScan::finish(QStringList &texts)
 {
-    start();
     State &state = *state_;
+    state.start();
     const auto oneScan = [&] { return state.database.appendTexts(state.statement, state.parameters, texts); };
     if (state.pieces.empty())
         return oneScan();
