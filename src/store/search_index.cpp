@@ -17,8 +17,9 @@ namespace {
 // The trigram tokenizer reads text in threes.
 constexpr std::size_t kTrigram = 3;
 // How much of a pattern the index is asked about (see searchIndexQuery).
-constexpr std::size_t kMaxPhrases = 4;
-constexpr std::size_t kMaxPhraseLength = 48;
+constexpr std::size_t kMaxPieces = 4;
+constexpr std::size_t kMaxPieceLength = 48;
+constexpr std::size_t kMostTrigrams = 16;
 
 // Folded characters whose case class the index does not keep together
 // (for example Cherokee, whose lower case came after FTS5's table), found
@@ -136,19 +137,32 @@ std::optional<QString> searchIndexQuery(const LikePattern &pattern)
         return std::nullopt;
     // The index only narrows the rows and like() decides, so a few of the
     // longest runs, each cut to its start, find every row the whole pattern
-    // can match. The index's own phrase matching grows much faster than the
-    // phrase: a 100,000-character run took two minutes, 48 characters take
-    // no time and already narrow to the rows worth reading.
+    // can match. The index keeps no positions (store_schema.h), so it is
+    // asked for rows holding each of the runs' trigrams: a superset of the
+    // rows holding the runs. Each trigram asked costs a read of its list of
+    // rows, and a few already narrow a word to the rows worth reading, so
+    // at most kMostTrigrams are asked, spread over the runs.
     std::stable_sort(pieces.begin(), pieces.end(),
                      [](const std::u32string &a, const std::u32string &b) { return a.size() > b.size(); });
-    QStringList phrases;
-    for (std::size_t i = 0; i < pieces.size() && i < kMaxPhrases; ++i) {
-        const std::u32string &piece = pieces[i];
-        QString phrase = QString::fromUcs4(piece.data(), qsizetype(std::min(piece.size(), kMaxPhraseLength)));
-        phrase.replace(QLatin1Char('"'), QLatin1String("\"\""));
-        phrases.append(QLatin1Char('"') + phrase + QLatin1Char('"'));
+    std::vector<std::u32string> trigrams;
+    for (std::size_t i = 0; i < pieces.size() && i < kMaxPieces; ++i) {
+        const std::u32string piece = pieces[i].substr(0, kMaxPieceLength);
+        for (std::size_t at = 0; at + kTrigram <= piece.size(); ++at) {
+            const std::u32string trigram = piece.substr(at, kTrigram);
+            if (std::find(trigrams.begin(), trigrams.end(), trigram) == trigrams.end())
+                trigrams.push_back(trigram);
+        }
     }
-    return phrases.join(QLatin1String(" AND "));
+    QStringList terms;
+    const std::size_t asked = std::min(trigrams.size(), kMostTrigrams);
+    for (std::size_t i = 0; i < asked; ++i) {
+        // Evenly over the list, its first and its last included.
+        const std::size_t at = asked == 1 ? 0 : i * (trigrams.size() - 1) / (asked - 1);
+        QString term = QString::fromUcs4(trigrams[at].data(), qsizetype(kTrigram));
+        term.replace(QLatin1Char('"'), QLatin1String("\"\""));
+        terms.append(QLatin1Char('"') + term + QLatin1Char('"'));
+    }
+    return terms.join(QLatin1String(" AND "));
 }
 
 } // namespace db
