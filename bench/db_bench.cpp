@@ -70,7 +70,8 @@ void waitForTrustedIndex(const QString &path)
         std::fprintf(stderr, "cannot open %s\n", qPrintable(path));
         std::exit(1);
     }
-    while (db::searchIndexState(path) != db::SearchIndexState::Trusted) {
+    // As a search asks: a large index is trusted on that look alone.
+    while (!db::searchIndexTrusted(database, db::storeKindForFileName(path).value_or(db::StoreKind::Bookmarks))) {
         if (db::searchIndexState(path) == db::SearchIndexState::Unusable) {
             std::fprintf(stderr, "the search index of %s is unusable\n", qPrintable(path));
             std::exit(1);

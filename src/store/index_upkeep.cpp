@@ -480,11 +480,16 @@ public:
         pool_.waitForDone();
     }
 
-    // lookedAtWhole: the check counted the rows and found the index too
-    // large for FTS5's own check, so that it is all the worker would do
-    // before trusting the index: the search need not wait for the worker.
-    bool consider(const QString &path, StoreKind kind, Health health, bool lookedAtWhole)
+    // An index too large for FTS5's own check is trusted on the cheap look
+    // alone, which is all the worker would do: when a search's look (which
+    // counts the rows, counted) finds it sound it is trusted at once, and
+    // when the look at open finds it sound the worker is left out, the first
+    // search counting the rows itself rather than racing the worker for the
+    // same pages.
+    bool consider(const QString &path, StoreKind kind, const SearchIndexCheck &check, bool counted)
     {
+        const Health health = check.health;
+        const bool tooLargeToCheck = health == Health::Sound && check.leafPages > kMostLeafPagesChecked;
         const std::optional<FileIdentity> identity = identityOf(path);
         QMutexLocker lock(&mutex_);
         Store &store = stores_[path];
@@ -493,10 +498,12 @@ public:
             store.checked = false;
             store.unusable = false;
         }
-        if (health == Health::Sound && lookedAtWhole && !store.unusable)
+        if (tooLargeToCheck && counted && !store.unusable)
             store.checked = true;
         if (health == Health::Sound && store.checked)
             return true;
+        if (tooLargeToCheck && !counted)
+            return false;
         store.checked = false;
         if (!store.mending && !store.unusable && !stopping_) {
             store.mending = true;
@@ -609,13 +616,12 @@ void keepSearchIndex(Database &database, StoreKind kind)
         }
         check = lookInTransaction(database, kind, Rows::NotCounted);
     }
-    Upkeep::instance().consider(database.path(), kind, check.health, false);
+    Upkeep::instance().consider(database.path(), kind, check, false);
 }
 
 bool searchIndexTrusted(Database &database, StoreKind kind)
 {
-    const SearchIndexCheck check = lookedAt(database, kind);
-    return Upkeep::instance().consider(database.path(), kind, check.health, check.leafPages > kMostLeafPagesChecked);
+    return Upkeep::instance().consider(database.path(), kind, lookedAt(database, kind), true);
 }
 
 SearchIndexState searchIndexState(const QString &path)

@@ -23,8 +23,10 @@ constexpr std::size_t kMostTrigrams = 16;
 
 // Folded characters whose case class the index does not keep together
 // (for example Cherokee, whose lower case came after FTS5's table), found
-// by asking FTS5 itself: each member of each class is indexed as a text of
-// three, and the term FTS5 keeps for it shows how it folded. Asked once per
+// by asking FTS5 itself: every member of every class, each written three
+// times over, is indexed as one text, and the term FTS5 keeps at each
+// member's place shows how it folded. (One text, not a row per member: the
+// rows cost a first search in a new process 15 ms.) Asked once per
 // process; if SQLite cannot answer, every character beyond ASCII counts as
 // unsafe.
 struct UnsafeCharacters {
@@ -45,40 +47,51 @@ UnsafeCharacters findUnsafeCharacters()
         return fail();
     if (sqlite3_exec(handle,
                      "CREATE VIRTUAL TABLE f USING fts5(x, tokenize='trigram');"
-                     "CREATE VIRTUAL TABLE v USING fts5vocab(f, 'instance');"
-                     "BEGIN",
+                     "CREATE VIRTUAL TABLE v USING fts5vocab(f, 'instance');",
                      nullptr, nullptr, nullptr)
         != SQLITE_OK)
         return fail();
     const std::vector<std::u32string> classes = caseFoldClasses();
-    sqlite3_stmt *insert = nullptr;
-    if (sqlite3_prepare_v2(handle, "INSERT INTO f (rowid, x) VALUES (?, ?)", -1, &insert, nullptr) != SQLITE_OK)
-        return fail();
-    for (const std::u32string &members : classes) {
-        for (char32_t c : members) {
-            const char32_t three[] = {c, c, c};
-            const QByteArray text = QString::fromUcs4(three, 3).toUtf8();
-            sqlite3_bind_int64(insert, 1, sqlite3_int64(c));
-            sqlite3_bind_text(insert, 2, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-            sqlite3_step(insert);
-            sqlite3_reset(insert);
+    std::u32string everyMember;
+    std::u32string tripled;
+    for (const std::u32string &c : classes) {
+        for (char32_t m : c) {
+            everyMember.push_back(m);
+            tripled.append(kTrigram, m);
         }
     }
+    const QByteArray text = QString::fromUcs4(tripled.data(), qsizetype(tripled.size())).toUtf8();
+    sqlite3_stmt *insert = nullptr;
+    if (sqlite3_prepare_v2(handle, "INSERT INTO f (x) VALUES (?)", -1, &insert, nullptr) != SQLITE_OK)
+        return fail();
+    sqlite3_bind_text(insert, 1, text.constData(), int(text.size()), SQLITE_STATIC);
+    const int inserted = sqlite3_step(insert);
     sqlite3_finalize(insert);
-    sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr);
+    if (inserted != SQLITE_DONE)
+        return fail();
 
+    // The trigram at each member's place is the member three times, folded.
     std::unordered_map<char32_t, char32_t> indexFold;
     sqlite3_stmt *vocab = nullptr;
-    if (sqlite3_prepare_v2(handle, "SELECT doc, term FROM v", -1, &vocab, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(handle, "SELECT offset, term FROM v WHERE offset % 3 = 0", -1, &vocab, nullptr)
+        != SQLITE_OK)
         return fail();
-    while (sqlite3_step(vocab) == SQLITE_ROW) {
+    bool aligned = true;
+    while (aligned && sqlite3_step(vocab) == SQLITE_ROW) {
+        const auto at = std::size_t(sqlite3_column_int64(vocab, 0)) / kTrigram;
         const auto *term = reinterpret_cast<const char *>(sqlite3_column_text(vocab, 1));
         const QList<uint> cps = QString::fromUtf8(term, sqlite3_column_bytes(vocab, 1)).toUcs4();
-        if (!cps.isEmpty())
-            indexFold[char32_t(sqlite3_column_int64(vocab, 0))] = char32_t(cps.first());
+        aligned = at < everyMember.size() && cps.size() == qsizetype(kTrigram) && cps[0] == cps[1] && cps[1] == cps[2];
+        if (aligned)
+            indexFold[everyMember[at]] = char32_t(cps.first());
     }
     sqlite3_finalize(vocab);
     sqlite3_close(handle);
+    handle = nullptr;
+    // Had the tokenizer read the text otherwise than one trigram a character,
+    // the places would say nothing.
+    if (!aligned)
+        return fail();
 
     for (const std::u32string &members : classes) {
         // members[0] is the folded value itself.
