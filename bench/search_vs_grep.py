@@ -17,11 +17,15 @@ grep, sqlite3 MATCH, sqlite3 LIKE, Pathlark, ...) after one warm-up round,
 so that each finds the file cache as the others left it:
   - Pathlark: bench/store_search, which opens the store as the program does
     and searches once (the time a user waits for the first search after
-    start), then again on the same connections (warm) and, with --idle,
-    after 31 s idle (the program's kept connections have gone by then);
+    start); then, apart from the rounds, the same in the process (first)
+    followed by the same search again on the same connections (warm) and,
+    with --idle, after 31 s idle (the program's kept connections have gone
+    by then);
   - grep -c -i -F over the same texts, one page a line, in a UTF-8 locale;
   - sqlite3 count(*) with FTS5 MATCH on the store's own index (only for
-    texts of three characters or more, which the trigram index can find);
+    texts of three characters or more, which the trigram index can find):
+    the text as a phrase, or where the index keeps no positions (which
+    phrases need) all of its trigrams;
   - sqlite3 count(*) with LIKE '%text%' over tURL.Text.
 Printed: the medians in ms of the whole processes, Pathlark's own first,
 warm and idle search times, its minor page faults and peak memory, and the
@@ -55,8 +59,20 @@ def run(command, env=None):
     return ms, out.decode(), usage
 
 
-def fts_phrase(text):
-    return '"' + text.replace('"', '""') + '"'
+def searches(out):
+    """store_search's lines: what -> [count, ms]."""
+    return dict((line.split()[0], line.split()[1:]) for line in out.splitlines())
+
+
+def fts_query(store, text):
+    """The text as one phrase, where the index keeps positions; else (an
+    index with detail=none cannot match phrases) every trigram of it."""
+    def quoted(term):
+        return '"' + term.replace('"', '""') + '"'
+    _, out, _ = run(["sqlite3", "-readonly", store, "select sql from sqlite_schema where name = 'tURL_search'"])
+    if "detail=none" not in out:
+        return quoted(text)
+    return " AND ".join(quoted(text[i:i + 3]) for i in range(len(text) - 2))
 
 
 def sql_text(text):
@@ -104,7 +120,7 @@ def main():
             }
             if len(text) >= 3:
                 commands["match"] = ["sqlite3", "-readonly", store,
-                                     f"select count(*) from tURL_search where tURL_search match {sql_text(fts_phrase(text))}"]
+                                     f"select count(*) from tURL_search where tURL_search match {sql_text(fts_query(store, text))}"]
             times = {name: [] for name in commands}
             inner = {"first": [], "warm": []}
             faults, peak, found = [], [], {}
@@ -112,21 +128,23 @@ def main():
                 for name, command in commands.items():
                     ms, out, usage = run(command, env=grep_env if name == "grep" else None)
                     if name == "pathlark":
-                        lines = dict((l.split()[0], l.split()[1:]) for l in out.splitlines())
-                        found[name] = lines["first"][0]
+                        found[name] = searches(out)["first"][0]
                         if round_ > 0:
-                            inner["first"].append(float(lines["first"][1]))
-                            inner["warm"].append(float(lines["warm"][1]))
                             faults.append(usage.ru_minflt)
                             peak.append(usage.ru_maxrss / 1024)
                     else:
                         found[name] = out.strip()
                     if round_ > 0:
                         times[name].append(ms)
+            # In the process: the first search, and the same again warm.
+            for _ in range(args.runs):
+                lines = searches(run(commands["pathlark"] + ["warm"])[1])
+                inner["first"].append(float(lines["first"][1]))
+                inner["warm"].append(float(lines["warm"][1]))
             idle = None
             if args.idle and size == SIZES[-1]:
-                _, out, _ = run([program, "search", store, text, str(IDLE_MS)])
-                idle = float(dict((l.split()[0], l.split()[1:]) for l in out.splitlines())["idle"][1])
+                _, out, _ = run(commands["pathlark"] + ["warm", str(IDLE_MS)])
+                idle = float(searches(out)["idle"][1])
             med = {name: statistics.median(v) for name, v in times.items()}
             rows.append((size, label, text, med, {k: statistics.median(v) for k, v in inner.items()}, idle,
                          statistics.median(faults), max(peak), found))

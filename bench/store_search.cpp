@@ -9,11 +9,12 @@
 //     first pages of the larger. A rare word is planted in 5 pages of the
 //     first 20,000, so every store holds it 5 times; <folder>/words.txt
 //     names it and a common word.
-//   store_search search <store> <text> [idle-ms]
-//     opens the store as the program does and searches its texts once,
-//     then once more on the same connections (warm), and, given idle-ms,
-//     once more after that long idle with an event loop running, as the
-//     program idles. Prints the count found and each search's time in ms.
+//   store_search search <store> <text> [warm [idle-ms]]
+//     opens the store as the program does and searches its texts once (as
+//     the first search after the program starts); with warm, once more on
+//     the same connections, and, given idle-ms, once more after that long
+//     idle with an event loop running, as the program idles. Prints the
+//     count found and each search's time in ms.
 #include "store/page_stores.h"
 #include "store/store_schema.h"
 #include "page_data.h"
@@ -72,7 +73,7 @@ int make(const QString &folder)
     return 0;
 }
 
-int search(const QString &store, const QString &text, int idleMs)
+int search(const QString &store, const QString &text, bool warm, int idleMs)
 {
     auto once = [&](const char *what) {
         QElapsedTimer clock;
@@ -88,7 +89,8 @@ int search(const QString &store, const QString &text, int idleMs)
         std::fflush(stdout);
     };
     once("first");
-    once("warm");
+    if (warm)
+        once("warm");
     if (idleMs > 0) {
         QTimer::singleShot(idleMs, QCoreApplication::instance(), &QCoreApplication::quit);
         QCoreApplication::exec();
@@ -105,8 +107,9 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     if (args.size() == 3 && args.at(1) == QLatin1String("make"))
         return make(args.at(2));
-    if ((args.size() == 4 || args.size() == 5) && args.at(1) == QLatin1String("search"))
-        return search(args.at(2), args.at(3), args.size() == 5 ? args.at(4).toInt() : 0);
-    std::fprintf(stderr, "usage: store_search make <folder> | store_search search <store> <text> [idle-ms]\n");
+    const bool warm = args.size() >= 5 && args.at(4) == QLatin1String("warm");
+    if (args.size() >= 4 && args.size() <= 6 && args.at(1) == QLatin1String("search") && (args.size() == 4 || warm))
+        return search(args.at(2), args.at(3), warm, args.size() == 6 ? args.at(5).toInt() : 0);
+    std::fprintf(stderr, "usage: store_search make <folder> | store_search search <store> <text> [warm [idle-ms]]\n");
     return 2;
 }

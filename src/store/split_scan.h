@@ -27,7 +27,9 @@ class Database;
 // thread costs more than it saves.
 inline constexpr qint64 kBytesPerScanPart = 4 * 1024 * 1024;
 // More parts than this gain little: the rest is handing the texts over.
-inline constexpr int kMostScanParts = 4;
+// (A common word at 200,000 pages, the first search in a new process: 83 ms
+// in 4 parts, 62 ms in 8.)
+inline constexpr int kMostScanParts = 8;
 // The ranges per part: threads that finish early take the ranges of one held
 // up (by the machine, or by longer rows), and the caller joins in.
 inline constexpr int kPiecesPerPart = 4;
