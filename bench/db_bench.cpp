@@ -2,14 +2,17 @@
 // The page databases at a size a long-time user reaches, filled with the
 // realistic text of page_data.h: a bookmark store of 100,000 rows and a
 // capture store of 20,000 pages of about 4 KB. The lookup panel's searches
-// (a selective and a common word), grep -c -i -F over the same texts in the
-// same run, our like() against SQLite's built-in LIKE on the same rows, adding
-// one row to stores of 0, 10,000 and 100,000 rows, the editors' record set,
-// building a pattern from hostile search texts, the read behind a result's
-// tooltip and what the tooltips add to a search, and the search index's
-// upkeep: its check on open at 20,000 and 100,000 rows, FTS5's own check of
-// it, and its build in the background. The ratios that matter are printed
-// after the table.
+// (a selective and a common word, warm: on connections kept from the run
+// before), grep -c -i -F over the same texts in the same run (a process
+// started each time; bench/search_vs_grep.py compares whole processes at up
+// to 200,000 pages), our like() against SQLite's built-in LIKE on the same
+// rows, adding one row to stores of 0, 10,000 and 100,000 rows, adding a
+// capture against a plain insert, the editors' record set, building a
+// pattern from hostile search texts, the read behind a result's tooltip and
+// what the tooltips add to a search, and the search index's upkeep: its
+// check on open at 20,000 and 100,000 rows, FTS5's own check of it, and its
+// build in the background. The ratios that matter are printed after the
+// table.
 #include "store/database.h"
 #include "store/index_upkeep.h"
 #include "store/like_pattern.h"
@@ -20,6 +23,7 @@
 #include "store/record_set.h"
 #include "store/store_schema.h"
 #include "page_data.h"
+#include "store_fill.h"
 
 #include <benchmark/benchmark.h>
 
@@ -56,38 +60,8 @@ constexpr int kRareTitles = 3;
 constexpr int kCommonTextRank = 35;
 constexpr int kCommonTitleRank = 1;
 
-// A step the figures rest on: after a failure they would measure nothing.
-void must(const db::Status &s, const char *what)
-{
-    if (!s) {
-        std::fprintf(stderr, "%s: %s\n", what, qPrintable(s.message()));
-        std::exit(1);
-    }
-}
-
-template <typename MakeRow>
-void fill(const QString &path, db::StoreKind kind, int rows, MakeRow makeRow)
-{
-    if (!db::createStore(path, kind)) {
-        std::fprintf(stderr, "cannot make %s\n", qPrintable(path));
-        std::exit(1);
-    }
-    db::Database database;
-    must(database.open(path), "cannot open the store");
-    must(database.execute(QStringLiteral("BEGIN")), "cannot fill the store");
-    const QString insert = kind == db::StoreKind::Bookmarks
-        ? QStringLiteral("INSERT INTO tURL (Title, URL) VALUES (?, ?)")
-        : QStringLiteral("INSERT INTO tURL (Title, URL, Text) VALUES (?, ?, ?)");
-    QVariantList row;
-    for (int i = 0; i < rows; ++i) {
-        makeRow(i, row);
-        if (!database.execute(insert, row)) {
-            std::fprintf(stderr, "cannot fill %s\n", qPrintable(path));
-            std::exit(1);
-        }
-    }
-    must(database.execute(QStringLiteral("COMMIT")), "cannot fill the store");
-}
+using benchdata::fill;
+using benchdata::must;
 
 // Searches are timed through a trusted index, as the program searches once
 // its worker has checked (or, for stores kept from an earlier build,
@@ -99,7 +73,8 @@ void waitForTrustedIndex(const QString &path)
         std::fprintf(stderr, "cannot open %s\n", qPrintable(path));
         std::exit(1);
     }
-    while (db::searchIndexState(path) != db::SearchIndexState::Trusted) {
+    // As a search asks: a large index is trusted on that look alone.
+    while (!db::searchIndexTrusted(database, db::storeKindForFileName(path).value_or(db::StoreKind::Bookmarks))) {
         if (db::searchIndexState(path) == db::SearchIndexState::Unusable) {
             std::fprintf(stderr, "the search index of %s is unusable\n", qPrintable(path));
             std::exit(1);
@@ -368,6 +343,79 @@ void BM_AddBookmark(benchmark::State &state)
 }
 BENCHMARK(BM_AddBookmark)->Arg(0)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// --- Adding one capture ---------------------------------------------------------
+
+// A 4 KB page added by the program (addCapture: open, check, insert through
+// the editors' record set and the index's triggers, close) against the same
+// insert by a bare connection into the same store with no search index, at
+// 0 pages and at the capture store's 20,000 (a copy of it).
+QString captureStoreOfPages(int pages, bool indexed)
+{
+    static std::map<std::pair<int, bool>, QString> made;
+    auto it = made.find({pages, indexed});
+    if (it != made.end())
+        return it->second;
+    const QString path = stores().temporary.filePath(QStringLiteral("add-%1-%2/webcapt.mdb").arg(pages).arg(indexed));
+    QDir().mkpath(QFileInfo(path).path());
+    if (pages == 0)
+        must(db::createStore(path, db::StoreKind::Captures), "cannot make the store");
+    else if (!QFile::copy(stores().captures, path))
+        must(db::Status::failure(QStringLiteral("cannot copy the capture store")), "add-capture store");
+    if (!indexed) {
+        db::Database database;
+        must(database.open(path), "cannot open the store");
+        for (const QString &name : db::searchIndexNames()) {
+            const bool trigger = name.endsWith(QLatin1String("_insert")) || name.endsWith(QLatin1String("_update"))
+                || name.endsWith(QLatin1String("_delete"));
+            must(database.execute(QStringLiteral("DROP %1 %2").arg(trigger ? QStringLiteral("TRIGGER") : QStringLiteral("TABLE"), name)),
+                 "cannot take the index away");
+        }
+    }
+    return made[{pages, indexed}] = path;
+}
+
+void BM_AddCapture(benchmark::State &state)
+{
+    const QString path = captureStoreOfPages(int(state.range(0)), true);
+    benchdata::PageGenerator words(7);
+    const QString page = words.page(kPageChars);
+    int n = 0;
+    for (auto _ : state) {
+        ++n;
+        const db::Status s = db::addCapture(path, QStringLiteral("Captured page %1").arg(n),
+                                            QStringLiteral("https://captured.example/%1").arg(n), page);
+        if (!s)
+            state.SkipWithError(qPrintable(s.message()));
+    }
+}
+BENCHMARK(BM_AddCapture)->Arg(0)->Arg(kCaptureRows)->Unit(benchmark::kMillisecond);
+
+void BM_AddCapturePlainInsert(benchmark::State &state)
+{
+    const QByteArray path = QFile::encodeName(captureStoreOfPages(int(state.range(0)), false));
+    benchdata::PageGenerator words(7);
+    const QByteArray page = words.page(kPageChars).toUtf8();
+    int n = 0;
+    for (auto _ : state) {
+        ++n;
+        sqlite3 *handle = nullptr;
+        sqlite3_open_v2(path.constData(), &handle, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_exec(handle, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+        sqlite3_stmt *stmt = nullptr;
+        sqlite3_prepare_v2(handle, "INSERT INTO tURL (Title, URL, Text) VALUES (?, ?, ?)", -1, &stmt, nullptr);
+        const QByteArray title = QStringLiteral("Captured page %1").arg(n).toUtf8();
+        const QByteArray url = QStringLiteral("https://captured.example/%1").arg(n).toUtf8();
+        sqlite3_bind_text(stmt, 1, title.constData(), int(title.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(stmt, 2, url.constData(), int(url.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(stmt, 3, page.constData(), int(page.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(stmt) != SQLITE_DONE)
+            state.SkipWithError(sqlite3_errmsg(handle));
+        sqlite3_finalize(stmt);
+        sqlite3_close(handle);
+    }
+}
+BENCHMARK(BM_AddCapturePlainInsert)->Arg(0)->Arg(kCaptureRows)->Unit(benchmark::kMillisecond);
+
 // --- The editors' record set ----------------------------------------------------
 
 void BM_OpenBookmarkEditor(benchmark::State &state)
@@ -571,13 +619,17 @@ void printRatios(const RatioReporter &r)
             std::printf("  %-52s %9.3f ms\n", what, r.ms(a));
     };
     std::printf("\nRatios (first / second; below 1 means the first is faster):\n");
-    line("capture search, selective word / grep", "BM_CaptureSearchSelective", "BM_GrepSelective");
-    line("capture search, common word / grep", "BM_CaptureSearchCommon", "BM_GrepCommon");
+    // Not like for like: a warm search in this process against grep started
+    // as a process. search_vs_grep.py times both as whole processes.
+    line("warm capture search, selective word / grep process", "BM_CaptureSearchSelective", "BM_GrepSelective");
+    line("warm capture search, common word / grep process", "BM_CaptureSearchCommon", "BM_GrepCommon");
     line("our like() scan / SQLite LIKE scan, common word", "BM_ScanOurLikeCommon", "BM_ScanSqliteLikeCommon");
     line("our like() scan / SQLite LIKE scan, selective word", "BM_ScanOurLikeSelective",
          "BM_ScanSqliteLikeSelective");
     line("add a bookmark at 100,000 rows / at 0 rows", "BM_AddBookmark/100000", "BM_AddBookmark/0");
     line("add a bookmark at 10,000 rows / at 0 rows", "BM_AddBookmark/10000", "BM_AddBookmark/0");
+    line("add a capture at 0 pages / plain insert", "BM_AddCapture/0", "BM_AddCapturePlainInsert/0");
+    line("add a capture at 20,000 pages / plain insert", "BM_AddCapture/20000", "BM_AddCapturePlainInsert/20000");
     one("bookmark search, rare word (goal < 5 ms)", "BM_BookmarkSearchRare");
     one("bookmark search, common word", "BM_BookmarkSearchCommon");
     one("bookmark search, common word, list filled (goal < 16 ms)", "BM_BookmarkSearchCommonListFilled");

@@ -82,10 +82,6 @@ Result<int> exportBookmarks(const QString &storePath, const QString &target, con
     Database store;
     if (Status s = store.open(storePath); !s)
         return failed(s.message());
-    // Every page of the store is read once: mapped, each would count as
-    // the program's memory until the end.
-    if (Status s = store.execute(QStringLiteral("PRAGMA mmap_size=0")); !s)
-        return failed(s.message());
     int total = 0;
     if (Status s = store.forEachRow(QStringLiteral("select count(*) from [tURL]"), {},
                                     [&total](const QVariantList &row) {

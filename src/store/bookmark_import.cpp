@@ -611,12 +611,10 @@ Result<ImportCounts> importBookmarks(const QString &storePath, const std::vector
         return failed(Status::failure(
             QStringLiteral("the store '%1' is read-only.").arg(shown(store.path()))));
     // An import writes millions of rows with their trigram index: the
-    // connection maps none of the file (every page it touched would count
-    // as the program's) and caches 8 MB of it, not the editors' 32.
-    for (const char *pragma : {"PRAGMA mmap_size=0", "PRAGMA cache_size=-8192"}) {
-        if (Status s = store.execute(QString::fromLatin1(pragma)); !s)
-            return failed(s);
-    }
+    // connection (which maps none of the file, as every connection) caches
+    // 8 MB of it, not the editors' 32.
+    if (Status s = store.execute(QStringLiteral("PRAGMA cache_size=-8192")); !s)
+        return failed(s);
     // Taking the write lock first keeps the addresses read below true until
     // the commit.
     if (Status s = store.execute(QStringLiteral("BEGIN IMMEDIATE")); !s)

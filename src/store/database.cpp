@@ -77,10 +77,12 @@ Status Database::open(const QString &path)
     // file; with SQLite's 2 MB default every step through a large store
     // would go back to the disk. Up to 32 MB, taken only as pages are read.
     sqlite3_exec(connection->handle, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
-    // A text search reads every page of a large capture store: mapped, the
-    // pages are read where the file cache holds them instead of being copied
-    // out one system call at a time.
-    sqlite3_exec(connection->handle, "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
+    // Not mapped: most reads (a search the index narrows, the editors) touch
+    // a few pages, as fast through the page cache, and a mapped store's
+    // pages would count in the process's memory. A search that reads every
+    // row maps the store for itself (split_scan.h). Set here so that no
+    // build option can change it.
+    sqlite3_exec(connection->handle, "PRAGMA mmap_size=0", nullptr, nullptr, nullptr);
     connection->readOnly = connection->readOnly || sqlite3_db_readonly(connection->handle, "main") == 1;
     connection_ = std::move(connection);
     return Status::success();

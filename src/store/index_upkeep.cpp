@@ -35,7 +35,7 @@ constexpr int kSegmentIdShift = 37;
 constexpr quint64 kMostSegments = 2000;
 
 // FTS5's tables behind tURL_search, as it makes them for an index whose text
-// lives in another table.
+// lives in another table and that keeps no sizes of the rows (columnsize=0).
 struct ShadowTable {
     const char *name;
     const char *create;
@@ -44,7 +44,6 @@ constexpr ShadowTable kShadowTables[] = {
     {"tURL_search_data", "CREATE TABLE IF NOT EXISTS 'tURL_search_data'(id INTEGER PRIMARY KEY, block BLOB)"},
     {"tURL_search_idx",
      "CREATE TABLE IF NOT EXISTS 'tURL_search_idx'(segid, term, pgno, PRIMARY KEY(segid, term)) WITHOUT ROWID"},
-    {"tURL_search_docsize", "CREATE TABLE IF NOT EXISTS 'tURL_search_docsize'(id INTEGER PRIMARY KEY, sz BLOB)"},
     {"tURL_search_config", "CREATE TABLE IF NOT EXISTS 'tURL_search_config'(k PRIMARY KEY, v) WITHOUT ROWID"},
 };
 
@@ -298,9 +297,11 @@ Status resetIndex(Database &database, StoreKind kind)
             return s;
     }
     QStringList steps = {QStringLiteral("DROP TABLE IF EXISTS tURL_search")};
-    // Left behind when the FTS5 table itself was dropped by hand.
+    // Left behind when the FTS5 table itself was dropped by hand; the table of
+    // row sizes, by the index of earlier builds.
     for (const ShadowTable &table : kShadowTables)
         steps.append(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(table.name)));
+    steps << QStringLiteral("DROP TABLE IF EXISTS tURL_search_docsize");
     steps << QStringLiteral("DROP TABLE IF EXISTS tURL_search_nul") << QStringLiteral("DROP TABLE IF EXISTS tURL_search_state");
     steps += searchIndexStatements(kind);
     steps << QStringLiteral("INSERT INTO tURL_search_state (built, top) VALUES (NULL, NULL)");
@@ -479,8 +480,16 @@ public:
         pool_.waitForDone();
     }
 
-    bool consider(const QString &path, StoreKind kind, Health health)
+    // An index too large for FTS5's own check is trusted on the cheap look
+    // alone, which is all the worker would do: when a search's look (which
+    // counts the rows, counted) finds it sound it is trusted at once, and
+    // when the look at open finds it sound the worker is left out, the first
+    // search counting the rows itself rather than racing the worker for the
+    // same pages.
+    bool consider(const QString &path, StoreKind kind, const SearchIndexCheck &check, bool counted)
     {
+        const Health health = check.health;
+        const bool tooLargeToCheck = health == Health::Sound && check.leafPages > kMostLeafPagesChecked;
         const std::optional<FileIdentity> identity = identityOf(path);
         QMutexLocker lock(&mutex_);
         Store &store = stores_[path];
@@ -489,8 +498,12 @@ public:
             store.checked = false;
             store.unusable = false;
         }
+        if (tooLargeToCheck && counted && !store.unusable)
+            store.checked = true;
         if (health == Health::Sound && store.checked)
             return true;
+        if (tooLargeToCheck && !counted)
+            return false;
         store.checked = false;
         if (!store.mending && !store.unusable && !stopping_) {
             store.mending = true;
@@ -605,12 +618,12 @@ void keepSearchIndex(Database &database, StoreKind kind)
         }
         check = lookInTransaction(database, kind, Rows::NotCounted);
     }
-    Upkeep::instance().consider(database.path(), kind, check.health);
+    Upkeep::instance().consider(database.path(), kind, check, false);
 }
 
 bool searchIndexTrusted(Database &database, StoreKind kind)
 {
-    return Upkeep::instance().consider(database.path(), kind, lookedAt(database, kind).health);
+    return Upkeep::instance().consider(database.path(), kind, lookedAt(database, kind), true);
 }
 
 SearchIndexState searchIndexState(const QString &path)

@@ -14,8 +14,9 @@
 //   first opened the store or last rebuilt the index, where the index is
 //   small enough (kMostLeafPagesChecked): the check reads all of it and
 //   holds the store's write lock meanwhile. A larger index is trusted on the
-//   cheap look alone, and a block overwritten inside an index already
-//   checked is found at the program's next start.
+//   cheap look alone (the search's own, without waiting for the worker),
+//   and a block overwritten inside an index already checked is found at
+//   the program's next start.
 // Otherwise the search reads every row, which gives the same result, and a
 // worker thread with a connection of its own mends the index.
 //
@@ -50,9 +51,9 @@ struct SearchIndexCheck {
 };
 
 // A store's index above this many leaf pages is not given FTS5's own check.
-// Measured (bench/db_bench, BM_IndexIntegrityCheck): 25 ms for the 580
-// pages of 20,000 titles, 123 ms for the 2,800 of 100,000 titles, 1.4 s for
-// the 47,000 of 20,000 pages of text.
+// Measured (bench/db_bench, BM_IndexIntegrityCheck): 13 ms for the 279
+// pages of 20,000 titles, 52 ms for the 1,219 of 100,000 titles, 352 ms for
+// the 8,373 of 20,000 pages of text.
 inline constexpr qint64 kMostLeafPagesChecked = 4096;
 
 // The cheap look, in one read transaction: this build's schema; FTS5's

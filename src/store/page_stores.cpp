@@ -204,26 +204,19 @@ Status search(const QString &storePath, StoreKind searched, const QString &text,
     std::optional<QString> query;
     if (openStoreKind(database) == searched && searchIndexTrusted(database, searched))
         query = searchIndexQuery(LikePattern(pattern));
-    // A search the index does not narrow reads every row: a large store in
-    // parts, side by side. They start at once, while the index is asked
-    // whether it narrows the search enough: for a common word the index takes
-    // as long to say no as a part takes to read a fair share of the rows.
-    // (Started only once the index had named a few hundred candidates, a
-    // common word's search took 10% longer.)
+    // The index is asked first, and a search it narrows reads only the rows
+    // it names: no scan starts, and the rest of the store is never read.
+    // For a common word it says no within its first kIndexCandidateLimit
+    // rows, which it finds at the start of its lists.
+    if (const std::optional<QString> candidates = query ? fewCandidates(database, *query) : std::nullopt)
+        return database.appendTexts(
+            QString::fromLatin1(titles ? kIndexedTitleSearchStatement : kIndexedTextSearchStatement),
+            {*candidates, patternBytes}, found);
+    // Any other search reads every row: a large store in parts, side by side.
     const int parts = scanPartsFor(QFileInfo(storePath).size(), QThread::idealThreadCount());
     SplitScan scan(database, QString::fromLatin1(titles ? kTitleSearchStatement : kTextSearchStatement),
                    {patternBytes}, parts);
-    scan.start();
-    const std::optional<QString> candidates = query ? fewCandidates(database, *query) : std::nullopt;
-    Status s;
-    if (candidates) {
-        scan.cancel();
-        s = database.appendTexts(QString::fromLatin1(titles ? kIndexedTitleSearchStatement : kIndexedTextSearchStatement),
-                                 {*candidates, patternBytes}, found);
-    } else {
-        s = scan.finish(found);
-    }
-    return s;
+    return scan.finish(found);
 }
 
 Result<QStringList> collect(const QString &storePath, StoreKind searched, const QString &text)

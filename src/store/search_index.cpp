@@ -17,13 +17,16 @@ namespace {
 // The trigram tokenizer reads text in threes.
 constexpr std::size_t kTrigram = 3;
 // How much of a pattern the index is asked about (see searchIndexQuery).
-constexpr std::size_t kMaxPhrases = 4;
-constexpr std::size_t kMaxPhraseLength = 48;
+constexpr std::size_t kMaxPieces = 4;
+constexpr std::size_t kMaxPieceLength = 48;
+constexpr std::size_t kMostTrigrams = 16;
 
 // Folded characters whose case class the index does not keep together
 // (for example Cherokee, whose lower case came after FTS5's table), found
-// by asking FTS5 itself: each member of each class is indexed as a text of
-// three, and the term FTS5 keeps for it shows how it folded. Asked once per
+// by asking FTS5 itself: every member of every class, each written three
+// times over, is indexed as one text, and the term FTS5 keeps at each
+// member's place shows how it folded. (One text, not a row per member: the
+// rows cost a first search in a new process 15 ms.) Asked once per
 // process; if SQLite cannot answer, every character beyond ASCII counts as
 // unsafe.
 struct UnsafeCharacters {
@@ -44,40 +47,51 @@ UnsafeCharacters findUnsafeCharacters()
         return fail();
     if (sqlite3_exec(handle,
                      "CREATE VIRTUAL TABLE f USING fts5(x, tokenize='trigram');"
-                     "CREATE VIRTUAL TABLE v USING fts5vocab(f, 'instance');"
-                     "BEGIN",
+                     "CREATE VIRTUAL TABLE v USING fts5vocab(f, 'instance');",
                      nullptr, nullptr, nullptr)
         != SQLITE_OK)
         return fail();
     const std::vector<std::u32string> classes = caseFoldClasses();
-    sqlite3_stmt *insert = nullptr;
-    if (sqlite3_prepare_v2(handle, "INSERT INTO f (rowid, x) VALUES (?, ?)", -1, &insert, nullptr) != SQLITE_OK)
-        return fail();
-    for (const std::u32string &members : classes) {
-        for (char32_t c : members) {
-            const char32_t three[] = {c, c, c};
-            const QByteArray text = QString::fromUcs4(three, 3).toUtf8();
-            sqlite3_bind_int64(insert, 1, sqlite3_int64(c));
-            sqlite3_bind_text(insert, 2, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-            sqlite3_step(insert);
-            sqlite3_reset(insert);
+    std::u32string everyMember;
+    std::u32string tripled;
+    for (const std::u32string &c : classes) {
+        for (char32_t m : c) {
+            everyMember.push_back(m);
+            tripled.append(kTrigram, m);
         }
     }
+    const QByteArray text = QString::fromUcs4(tripled.data(), qsizetype(tripled.size())).toUtf8();
+    sqlite3_stmt *insert = nullptr;
+    if (sqlite3_prepare_v2(handle, "INSERT INTO f (x) VALUES (?)", -1, &insert, nullptr) != SQLITE_OK)
+        return fail();
+    sqlite3_bind_text(insert, 1, text.constData(), int(text.size()), SQLITE_STATIC);
+    const int inserted = sqlite3_step(insert);
     sqlite3_finalize(insert);
-    sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr);
+    if (inserted != SQLITE_DONE)
+        return fail();
 
+    // The trigram at each member's place is the member three times, folded.
     std::unordered_map<char32_t, char32_t> indexFold;
     sqlite3_stmt *vocab = nullptr;
-    if (sqlite3_prepare_v2(handle, "SELECT doc, term FROM v", -1, &vocab, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(handle, "SELECT offset, term FROM v WHERE offset % 3 = 0", -1, &vocab, nullptr)
+        != SQLITE_OK)
         return fail();
-    while (sqlite3_step(vocab) == SQLITE_ROW) {
+    bool aligned = true;
+    while (aligned && sqlite3_step(vocab) == SQLITE_ROW) {
+        const auto at = std::size_t(sqlite3_column_int64(vocab, 0)) / kTrigram;
         const auto *term = reinterpret_cast<const char *>(sqlite3_column_text(vocab, 1));
         const QList<uint> cps = QString::fromUtf8(term, sqlite3_column_bytes(vocab, 1)).toUcs4();
-        if (!cps.isEmpty())
-            indexFold[char32_t(sqlite3_column_int64(vocab, 0))] = char32_t(cps.first());
+        aligned = at < everyMember.size() && cps.size() == qsizetype(kTrigram) && cps[0] == cps[1] && cps[1] == cps[2];
+        if (aligned)
+            indexFold[everyMember[at]] = char32_t(cps.first());
     }
     sqlite3_finalize(vocab);
     sqlite3_close(handle);
+    handle = nullptr;
+    // Had the tokenizer read the text otherwise than one trigram a character,
+    // the places would say nothing.
+    if (!aligned)
+        return fail();
 
     for (const std::u32string &members : classes) {
         // members[0] is the folded value itself.
@@ -136,19 +150,32 @@ std::optional<QString> searchIndexQuery(const LikePattern &pattern)
         return std::nullopt;
     // The index only narrows the rows and like() decides, so a few of the
     // longest runs, each cut to its start, find every row the whole pattern
-    // can match. The index's own phrase matching grows much faster than the
-    // phrase: a 100,000-character run took two minutes, 48 characters take
-    // no time and already narrow to the rows worth reading.
+    // can match. The index keeps no positions (store_schema.h), so it is
+    // asked for rows holding each of the runs' trigrams: a superset of the
+    // rows holding the runs. Each trigram asked costs a read of its list of
+    // rows, and a few already narrow a word to the rows worth reading, so
+    // at most kMostTrigrams are asked, spread over the runs.
     std::stable_sort(pieces.begin(), pieces.end(),
                      [](const std::u32string &a, const std::u32string &b) { return a.size() > b.size(); });
-    QStringList phrases;
-    for (std::size_t i = 0; i < pieces.size() && i < kMaxPhrases; ++i) {
-        const std::u32string &piece = pieces[i];
-        QString phrase = QString::fromUcs4(piece.data(), qsizetype(std::min(piece.size(), kMaxPhraseLength)));
-        phrase.replace(QLatin1Char('"'), QLatin1String("\"\""));
-        phrases.append(QLatin1Char('"') + phrase + QLatin1Char('"'));
+    std::vector<std::u32string> trigrams;
+    for (std::size_t i = 0; i < pieces.size() && i < kMaxPieces; ++i) {
+        const std::u32string piece = pieces[i].substr(0, kMaxPieceLength);
+        for (std::size_t at = 0; at + kTrigram <= piece.size(); ++at) {
+            const std::u32string trigram = piece.substr(at, kTrigram);
+            if (std::find(trigrams.begin(), trigrams.end(), trigram) == trigrams.end())
+                trigrams.push_back(trigram);
+        }
     }
-    return phrases.join(QLatin1String(" AND "));
+    QStringList terms;
+    const std::size_t asked = std::min(trigrams.size(), kMostTrigrams);
+    for (std::size_t i = 0; i < asked; ++i) {
+        // Evenly over the list, its first and its last included.
+        const std::size_t at = asked == 1 ? 0 : i * (trigrams.size() - 1) / (asked - 1);
+        QString term = QString::fromUcs4(trigrams[at].data(), qsizetype(kTrigram));
+        term.replace(QLatin1Char('"'), QLatin1String("\"\""));
+        terms.append(QLatin1Char('"') + term + QLatin1Char('"'));
+    }
+    return terms.join(QLatin1String(" AND "));
 }
 
 } // namespace db

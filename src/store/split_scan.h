@@ -2,12 +2,10 @@
 #pragma once
 // A search that has to read every row of a large store, run as scans of
 // consecutive row-id ranges. A few threads of a small pool of our own take
-// the ranges one after another while the caller asks the store something
-// else on its own connection; once free, the caller takes ranges too. A
-// search that turns out not to need them stops them. The texts are handed
-// over afterwards on the caller's thread, range by range, so the caller sees
-// exactly the rows and the order one scan gives: a table read without an
-// ordering clause comes back in row-id order.
+// the ranges one after another, and so does the caller. The texts are
+// handed over afterwards on the caller's thread, range by range, so the
+// caller sees exactly the rows and the order one scan gives: a table read
+// without an ordering clause comes back in row-id order.
 //
 // Every thread that reads (the pool's, the caller's) keeps its connection to
 // a store between searches: keptConnection(). Changes made to the file
@@ -29,7 +27,9 @@ class Database;
 // thread costs more than it saves.
 inline constexpr qint64 kBytesPerScanPart = 4 * 1024 * 1024;
 // More parts than this gain little: the rest is handing the texts over.
-inline constexpr int kMostScanParts = 4;
+// (A common word at 200,000 pages, the first search in a new process: 83 ms
+// in 4 parts, 62 ms in 8.)
+inline constexpr int kMostScanParts = 8;
 // The ranges per part: threads that finish early take the ranges of one held
 // up (by the machine, or by longer rows), and the caller joins in.
 inline constexpr int kPiecesPerPart = 4;
@@ -53,32 +53,27 @@ int scanPartsFor(qint64 fileBytes, int threads);
 // The parts (pool threads) of one search. statement: a SELECT of one text
 // column from [tURL] whose WHERE clause ends it, so that "and _rowid_
 // between ? and ?" can be added; parameters are its own. database is the
-// caller's open connection to the store, and stays the caller's to use while
-// the parts run (to ask the search index something, say).
+// caller's open connection to the store.
 class SplitScan {
 public:
-    // Nothing runs before start() or finish().
+    // Nothing runs before finish().
     SplitScan(Database &database, const QString &statement, const QVariantList &parameters, int parts);
     // Stops the parts still running and waits for them.
     ~SplitScan();
     SplitScan(const SplitScan &) = delete;
     SplitScan &operator=(const SplitScan &) = delete;
 
-    // Starts the parts on the pool (once). With parts below 2, or a table too
-    // small to split, nothing starts, and finish() reads the table in one
-    // scan on database.
-    void start();
-    // Starts the parts if start() has not, scans the ranges they have not
-    // taken on database, waits for them and appends the texts to texts;
-    // called once. The first failing range ends the search: the texts of the
-    // ranges before it, and of that range up to its failure, have been
-    // appended, as one scan would have. A pool thread that cannot open the
-    // store takes no range. When another connection committed to the store
-    // while the parts ran, the search is run again as one scan on database,
-    // so that what is appended is the store as it was at one moment.
+    // Starts the parts on the pool, scans the ranges they have not taken on
+    // database, waits for them and appends the texts to texts; called once.
+    // With parts below 2, or a table too small to split, the table is read
+    // in one scan on database. The first failing range ends the search: the
+    // texts of the ranges before it, and of that range up to its failure,
+    // have been appended, as one scan would have. A pool thread that cannot
+    // open the store takes no range. When another connection committed to
+    // the store while the parts ran, the search is run again as one scan on
+    // database, so that what is appended is the store as it was at one
+    // moment.
     Status finish(QStringList &texts);
-    // Stops the parts started and waits for them; their texts are dropped.
-    void cancel();
 
 private:
     struct State;

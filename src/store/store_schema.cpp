@@ -81,7 +81,7 @@ QStringList searchIndexStatements(StoreKind kind)
                                .arg(c, indexed.arg(QStringLiteral("old")));
     return {
         QStringLiteral("CREATE VIRTUAL TABLE tURL_search USING fts5(%1, content='tURL', content_rowid='rowid', "
-                       "tokenize='trigram')")
+                       "tokenize='trigram', detail=none, columnsize=0)")
             .arg(c),
         QStringLiteral("CREATE TABLE tURL_search_nul (id INTEGER PRIMARY KEY)"),
         QStringLiteral("CREATE TABLE tURL_search_state (built INTEGER, top INTEGER)"),

@@ -21,7 +21,11 @@
 // captures), reading its text from tURL itself; three triggers keep it in
 // step with every insert, update and delete, whoever makes them, for the
 // rows up to the row id tURL_search_state.built (all of them once it is
-// built). It is checked before it is used: index_upkeep.h.
+// built). It keeps, for each trigram, only the rows that hold it: no
+// positions within a row and no sizes of the rows (detail=none,
+// columnsize=0), which took two thirds of a capture store's disk and which
+// a search has no use for, as like() decides every row the index names
+// (search_index.h). It is checked before it is used: index_upkeep.h.
 #include "store/db_status.h"
 
 #include <QString>

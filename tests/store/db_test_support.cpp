@@ -118,8 +118,10 @@ void trustIndex(const QString &path)
     db::Database database;
     const db::Status opened = db::openStore(database, path);
     QVERIFY2(opened.ok(), qPrintable(opened.message()));
-    database.close();
-    QVERIFY2(QTest::qWaitFor([&path] { return db::searchIndexState(path) == db::SearchIndexState::Trusted; }, 60000),
+    const std::optional<db::StoreKind> kind = db::openStoreKind(database);
+    QVERIFY(kind);
+    // As a search asks: a large index is trusted on that look alone.
+    QVERIFY2(QTest::qWaitFor([&] { return db::searchIndexTrusted(database, *kind); }, 60000),
              qPrintable(QStringLiteral("the search index of %1 was not trusted").arg(path)));
 }
 

@@ -28,7 +28,6 @@ private slots:
     void aFailingPartStopsWhereOneScanStops();
     void keptConnectionsFollowTheFile();
     void aStopFlagEndsOneStatement();
-    void stoppedPartsLeaveThePoolAndTheConnectionFree();
     void aLargeStoreSearchedGivesWhatOneScanGives_data();
     void aLargeStoreSearchedGivesWhatOneScanGives();
 };
@@ -221,32 +220,6 @@ void SplitScanTest::aStopFlagEndsOneStatement()
     QCOMPARE(texts.size(), 300);
 }
 
-// Were the parts not stopped, this would never return.
-void SplitScanTest::stoppedPartsLeaveThePoolAndTheConnectionFree()
-{
-    const NumberedStore store;
-    const QString &path = store.path;
-    db::Database database;
-    QVERIFY(database.open(path));
-    {
-        db::SplitScan endless(database, kEndlessSearch, {QByteArray("*")}, 4);
-        endless.start();
-        // While the parts run, the caller's connection is the caller's.
-        QStringList meanwhile;
-        QVERIFY(database.appendTexts(kSearch, {QByteArray("*news*")}, meanwhile));
-        QCOMPARE(meanwhile.size(), 200);
-        endless.cancel();
-    }
-    {
-        // Left unfinished: going out of scope stops them the same way.
-        db::SplitScan endless(database, kEndlessSearch, {QByteArray("*")}, 4);
-        endless.start();
-    }
-    QStringList texts;
-    QVERIFY(db::SplitScan(database, kSearch, {QByteArray("*")}, 4).finish(texts));
-    QCOMPARE(texts.size(), 300);
-}
-
 void SplitScanTest::aLargeStoreSearchedGivesWhatOneScanGives_data()
 {
     QTest::addColumn<QString>("text");
@@ -256,8 +229,8 @@ void SplitScanTest::aLargeStoreSearchedGivesWhatOneScanGives_data()
     QTest::newRow("in no row") << QStringLiteral("absent");
 }
 
-// Large enough to be read in parts; the search index and the parts start
-// together, and whichever is used, the rows are those one scan finds.
+// Large enough to be read in parts; whether the index narrows the search or
+// the parts read every row, the rows are those one scan finds.
 void SplitScanTest::aLargeStoreSearchedGivesWhatOneScanGives()
 {
     QFETCH(QString, text);

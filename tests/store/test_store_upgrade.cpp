@@ -230,6 +230,8 @@ void StoreUpgradeTest::oldStoreUpgradedLosingNothing_data()
     QTest::newRow("webcapt.mdb, version 1") << int(db::StoreKind::Captures) << 1;
     QTest::newRow("url.mdb, version 2") << int(db::StoreKind::Bookmarks) << 2;
     QTest::newRow("webcapt.mdb, version 2") << int(db::StoreKind::Captures) << 2;
+    QTest::newRow("url.mdb, version 4 with positions") << int(db::StoreKind::Bookmarks) << 4;
+    QTest::newRow("webcapt.mdb, version 4 with positions") << int(db::StoreKind::Captures) << 4;
 }
 
 void StoreUpgradeTest::oldStoreUpgradedLosingNothing()
@@ -241,10 +243,19 @@ void StoreUpgradeTest::oldStoreUpgradedLosingNothing()
     const QString path = dir.filePath(db::storeFileName(k));
     if (version == 1) {
         dbtest::makeSqliteFile(path, oldSchema(k) + oldRows(k, 40));
-    } else {
+    } else if (version == 2) {
         // Version 2 had the search index but not the NOCASE index.
         dbtest::makeStore(path, k);
         dbtest::makeSqliteFile(path, QStringLiteral("DROP INDEX tURL_Title_nocase;\nPRAGMA user_version=2;\n")
+                                         + oldRows(k, 40));
+    } else {
+        // Earlier builds of version 4 kept every trigram's positions and
+        // every row's size in the index, which takes three times the disk.
+        dbtest::makeStore(path, k);
+        dbtest::makeSqliteFile(path, QStringLiteral("DROP TABLE tURL_search;\n"
+                                                    "CREATE VIRTUAL TABLE tURL_search USING fts5(%1, content='tURL', "
+                                                    "content_rowid='rowid', tokenize='trigram');\n")
+                                             .arg(db::searchedColumn(k))
                                          + oldRows(k, 40));
     }
     const QList<QVariantList> before = rowsWithIds(path);
@@ -273,6 +284,10 @@ void StoreUpgradeTest::oldStoreUpgradedLosingNothing()
     QVERIFY(database.open(path));
     QCOMPARE(db::checkSearchIndex(database, k).health, db::SearchIndexHealth::Sound);
     database.close();
+    QVERIFY2(schema.contains(QLatin1String("detail=none")), qPrintable(schema));
+    QVERIFY2(!schema.contains(QLatin1String("tURL_search_docsize")), qPrintable(schema));
+    const QString word = k == db::StoreKind::Captures ? QStringLiteral("page 1") : QStringLiteral("seite 1");
+    QCOMPARE(sortedSearch(k, path, word), likeUrls(path, k, word));
     QCOMPARE(dbtest::integrityCheck(path), QStringLiteral("ok"));
     const ShellResult r = shell(path, QStringLiteral("PRAGMA integrity_check;\nPRAGMA user_version;\n"));
     QVERIFY2(r.exitCode == 0, qPrintable(r.err));
@@ -388,7 +403,7 @@ void StoreUpgradeTest::damagedIndexSearchedAsTheScan_data()
     QTest::newRow("FTS5's structure record deleted") << "DELETE FROM tURL_search_data WHERE id = 10;\n";
     QTest::newRow("FTS5's config record deleted") << "DELETE FROM tURL_search_config;\n";
     QTest::newRow("FTS5's averages record deleted") << "DELETE FROM tURL_search_data WHERE id = 1;\n";
-    QTest::newRow("one of FTS5's tables dropped") << "DROP TABLE tURL_search_docsize;\n";
+    QTest::newRow("one of FTS5's tables dropped") << "DROP TABLE tURL_search_idx;\n";
 }
 
 // After each damage the program's results are those of SQLite's own LIKE

@@ -1,0 +1,115 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The lookup panel's text search as a whole process, for search_vs_grep.py
+// to time next to grep and sqlite3 started the same way.
+//
+//   store_search make <folder>
+//     makes <folder>/<n>/webcapt.mdb and <folder>/<n>/pages.txt (the same
+//     texts, one page a line, for grep) for n = 20000, 100000 and 200000
+//     pages of about 4 KB of page_data.h's text: the smaller stores are the
+//     first pages of the larger. A rare word is planted in 5 pages of the
+//     first 20,000, so every store holds it 5 times; <folder>/words.txt
+//     names it and a common word.
+//   store_search search <store> <text> [warm [idle-ms]]
+//     opens the store as the program does and searches its texts once (as
+//     the first search after the program starts); with warm, once more on
+//     the same connections, and, given idle-ms, once more after that long
+//     idle with an event loop running, as the program idles. Prints the
+//     count found and each search's time in ms.
+#include "store/page_stores.h"
+#include "store/store_schema.h"
+#include "page_data.h"
+#include "store_fill.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kSizes[] = {20000, 100000, 200000};
+constexpr int kPageChars = 4096;
+constexpr int kRarePages = 5;
+constexpr int kRareSpacing = 20000 / kRarePages;
+const QString kRareWord = QStringLiteral("Quixotically");
+constexpr int kCommonRank = 35;
+
+int make(const QString &folder)
+{
+    benchdata::PageGenerator words(20240601);
+    std::vector<std::pair<QString, int>> stores;
+    std::vector<std::unique_ptr<QFile>> texts;
+    for (int n : kSizes) {
+        const QDir dir(QDir(folder).filePath(QString::number(n)));
+        dir.mkpath(QStringLiteral("."));
+        QFile::remove(dir.filePath(QStringLiteral("webcapt.mdb")));
+        stores.emplace_back(dir.filePath(QStringLiteral("webcapt.mdb")), n);
+        texts.push_back(std::make_unique<QFile>(dir.filePath(QStringLiteral("pages.txt"))));
+        if (!texts.back()->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(texts.back()->fileName()));
+            return 1;
+        }
+    }
+    benchdata::fillStores(stores, db::StoreKind::Captures, [&](int i, QVariantList &row) {
+        QString page = words.page(kPageChars);
+        if (i < kRarePages * kRareSpacing && i % kRareSpacing == 11)
+            page.insert(page.indexOf(QLatin1Char(' '), page.size() / 2), QLatin1Char(' ') + kRareWord);
+        row = {words.title(), QStringLiteral("https://pages.example/%1").arg(i), page};
+        QString oneLine = page;
+        oneLine.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        const QByteArray line = oneLine.toUtf8() + '\n';
+        for (std::size_t s = 0; s < stores.size(); ++s) {
+            if (i < stores[s].second)
+                texts[s]->write(line);
+        }
+    });
+    QFile list(QDir(folder).filePath(QStringLiteral("words.txt")));
+    if (!list.open(QIODevice::WriteOnly))
+        return 1;
+    list.write(QStringLiteral("rare %1\ncommon %2\n").arg(kRareWord.toLower(), words.wordOfRank(kCommonRank)).toUtf8());
+    return 0;
+}
+
+int search(const QString &store, const QString &text, bool warm, int idleMs)
+{
+    auto once = [&](const char *what) {
+        QElapsedTimer clock;
+        clock.start();
+        QStringList found;
+        const db::Status s = db::searchTexts(store, text, found);
+        const double ms = double(clock.nsecsElapsed()) / 1e6;
+        if (!s) {
+            std::fprintf(stderr, "the search failed: %s\n", qPrintable(s.message()));
+            std::exit(1);
+        }
+        std::printf("%s %lld %.3f\n", what, static_cast<long long>(found.size()), ms);
+        std::fflush(stdout);
+    };
+    once("first");
+    if (warm)
+        once("warm");
+    if (idleMs > 0) {
+        QTimer::singleShot(idleMs, QCoreApplication::instance(), &QCoreApplication::quit);
+        QCoreApplication::exec();
+        once("idle");
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 3 && args.at(1) == QLatin1String("make"))
+        return make(args.at(2));
+    const bool warm = args.size() >= 5 && args.at(4) == QLatin1String("warm");
+    if (args.size() >= 4 && args.size() <= 6 && args.at(1) == QLatin1String("search") && (args.size() == 4 || warm))
+        return search(args.at(2), args.at(3), warm, args.size() == 6 ? args.at(5).toInt() : 0);
+    std::fprintf(stderr, "usage: store_search make <folder> | store_search search <store> <text> [warm [idle-ms]]\n");
+    return 2;
+}
