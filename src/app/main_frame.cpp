@@ -318,7 +318,8 @@ bool MainFrame::MDIForm_Load()
     FlatToolbar(tb_, 1);
     lookupBand_.setVisible(false);
     additionalSitesBand_.setVisible(false);
-    if (context_.services().instances->previousInstanceRunning() && !prevy())
+    anotherCopyRunning_ = context_.services().instances->previousInstanceRunning();
+    if (anotherCopyRunning_ && !prevy())
         return false;
     runHook(u"applyButtonTexts", hooks_.applyButtonTexts);
     panel1_->setText(QStringLiteral("Loading initial WWW pages..."));
@@ -569,6 +570,7 @@ void MainFrame::MDIForm_Unload()
 void MainFrame::closeEvent(QCloseEvent *event)
 {
     if (!context_.shutdown().isShuttingDown()) {
+        emit closingProgram();
         keepPlace();
         MDIForm_Unload();
         // Every other window is closed now; with the frame gone too the program ends.
@@ -588,6 +590,14 @@ BrowserWindow *MainFrame::slotWindow(const QString &slot)
 BrowserWindow *MainFrame::slotWindowIfLoaded(const QString &slot) const
 {
     return slots_.value(slot);
+}
+
+QString MainFrame::slotOf(const BrowserWindow *window) const
+{
+    for (auto it = slots_.cbegin(); it != slots_.cend(); ++it)
+        if (it.value().data() == window)
+            return it.key();
+    return {};
 }
 
 QList<BrowserWindow *> MainFrame::browserWindows() const
@@ -693,6 +703,7 @@ BrowserWindow *MainFrame::createBrowserWindow()
         return opened->web();
     });
     addChildWindow(window, window->objectName());
+    emit browserWindowCreated(window);
     return window;
 }
 
