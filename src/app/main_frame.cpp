@@ -430,16 +430,21 @@ void MainFrame::fitChildrenIntoArea()
 {
     // The windows opened during the load took their size from an inner area
     // laid out out of sight; none may reach past the area the frame shows.
+    laidOut_ = true;
+    for (QMdiSubWindow *sub : mdiArea_->subWindowList())
+        fitIntoArea(sub);
+}
+
+void MainFrame::fitIntoArea(QMdiSubWindow *sub)
+{
+    if (!laidOut_ || sub->isMaximized() || sub->isMinimized())
+        return;
     const QRect area = mdiArea_->viewport()->rect();
-    for (QMdiSubWindow *sub : mdiArea_->subWindowList()) {
-        if (sub->isMaximized() || sub->isMinimized())
-            continue;
-        QRect fitted = sub->geometry();
-        fitted.setSize(fitted.size().boundedTo(area.size()));
-        fitted = placement::keptInside(fitted, area);
-        if (fitted != sub->geometry())
-            sub->setGeometry(fitted);
-    }
+    QRect fitted = sub->geometry();
+    fitted.setSize(fitted.size().boundedTo(area.size()));
+    fitted = placement::keptInside(fitted, area);
+    if (fitted != sub->geometry())
+        sub->setGeometry(fitted);
 }
 
 void MainFrame::keepPlace()

@@ -81,6 +81,9 @@ public:
     // The slot the window fills; empty for a window of no slot.
     QString slotOf(const BrowserWindow *window) const;
     QList<BrowserWindow *> browserWindows() const;
+    // Moves a child window wholly inside the inner area, no larger than it;
+    // one placed before the frame was first laid out in sight is fitted then.
+    void fitIntoArea(QMdiSubWindow *sub);
 
     void guardPopups(WebView *view) override;
 
@@ -181,5 +184,7 @@ private:
     bool placed_ = false;
     bool shownOnce_ = false;
     bool firstLayoutPending_ = false;
+    // The inner area has its real size: the frame was laid out in sight.
+    bool laidOut_ = false;
     bool maximizeOnShow_ = false;
 };

@@ -59,6 +59,7 @@ const std::vector<MenuDefinition> &mainMenuDefinitions()
           // start or end of the line, and the address box mostly has the focus.
           {"ShowAddSites", "Edit &Additional Sites...", "Ctrl+Shift+S"},
           {"personal", "Modify Personal &Details...", "Ctrl+Shift+D"},
+          {"sepOpt", "-", ""},
           {"restoreWin", "&Restore Windows at Start-up", ""}}},
         {"Go", "&Go",
          {{"GoBack", "&Back", "Alt+Left"},

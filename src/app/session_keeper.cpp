@@ -7,7 +7,6 @@
 #include "main_frame.h"
 #include "shell/app_context.h"
 #include "shell/settings_keys.h"
-#include "window_placement.h"
 
 #include <QAction>
 #include <QEvent>
@@ -33,6 +32,7 @@ SessionKeeper::SessionKeeper(MainFrame &frame, QString sessionFile, QObject *par
     : QObject(parent), frame_(frame), path_(std::move(sessionFile))
 {
     setObjectName(QStringLiteral("SessionKeeper"));
+    writeTimer_.setObjectName(QStringLiteral("sessionWrites"));
     writeTimer_.setSingleShot(true);
     writeTimer_.setInterval(WriteDelayMs);
     connect(&writeTimer_, &QTimer::timeout, this, [this] { writeNow(false); });
@@ -100,8 +100,6 @@ bool SessionKeeper::askToRestore()
 
 void SessionKeeper::restore(const platform::SessionRecord &session)
 {
-    QMdiArea *area = frame_.mdiArea();
-    const QRect inner = area->viewport()->rect();
     QMdiSubWindow *active = nullptr;
     for (const platform::SessionWindow &kept : session.windows) {
         BrowserWindow *window = keptSlot(kept.slot) ? frame_.slotWindow(kept.slot) : frame_.createBrowserWindow();
@@ -110,9 +108,8 @@ void SessionKeeper::restore(const platform::SessionRecord &session)
             continue;
         // The frame may be smaller now, or the file edited: every window
         // comes back wholly inside the area, its title bar in reach.
-        QRect place = kept.geometry;
-        place.setSize(place.size().boundedTo(inner.size()));
-        sub->setGeometry(placement::keptInside(place, inner));
+        sub->setGeometry(kept.geometry);
+        frame_.fitIntoArea(sub);
         window->makeVisible();
         if (kept.maximized)
             window->maximize();
@@ -122,7 +119,7 @@ void SessionKeeper::restore(const platform::SessionRecord &session)
             active = sub;
     }
     if (active)
-        area->setActiveSubWindow(active);
+        frame_.mdiArea()->setActiveSubWindow(active);
 }
 
 void SessionKeeper::watch(BrowserWindow *window)

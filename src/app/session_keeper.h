@@ -54,7 +54,7 @@ private:
 
     MainFrame &frame_;
     QString path_;
-    QTimer writeTimer_;
+    QTimer writeTimer_{this};
     bool recording_ = false;
     bool ended_ = false;
 };
