@@ -92,6 +92,8 @@ bool SessionKeeper::askToRestore()
 {
     platform::MessageRequest request;
     request.text = QStringLiteral("Restore the windows of your last session?");
+    // A title of its own: the program's name alone is the splash's.
+    request.title = QStringLiteral("Restore Windows");
     request.buttons = platform::MessageButtons::YesNo;
     request.icon = platform::MessageIcon::Question;
     request.defaultButton = 1;

@@ -214,6 +214,7 @@ private slots:
             QCOMPARE(request.buttons, platform::MessageButtons::YesNo);
             QCOMPARE(request.defaultButton, 1); // No
             QCOMPARE(request.icon, platform::MessageIcon::Question);
+            QCOMPARE(request.title, QStringLiteral("Restore Windows"));
         }
         QVERIFY(testsupport::waitForPagesToSettle(frame));
         if (restored) {
