@@ -99,7 +99,7 @@ bool Application::loadMainFrame()
     // windows (and the question about them) after it.
     openPendingAddresses();
     subsystems_->session().resumeAfterLoad();
-    return frameReady_;
+    return true;
 }
 
 void Application::openAddresses(const QList<QUrl> &addresses)

@@ -45,7 +45,7 @@ SessionKeeper::SessionKeeper(MainFrame &frame, QString sessionFile, QObject *par
     connect(&frame_, &MainFrame::closingProgram, this, &SessionKeeper::endCleanly);
     if (QAction *option = frame_.menuItem(QStringLiteral("restoreWin"))) {
         option->setCheckable(true);
-        option->setChecked(settings::numberValue(frame_.context().settings().get(settings::session::restoreWindows)) == 1);
+        option->setChecked(restoresAlways());
     }
 }
 
@@ -57,6 +57,11 @@ QString SessionKeeper::defaultFilePath()
 MenuHandlers SessionKeeper::menuHandlers()
 {
     return {{QStringLiteral("restoreWin"), [this] { restoreAtStartChosen(); }}};
+}
+
+bool SessionKeeper::restoresAlways() const
+{
+    return settings::numberValue(frame_.context().settings().get(settings::session::restoreWindows)) == 1;
 }
 
 void SessionKeeper::restoreAtStartChosen()
@@ -75,8 +80,7 @@ void SessionKeeper::resumeAfterLoad()
     if (!last) {
         qCWarning(lcApp).noquote() << "The last session's windows are not restored:" << last.message();
     } else if (!last->windows.isEmpty()) {
-        const bool always = settings::numberValue(frame_.context().settings().get(settings::session::restoreWindows)) == 1;
-        if (always || (!last->endedCleanly && askToRestore()))
+        if (restoresAlways() || (!last->endedCleanly && askToRestore()))
             restore(*last);
     }
     // The program may have been ended while the question was open.
@@ -90,13 +94,11 @@ void SessionKeeper::resumeAfterLoad()
 
 bool SessionKeeper::askToRestore()
 {
-    platform::MessageRequest request;
-    request.text = QStringLiteral("Restore the windows of your last session?");
-    // A title of its own: the program's name alone is the splash's.
-    request.title = QStringLiteral("Restore Windows");
-    request.buttons = platform::MessageButtons::YesNo;
-    request.icon = platform::MessageIcon::Question;
-    request.defaultButton = 1;
+    // A title of its own: the program's name alone is the splash's. No is
+    // the default: a key pressed in passing starts afresh.
+    const platform::MessageRequest request{QStringLiteral("Restore the windows of your last session?"),
+                                           QStringLiteral("Restore Windows"), platform::MessageButtons::YesNo,
+                                           platform::MessageIcon::Question, 1};
     return frame_.context().services().messages->show(&frame_, request) == platform::MessageAnswer::Yes;
 }
 

@@ -50,6 +50,8 @@ private:
     platform::SessionRecord snapshot() const;
     void restore(const platform::SessionRecord &session);
     bool askToRestore();
+    // Options > Restore Windows at Start-up, as the settings hold it.
+    bool restoresAlways() const;
     void restoreAtStartChosen();
 
     MainFrame &frame_;

@@ -174,7 +174,8 @@ Status writeSessionFile(const QString &path, const SessionRecord &session)
     if (file.write(bytes) != bytes.size() || !file.flush() || ::fsync(file.handle()) != 0) {
         const QString reason = file.errorString();
         file.cancelWriting();
-        return Status::failure(QStringLiteral("%1 could not be written: %2").arg(QDir::toNativeSeparators(path), reason));
+        return Status::failure(
+            QStringLiteral("%1 could not be written: %2").arg(QDir::toNativeSeparators(path), reason));
     }
     if (!file.commit())
         return Status::failure(

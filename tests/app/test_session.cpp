@@ -272,7 +272,8 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(bytes);
         file.close();
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^The last session's windows are not restored: .*session\\.json")));
+        const QRegularExpression logged(QStringLiteral("^The last session's windows are not restored: .*session\\.json"));
+        QTest::ignoreMessage(QtWarningMsg, logged);
         MainFrame *frame = f.loadFrame();
         QVERIFY(frame);
         QCOMPARE(questionsAsked(f), 0);
@@ -287,8 +288,8 @@ private slots:
     {
         AppFixture f;
         const QUrl page = f.writePage(QStringLiteral("a.html"), QStringLiteral("A"));
-        QVERIFY(platform::writeSessionFile(f.sessionPath(), SessionRecord{{{page, {}, {0, 0, 300, 200}, false, true}}, false})
-                    .ok());
+        const SessionRecord running{{{page, {}, {0, 0, 300, 200}, false, true}}, false};
+        QVERIFY(platform::writeSessionFile(f.sessionPath(), running).ok());
         const QByteArray before = fileBytes(f.sessionPath());
         f.fakes.instances->running = true;
         f.fakes.messages->answers = {MessageAnswer::Yes};

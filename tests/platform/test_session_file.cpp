@@ -195,7 +195,8 @@ private slots:
         QTest::newRow("http without a host") << at("http:///page.html");
         QTest::newRow("an empty address") << at("");
         QTest::newRow("no address") << QByteArray("{\"x\": 1, \"y\": 2, \"width\": 30, \"height\": 40}");
-        QTest::newRow("the address a number") << QByteArray("{\"address\": 7, \"x\": 1, \"y\": 2, \"width\": 3, \"height\": 4}");
+        QTest::newRow("the address a number")
+            << QByteArray("{\"address\": 7, \"x\": 1, \"y\": 2, \"width\": 3, \"height\": 4}");
         QTest::newRow("no geometry") << QByteArray("{\"address\": \"http://a.example/\"}");
         QTest::newRow("a width of text")
             << QByteArray("{\"address\": \"http://a.example/\", \"x\": 1, \"y\": 2, \"width\": \"30\", \"height\": 40}");
@@ -206,7 +207,8 @@ private slots:
         QTest::newRow("past any screen")
             << QByteArray("{\"address\": \"http://a.example/\", \"x\": 1e300, \"y\": 2, \"width\": 30, \"height\": 40}");
         QTest::newRow("a slot that is a number")
-            << QByteArray("{\"address\": \"http://a.example/\", \"slot\": 3, \"x\": 1, \"y\": 2, \"width\": 30, \"height\": 40}");
+            << QByteArray("{\"address\": \"http://a.example/\", \"slot\": 3, "
+                          "\"x\": 1, \"y\": 2, \"width\": 30, \"height\": 40}");
         QTest::newRow("not an entry") << QByteArray("\"http://a.example/\"");
     }
 
@@ -224,7 +226,8 @@ private slots:
 
     void oneWindowAtMostIsActive()
     {
-        const QByteArray entry = "{\"address\": \"http://a.example/\", \"x\": 0, \"y\": 0, \"width\": 9, \"height\": 9, \"active\": true}";
+        const QByteArray entry =
+            "{\"address\": \"http://a.example/\", \"x\": 0, \"y\": 0, \"width\": 9, \"height\": 9, \"active\": true}";
         const platform::Result<SessionRecord> read = platform::sessionFromBytes(withEntry(entry + ',' + entry));
         QVERIFY(read.ok());
         QCOMPARE(read->windows.size(), 2);
