@@ -119,6 +119,15 @@ void SessionKeeper::restore(const platform::SessionRecord &session)
             window->maximize();
         // Every kept address is a web or file address (restorableAddress), which Navigate takes.
         (void)window->web()->Navigate(kept.address.toString());
+        // A window takes its page's name when the user goes to it; these come
+        // back behind one another, and would stay nameless until then.
+        connect(
+            window->web(), &QWebEngineView::loadFinished, window,
+            [window] {
+                if (const QString name = window->web()->LocationName(); !name.isEmpty())
+                    window->setCaption(name);
+            },
+            Qt::SingleShotConnection);
         if (kept.active)
             active = sub;
     }

@@ -26,7 +26,6 @@ public:
 
     // The user's own folder: QStandardPaths::AppDataLocation.
     static QString defaultFilePath();
-    const QString &filePath() const { return path_; }
 
     // After the load sequence: reads what the last run left, restores it
     // (asking first unless the option says always), and keeps this run's

@@ -222,6 +222,11 @@ private slots:
             QCOMPARE(frame->slotWindowIfLoaded(QStringLiteral("News"))->web()->url(), b);
             QCOMPARE(frame->activeBrowserWindow()->web()->url(), c);
             QCOMPARE(frame->browserWindows().first()->subWindow()->geometry(), QRect(10, 20, 300, 200));
+            // Each named after its page, the ones behind included.
+            QStringList captions;
+            for (BrowserWindow *window : frame->browserWindows())
+                captions << window->caption();
+            QCOMPARE(captions, (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
         } else {
             QCOMPARE(openAddresses(frame), QStringList{});
         }
