@@ -130,6 +130,8 @@ Result<SessionRecord> sessionFromBytes(const QByteArray &bytes)
     session.endedCleanly = root.value(QLatin1String("endedCleanly")).toBool();
     bool activeSeen = false;
     for (const QJsonValue &value : windows.toArray()) {
+        if (session.windows.size() == MostSessionWindows)
+            break;
         std::optional<SessionWindow> window = windowFrom(value);
         if (!window)
             continue;

@@ -21,6 +21,10 @@
 namespace platform {
 
 inline constexpr qint64 MaxSessionFileBytes = 1024 * 1024;
+// Each window restored is a page engine of its own: a file under the bound
+// could still ask for ten thousand of them, which would leave the program
+// unusable. Past this many the rest are left out.
+inline constexpr qsizetype MostSessionWindows = 100;
 
 struct SessionWindow {
     QUrl address;
@@ -49,7 +53,8 @@ bool restorableAddress(const QUrl &address);
 QByteArray sessionToBytes(const SessionRecord &session);
 // A file's contents: a failure when they are no session file at all.
 // Windows whose address may not be opened again, or whose entry is
-// damaged, are left out, and the rest kept; at most one stays active.
+// damaged, are left out, and the rest kept, up to MostSessionWindows; at
+// most one stays active.
 Result<SessionRecord> sessionFromBytes(const QByteArray &bytes);
 
 // The file under path; a missing file is an empty session that ended

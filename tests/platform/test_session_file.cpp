@@ -234,6 +234,19 @@ private slots:
         QVERIFY(read->windows[0].active);
         QVERIFY(!read->windows[1].active);
     }
+
+    void aFileOfThousandsOfWindowsRestoresTheFirstHundred()
+    {
+        QByteArray entries;
+        for (int n = 0; n < 5000; ++n)
+            entries += "{\"address\": \"http://a.example/" + QByteArray::number(n)
+                + "\", \"x\": 0, \"y\": 0, \"width\": 9, \"height\": 9},";
+        entries.chop(1);
+        const platform::Result<SessionRecord> read = platform::sessionFromBytes(withEntry(entries));
+        QVERIFY2(read.ok(), qPrintable(read.message()));
+        QCOMPARE(read->windows.size(), platform::MostSessionWindows);
+        QCOMPARE(read->windows.last().address, QUrl(QStringLiteral("http://a.example/99")));
+    }
 };
 
 PATHLARK_TEST(SessionFileTest)
