@@ -9,6 +9,7 @@
 #include "navigator/tray_mode.h"
 #include "platform/hand_over.h"
 #include "resources.h"
+#include "session_keeper.h"
 #include "splash_window.h"
 #include "subsystems.h"
 
@@ -17,7 +18,8 @@
 
 #include <utility>
 
-Application::Application(std::unique_ptr<AppContext> context) : context_(std::move(context))
+Application::Application(std::unique_ptr<AppContext> context)
+    : context_(std::move(context)), sessionFile_(SessionKeeper::defaultFilePath())
 {
     if (qApp)
         qApp->installEventFilter(&placement_);
@@ -85,14 +87,19 @@ bool Application::loadMainFrame()
         return frameReady_;
     frame_ = std::make_unique<MainFrame>(*context_);
     context_->windows().add(frame_->objectName(), frame_.get());
-    subsystems_ = std::make_unique<Subsystems>(*frame_);
+    subsystems_ = std::make_unique<Subsystems>(*frame_, sessionFile_);
     frameLoading_ = true;
     frameReady_ = frame_->MDIForm_Load();
     frameLoading_ = false;
-    if (!frameReady_)
+    if (!frameReady_) {
         pendingAddresses_.clear();
+        return false;
+    }
+    // What the user asked for at this start comes first, the last session's
+    // windows (and the question about them) after it.
     openPendingAddresses();
-    return frameReady_;
+    subsystems_->session().resumeAfterLoad();
+    return true;
 }
 
 void Application::openAddresses(const QList<QUrl> &addresses)

@@ -38,6 +38,10 @@ public:
     // addresses (the command line's), there is no splash: the frame loads at
     // once and opens them.
     void start(const QList<QUrl> &addresses = {});
+    // Where the browser windows of each run are kept (before the frame
+    // loads); the user's data folder unless a test gives a file of its own.
+    void setSessionFile(const QString &path) { sessionFile_ = path; }
+
     // What the splash's OK does: load the main frame and run its load
     // sequence. False when the program does not go on (the second-instance
     // question answered No).
@@ -66,6 +70,7 @@ private:
     std::unique_ptr<Subsystems> subsystems_;
     WindowPlacement placement_;
     bool settingsFailureTold_ = false;
+    QString sessionFile_;
     std::unique_ptr<platform::AddressReceiver> receiver_;
     QList<QUrl> pendingAddresses_;
     bool frameLoading_ = false;

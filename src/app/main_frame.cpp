@@ -318,7 +318,8 @@ bool MainFrame::MDIForm_Load()
     FlatToolbar(tb_, 1);
     lookupBand_.setVisible(false);
     additionalSitesBand_.setVisible(false);
-    if (context_.services().instances->previousInstanceRunning() && !prevy())
+    anotherCopyRunning_ = context_.services().instances->previousInstanceRunning();
+    if (anotherCopyRunning_ && !prevy())
         return false;
     runHook(u"applyButtonTexts", hooks_.applyButtonTexts);
     panel1_->setText(QStringLiteral("Loading initial WWW pages..."));
@@ -429,16 +430,21 @@ void MainFrame::fitChildrenIntoArea()
 {
     // The windows opened during the load took their size from an inner area
     // laid out out of sight; none may reach past the area the frame shows.
+    laidOut_ = true;
+    for (QMdiSubWindow *sub : mdiArea_->subWindowList())
+        fitIntoArea(sub);
+}
+
+void MainFrame::fitIntoArea(QMdiSubWindow *sub)
+{
+    if (!laidOut_ || sub->isMaximized() || sub->isMinimized())
+        return;
     const QRect area = mdiArea_->viewport()->rect();
-    for (QMdiSubWindow *sub : mdiArea_->subWindowList()) {
-        if (sub->isMaximized() || sub->isMinimized())
-            continue;
-        QRect fitted = sub->geometry();
-        fitted.setSize(fitted.size().boundedTo(area.size()));
-        fitted = placement::keptInside(fitted, area);
-        if (fitted != sub->geometry())
-            sub->setGeometry(fitted);
-    }
+    QRect fitted = sub->geometry();
+    fitted.setSize(fitted.size().boundedTo(area.size()));
+    fitted = placement::keptInside(fitted, area);
+    if (fitted != sub->geometry())
+        sub->setGeometry(fitted);
 }
 
 void MainFrame::keepPlace()
@@ -569,6 +575,7 @@ void MainFrame::MDIForm_Unload()
 void MainFrame::closeEvent(QCloseEvent *event)
 {
     if (!context_.shutdown().isShuttingDown()) {
+        emit closingProgram();
         keepPlace();
         MDIForm_Unload();
         // Every other window is closed now; with the frame gone too the program ends.
@@ -588,6 +595,14 @@ BrowserWindow *MainFrame::slotWindow(const QString &slot)
 BrowserWindow *MainFrame::slotWindowIfLoaded(const QString &slot) const
 {
     return slots_.value(slot);
+}
+
+QString MainFrame::slotOf(const BrowserWindow *window) const
+{
+    for (auto it = slots_.cbegin(); it != slots_.cend(); ++it)
+        if (it.value().data() == window)
+            return it.key();
+    return {};
 }
 
 QList<BrowserWindow *> MainFrame::browserWindows() const
@@ -693,6 +708,7 @@ BrowserWindow *MainFrame::createBrowserWindow()
         return opened->web();
     });
     addChildWindow(window, window->objectName());
+    emit browserWindowCreated(window);
     return window;
 }
 

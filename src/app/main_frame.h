@@ -42,6 +42,8 @@ public:
     // question answered No).
     [[nodiscard]] bool MDIForm_Load();
     [[nodiscard]] bool prevy();
+    // Whether the load found another copy running (and went on).
+    bool anotherCopyRunning() const { return anotherCopyRunning_; }
     void rez() override;
     void MDIForm_Resize();
     void MDIForm_Unload();
@@ -76,7 +78,12 @@ public:
     QMdiSubWindow *addChildWindow(QWidget *content, const QString &name) override;
     // The slot's window if it holds a live one, without making one.
     BrowserWindow *slotWindowIfLoaded(const QString &slot) const;
+    // The slot the window fills; empty for a window of no slot.
+    QString slotOf(const BrowserWindow *window) const;
     QList<BrowserWindow *> browserWindows() const;
+    // Moves a child window wholly inside the inner area, no larger than it;
+    // one placed before the frame was first laid out in sight is fitted then.
+    void fitIntoArea(QMdiSubWindow *sub);
 
     void guardPopups(WebView *view) override;
 
@@ -106,6 +113,11 @@ public:
     void closeActiveWindow();
 
     void setVisible(bool visible) override;
+
+signals:
+    void browserWindowCreated(BrowserWindow *window);
+    // The frame's close box ends the program: every window goes next.
+    void closingProgram();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -168,8 +180,11 @@ private:
     int blockedWindows_ = 0;
     QString blockedNote_;
     bool unloading_ = false;
+    bool anotherCopyRunning_ = false;
     bool placed_ = false;
     bool shownOnce_ = false;
     bool firstLayoutPending_ = false;
+    // The inner area has its real size: the frame was laid out in sight.
+    bool laidOut_ = false;
     bool maximizeOnShow_ = false;
 };

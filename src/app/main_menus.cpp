@@ -58,7 +58,9 @@ const std::vector<MenuDefinition> &mainMenuDefinitions()
           // Not Ctrl+Shift+A or E: text boxes take those for selecting to the
           // start or end of the line, and the address box mostly has the focus.
           {"ShowAddSites", "Edit &Additional Sites...", "Ctrl+Shift+S"},
-          {"personal", "Modify Personal &Details...", "Ctrl+Shift+D"}}},
+          {"personal", "Modify Personal &Details...", "Ctrl+Shift+D"},
+          {"sepOpt", "-", ""},
+          {"restoreWin", "&Restore Windows at Start-up", ""}}},
         {"Go", "&Go",
          {{"GoBack", "&Back", "Alt+Left"},
           {"GoForward", "&Forward", "Alt+Right"},

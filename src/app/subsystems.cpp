@@ -9,6 +9,7 @@
 #include "navigator/navigator_subsystem.h"
 #include "navigator/tray_mode.h"
 #include "personal/personal_details.h"
+#include "session_keeper.h"
 #include "shell/app_context.h"
 #include "sites/category_toolbar.h"
 #include "sites/site_directory.h"
@@ -18,7 +19,7 @@
 
 #include <QAction>
 
-Subsystems::Subsystems(MainFrame &frame)
+Subsystems::Subsystems(MainFrame &frame, const QString &sessionFile)
     : databases_(new db::PageDatabases(frame)),
       personal_(new personal::PersonalDetails(frame.context(), frame.menu(QStringLiteral("mnuPDs")), &frame, &frame)),
       launchers_(new tools::ProgramLaunchers(
@@ -29,7 +30,8 @@ Subsystems::Subsystems(MainFrame &frame)
       mail_(std::make_unique<tools::MailCommands>(*frame.context().services().links)),
       tips_(std::make_unique<TipOfTheDay>(frame.context(), &frame)),
       about_(std::make_unique<AboutCommands>(frame.context())),
-      help_(std::make_unique<HelpCommand>(frame))
+      help_(std::make_unique<HelpCommand>(frame)),
+      session_(std::make_unique<SessionKeeper>(frame, sessionFile))
 {
     setObjectName(QStringLiteral("subsystems"));
     personal_->setObjectName(QStringLiteral("PersonalDetails"));
@@ -52,7 +54,7 @@ Subsystems::Subsystems(MainFrame &frame)
     MenuHandlers handlers = frame.menuHandlers();
     for (const MenuHandlers &table :
          {sites_->menuHandlers(), databases_->menuHandlers(), personal_->menuHandlers(), launchers_->menuHandlers(),
-          mail_->menuHandlers(), trayMode_->menuHandlers(), navigator_->menuHandlers()})
+          mail_->menuHandlers(), trayMode_->menuHandlers(), navigator_->menuHandlers(), session_->menuHandlers()})
         handlers.insert(handlers.end(), table.begin(), table.end());
     handlers.push_back({QStringLiteral("tipday"), [this] { tips_->tipday_Click(); }});
     handlers.push_back({QStringLiteral("HelpQF"), [this] { help_->helpqf_Click(); }});

@@ -11,6 +11,7 @@
 class AboutCommands;
 class HelpCommand;
 class MainFrame;
+class SessionKeeper;
 class TipOfTheDay;
 namespace db {
 class PageDatabases;
@@ -35,7 +36,8 @@ class Subsystems : public QObject {
 public:
     // Builds every subsystem into the frame. A menu item name that the bar
     // does not have stops a debug build here, and is logged otherwise.
-    explicit Subsystems(MainFrame &frame);
+    // The session's windows are kept in sessionFile.
+    Subsystems(MainFrame &frame, const QString &sessionFile);
     ~Subsystems() override;
 
     sites::SiteDirectory &sites() { return *sites_; }
@@ -48,6 +50,7 @@ public:
     TipOfTheDay &tips() { return *tips_; }
     AboutCommands &about() { return *about_; }
     HelpCommand &help() { return *help_; }
+    SessionKeeper &session() { return *session_; }
 
     // Names in the handler tables that no menu item has; empty in a sound build.
     const QStringList &unknownMenuItems() const { return unknownMenuItems_; }
@@ -66,5 +69,6 @@ private:
     std::unique_ptr<TipOfTheDay> tips_;
     std::unique_ptr<AboutCommands> about_;
     std::unique_ptr<HelpCommand> help_;
+    std::unique_ptr<SessionKeeper> session_;
     QStringList unknownMenuItems_;
 };

@@ -102,4 +102,10 @@ namespace popups {
 inline constexpr Key allowedSites{"Popups", "Allowed Sites", ""};
 } // namespace popups
 
+// Whether every start opens the browser windows the last run had open,
+// without asking (1), or only asks after a run that did not end (0).
+namespace session {
+inline constexpr Key restoreWindows{"Session", "Restore Windows at Start-up", "0"};
+} // namespace session
+
 } // namespace settings

@@ -229,9 +229,13 @@ private slots:
         QTest::newRow("Surfing") << "surfing" << QStringList{"Down", "Netscape", "Show"}
                                  << QStringList{"&Place in tray", "Load &Navigator Window",
                                                 "Show / Hide Personal Details &Menu"};
-        QTest::newRow("Options") << "MyOptions" << QStringList{"Options", "ttips", "ShowAddSites", "personal"}
+        // Whether the last windows come back at every start follows the
+        // described items, behind a line, and shows its state.
+        QTest::newRow("Options") << "MyOptions"
+                                 << QStringList{"Options", "ttips", "ShowAddSites", "personal", "sepOpt", "restoreWin"}
                                  << QStringList{"&Startup Options...", "Configure &Tooltips", "Edit &Additional Sites...",
-                                                "Modify Personal &Details..."};
+                                                "Modify Personal &Details...", "----",
+                                                "[ ] &Restore Windows at Start-up"};
         // The way to the address box follows the described items, behind a line.
         QTest::newRow("Go") << "Go"
                             << QStringList{"GoBack", "GoForward", "GoRefresh", "GoHome", "GoSearch", "GoStop", "sepGo",

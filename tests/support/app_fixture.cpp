@@ -113,8 +113,16 @@ Application &AppFixture::app()
         app_ = std::make_unique<Application>(
             std::make_unique<AppContext>(appDir_, settingsPath(), fakes.take()));
         app_->context().browserProfile()->setUrlRequestInterceptor(&interceptor);
+        // Each program under test keeps its session of its own: one test's
+        // windows are never offered to the next.
+        app_->setSessionFile(sessionPath());
     }
     return *app_;
+}
+
+QString AppFixture::sessionPath() const
+{
+    return tempPath(QStringLiteral("session.json"));
 }
 
 MainFrame *AppFixture::loadFrame()

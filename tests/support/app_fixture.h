@@ -49,6 +49,8 @@ public:
     void startWithoutSettings();
     QString settingsPath() const;
     QString tempPath(const QString &name) const;
+    // The file the program keeps its browser windows in, in the temporary directory.
+    QString sessionPath() const;
     // The application directory the program is built with (before app()):
     // the build's own unless a test gives one of its own.
     void setAppDir(const QString &dir) { appDir_ = dir; }
