@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // How the program looks on a dark palette and at a pixel ratio of 2, and
 // what a screen reader is told of its controls.
+#include "app/color_scheme.h"
 #include "app/main_frame.h"
 #include "app/subsystems.h"
 #include "app/tip_window.h"
@@ -28,6 +29,7 @@
 #include <QMdiArea>
 #include <QPainter>
 #include <QSet>
+#include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
 #include <QToolBar>
@@ -36,27 +38,6 @@
 #include <memory>
 
 namespace {
-
-// A dark palette as a desktop's dark theme gives one.
-QPalette darkPalette()
-{
-    QPalette p;
-    const QColor window(45, 45, 48), base(30, 30, 32), text(230, 230, 230);
-    p.setColor(QPalette::Window, window);
-    p.setColor(QPalette::WindowText, text);
-    p.setColor(QPalette::Base, base);
-    p.setColor(QPalette::AlternateBase, window);
-    p.setColor(QPalette::Text, text);
-    p.setColor(QPalette::Button, window);
-    p.setColor(QPalette::ButtonText, text);
-    p.setColor(QPalette::Light, window.lighter(150));
-    p.setColor(QPalette::Midlight, window.lighter(125));
-    p.setColor(QPalette::Mid, window.darker(120));
-    p.setColor(QPalette::Dark, window.darker(150));
-    p.setColor(QPalette::Shadow, Qt::black);
-    p.setColor(QPalette::Link, QColor(110, 170, 255));
-    return p;
-}
 
 // The application's palette for the test's time, put back after.
 class PaletteInForce {
@@ -121,6 +102,31 @@ class LooksTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void theColorSchemeIsChosenByName_data()
+    {
+        QTest::addColumn<QByteArray>("scheme");
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("none") << QByteArray() << false;
+        QTest::newRow("dark") << QByteArray("dark") << true;
+        QTest::newRow("unknown") << QByteArray("purple") << false;
+        QTest::newRow("letter case counts") << QByteArray("Dark") << false;
+    }
+
+    void theColorSchemeIsChosenByName()
+    {
+        QFETCH(QByteArray, scheme);
+        QFETCH(bool, dark);
+        const QString style = QApplication::style()->name();
+        PaletteInForce restored(QApplication::palette());
+        applyColorScheme(scheme);
+        QCOMPARE(QApplication::palette().color(QPalette::Window).lightness() < 128, dark);
+        if (dark)
+            QCOMPARE(QApplication::style()->name().toLower(), QStringLiteral("fusion"));
+        else
+            QCOMPARE(QApplication::style()->name(), style);
+        QApplication::setStyle(style);
+    }
+
     void linePicturesTakeThePalettesInk_data()
     {
         QTest::addColumn<QString>("picture");
