@@ -26,6 +26,11 @@ public:
         if (size.isEmpty())
             return {};
         const QColor ink = pictureInk(QGuiApplication::palette());
+        // A toolbar asks again at every repaint; drawing the SVG anew each
+        // time would parse it each time. The last drawing is kept for the
+        // size, mode and ink it was made for.
+        if (size == drawnSize_ && mode == drawnMode_ && ink == drawnInk_)
+            return drawn_;
         const QString inked = QString::fromUtf8(svg_).replace(QLatin1String(kPictureInk), ink.name(),
                                                               Qt::CaseInsensitive);
         QImage image(size, QImage::Format_ARGB32_Premultiplied);
@@ -37,7 +42,11 @@ public:
             painter.setOpacity(0.4);
         renderer.render(&painter);
         painter.end();
-        return QPixmap::fromImage(std::move(image));
+        drawn_ = QPixmap::fromImage(std::move(image));
+        drawnSize_ = size;
+        drawnMode_ = mode;
+        drawnInk_ = ink;
+        return drawn_;
     }
 
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
@@ -50,6 +59,10 @@ public:
 
 private:
     QByteArray svg_;
+    QPixmap drawn_;
+    QSize drawnSize_;
+    QIcon::Mode drawnMode_ = QIcon::Normal;
+    QColor drawnInk_;
 };
 
 } // namespace
