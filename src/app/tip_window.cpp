@@ -149,6 +149,7 @@ TipWindow::TipWindow(AppContext &context, QWidget *parent)
     picture1_->setForegroundRole(QPalette::Text);
     auto *bulb = new QLabel(picture1_);
     bulb->setObjectName(QStringLiteral("TipPicture"));
+    bulb->setAccessibleName(QStringLiteral("Tip"));
     bulb->setPixmap(QIcon(QStringLiteral(":/pictures/tip.svg")).pixmap(48, 48));
     bulb->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
     label1_->setObjectName(QStringLiteral("Label1"));

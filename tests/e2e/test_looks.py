@@ -1,12 +1,17 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""Journeys about how the program looks: with a dark palette the panels are
-dark and the line pictures light, at scale 2 the close cross is drawn at the
-screen's resolution, and the sites bar's close cross is a button the keyboard
-reaches and presses. Read from screenshots and the settings file."""
+"""Journeys about how the program looks and what a screen reader hears: with
+a dark palette the panels are dark and the line pictures light, at scale 2
+the close cross is drawn at the screen's resolution, the sites bar's close
+cross is a button the keyboard reaches and presses, and the accessibility
+tree (AT-SPI, read with gdbus on a session bus of the journey's own) names
+the controls and presents the dialogs as dialogs. Read from screenshots, the
+settings file and the AT-SPI bus."""
 
+import re
+import subprocess
 import unittest
 
-from harness import program_window, run, wait_until
+from harness import program_window, require, run, wait_until
 from journey import Journey
 
 TIP = "Pathlark - Tip of the Day"
@@ -37,6 +42,72 @@ def bright_share(png, box):
     x, y, w, h = box
     return float(run(["convert", png, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "-colorspace", "gray", "-threshold",
                       "75%", "-format", "%[fx:mean]", "info:"], timeout=60))
+
+
+class AccessibilityBus:
+    """A session bus of the journey's own, the accessibility bus it starts,
+    and the program's accessible tree on it, read with gdbus."""
+
+    def __init__(self, s):
+        require("dbus-daemon")
+        require("gdbus")
+        self.daemon = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                                       stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
+                                       env=s.program_env())
+        self.address = self.daemon.stdout.readline().strip()
+        self.a11y = None
+
+    def program_env(self):
+        return {"DBUS_SESSION_BUS_ADDRESS": self.address, "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}
+
+    def close(self):
+        self.daemon.terminate()
+        self.daemon.wait(10)
+
+    def _gdbus(self, *args, address=None):
+        done = subprocess.run(["gdbus", "call", "--address", address or self.a11y, *args], capture_output=True,
+                              text=True, timeout=20)
+        return done.stdout if done.returncode == 0 else None
+
+    def _call(self, dest, path, method, *args):
+        return self._gdbus("--dest", dest, "--object-path", path, "--method", method, *args)
+
+    def program(self):
+        """The program's name on the accessibility bus, once its tree is there."""
+        if not self.a11y:
+            got = self._gdbus("--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus", "--method",
+                              "org.a11y.Bus.GetAddress", address=self.address)
+            self.a11y = got and re.search(r"'([^']*)'", got).group(1)
+            if not self.a11y:
+                return None
+        names = self._call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.ListNames") or ""
+        for name in re.findall(r"'(:\d+\.\d+)'", names):
+            root = self._call(name, "/org/a11y/atspi/accessible/root", "org.freedesktop.DBus.Properties.Get",
+                              "org.a11y.atspi.Accessible", "Name")
+            if root and "pathlark" in root:
+                return name
+        return None
+
+    def tree(self, limit=3000):
+        """Every node under the program's root as (role, name, focusable, path), depth first."""
+        app = wait_until(self.program, 30, interval=0.5, what="the program's tree on the accessibility bus")
+        nodes, stack = [], ["/org/a11y/atspi/accessible/root"]
+        while stack and len(nodes) < limit:
+            path = stack.pop()
+            role = self._call(app, path, "org.a11y.atspi.Accessible.GetRoleName") or ""
+            name = self._call(app, path, "org.freedesktop.DBus.Properties.Get", "org.a11y.atspi.Accessible",
+                              "Name") or ""
+            role = (re.search(r"'([^']*)'", role) or [None, ""])[1]
+            name = (re.search(r"<'(.*)'>", name) or [None, ""])[1]
+            focusable = False
+            if role in ("push button", "check box", "toggle button"):
+                state = self._call(app, path, "org.a11y.atspi.Accessible.GetState") or ""
+                words = [int(w) for w in re.findall(r"(?<![a-z0-9])\d+", state)]
+                focusable = bool(words) and bool(words[0] & (1 << 11))  # ATSPI_STATE_FOCUSABLE
+            nodes.append((role, name, focusable, path))
+            children = self._call(app, path, "org.a11y.atspi.Accessible.GetChildren") or ""
+            stack.extend(reversed(re.findall(r"'(/org/a11y/atspi/accessible/[^']+)'", children)))
+        return nodes
 
 
 class LooksJourney(Journey):
@@ -130,6 +201,65 @@ class LooksJourney(Journey):
                        what="the sites bar to come back")
             wait_until(lambda: share_of(s.shot("looks-bar-back"), INK, (x, y, w, h)) > 0, 10,
                        what="the cross to show again")
+
+    def test_a_screen_reader_hears_a_name_for_every_control(self):
+        s = self.session(width=1920, height=1080)
+        bus = AccessibilityBus(s)
+        self.addCleanup(bus.close)
+        s.write_settings({"Startup": {"Show Tips at Startup": "1"}})
+        s.start(bus.program_env())
+        s.pass_splash()
+        program_window(s, TIP, timeout=60)
+        seen = {}
+
+        def listing(what):
+            nodes = bus.tree()
+            print(f"\n--- {what}: {len(nodes)} accessible objects ---")
+            for role, name, focusable, _ in nodes:
+                if role not in ("filler", "panel", "unknown") or name:
+                    print(f"{role:>14} {'(focusable) ' if focusable else ''}{name!r}")
+            seen[what] = nodes
+            return nodes
+
+        def having(nodes, role, name=None):
+            return [n for n in nodes if n[0] == role and (name is None or n[1] == name)]
+
+        nodes = listing("the frame with the tip")
+        self.assertTrue(having(nodes, "dialog", TIP), "the tip is no dialog")
+        s.display.key("Escape")
+        s.gone(TIP)
+        frame = wait_until(lambda: s.frame(), 60, what="the main frame")
+        s.display.activate(frame)
+        nodes = listing("the frame")
+        self.assertTrue(having(nodes, "combo box", "Address"), "the address box has no name")
+        self.assertTrue(having(nodes, "text", "Address"), "the address box's field has no name")
+        for toolbar in ("Go", "Main Toolbar"):
+            self.assertTrue(having(nodes, "tool bar", toolbar), f"no toolbar {toolbar!r}")
+        for picture in ("Pathlark", "Idle"):
+            self.assertTrue(having(nodes, "graphic", picture), f"no picture {picture!r}")
+        self.assertFalse(having(nodes, "graphic", ""), "a picture without a name")
+        close = having(nodes, "push button", "Hide the built-in site menus.")
+        self.assertTrue(close and close[0][2], "the sites bar's close cross is no focusable button")
+        sites = [n[1] for n in nodes if n[0] in ("text", "check box") and "dditional site" in n[1]]
+        self.assertEqual(len(set(sites)), 12, f"the Additional Sites controls: {sites}")
+
+        s.display.key("alt+o", "s")  # Startup Options
+        program_window(s, "Startup Options")
+        nodes = listing("Startup Options")
+        self.assertTrue(having(nodes, "dialog", "Startup Options"))
+        checks = [n[1] for n in nodes
+                  if n[0] == "check box" and n[1].startswith("Load ") and "additional site" not in n[1]]
+        self.assertEqual(len(set(checks)), 7, f"the start-up check boxes: {checks}")
+        s.display.key("Escape")
+        s.gone("Startup Options")
+
+        s.display.activate(frame)
+        s.display.key("alt+d", "u")  # Edit Bookmark DB
+        program_window(s, "Edit Bookmark DB")
+        nodes = listing("the bookmark editor")
+        self.assertTrue(having(nodes, "dialog", "Edit Bookmark DB"), "the record editor is no dialog")
+        for arrow in ("First record", "Previous record", "Next record", "Last record"):
+            self.assertTrue(having(nodes, "push button", arrow), f"no button {arrow!r}")
 
 
 if __name__ == "__main__":
