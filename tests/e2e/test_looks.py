@@ -112,8 +112,9 @@ class AccessibilityBus:
 
 class LooksJourney(Journey):
     def bars_and_editor(self, env):
-        """The frame's bars and the bookmark editor's record arrows, each as
-        (screenshot, box), after the tip was looked at: (tip, bars, arrows)."""
+        """Four places, each as (screenshot, box): the tip's text panel, the
+        frame's bars, the area behind the child windows and the bookmark
+        editor's record arrows."""
         s = self.session(width=1920, height=1080)
         s.write_settings({"Startup": {"Show Tips at Startup": "1"}})
         s.start(env)
