@@ -158,16 +158,22 @@ class LooksJourney(Journey):
         self.assertGreater(share_of(bars[0], INK, bars[1]), 0.01, "no dark blue pictures on the bars")
         self.assertGreater(share_of(arrows[0], INK, arrows[1]), 0.05, "no dark blue record arrows")
 
+    def found(self, s, colour, box):
+        """The box around the pixels of a colour inside a box of a fresh screenshot, with the screenshot."""
+        png = s.shot("looks-found")
+        x, y, w, h = box
+        cut = run(["convert", png, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "-fuzz", "8%", "-fill", "black",
+                   "+opaque", colour, "-fill", "white", "-opaque", colour, "-format", "%@", "info:"],
+                  timeout=60).strip()
+        cw, ch, cx, cy = (int(v) for v in cut.replace("x", "+").split("+"))
+        if cw <= 1 and ch <= 1:
+            return None
+        return png, (x + cx - 2, y + cy - 2, cw + 4, ch + 4)
+
     def close_cross(self, s, frame):
         """The box of the sites bar's close cross: the dark blue at the frame's right end, below the menus."""
         fx, fy, fw, fh = s.display.geometry(frame)
-        strip = (fx + fw - 80, fy + 40, 80, fh // 2)
-        png = s.shot("looks-close-cross")
-        x, y, w, h = strip
-        cut = run(["convert", png, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "-fuzz", "8%", "-fill", "black",
-                   "+opaque", INK, "-fill", "white", "-opaque", INK, "-format", "%@", "info:"], timeout=60).strip()
-        cw, ch, cx, cy = (int(v) for v in cut.replace("x", "+").split("+"))
-        return png, (x + cx - 2, y + cy - 2, cw + 4, ch + 4)
+        return self.found(s, INK, (fx + fw - 80, fy + 40, 80, fh // 2))
 
     def test_the_close_cross_is_sharp_at_scale_two(self):
         s = self.session(width=1920, height=1080)
@@ -216,8 +222,10 @@ class LooksJourney(Journey):
         def listing(what):
             nodes = bus.tree()
             print(f"\n--- {what}: {len(nodes)} accessible objects ---")
+            # The containers without a name, and the catalogue's 148 sites in
+            # the lists' items, left out.
             for role, name, focusable, _ in nodes:
-                if role not in ("filler", "panel", "unknown") or name:
+                if (role not in ("filler", "panel", "unknown") or name) and role != "list item":
                     print(f"{role:>14} {'(focusable) ' if focusable else ''}{name!r}")
             seen[what] = nodes
             return nodes
