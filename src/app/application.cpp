@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "application.h"
+#include "app/color_scheme.h"
 
 #include "app_logging.h"
 #include "browser/browser_window.h"
@@ -47,6 +48,7 @@ void Application::configureQtApplication()
     // The program lives on in the tray with no window shown; it ends only
     // through Exit, Quit or the main frame's close box.
     QApplication::setQuitOnLastWindowClosed(false);
+    applyColorScheme(qgetenv("PATHLARK_COLOR_SCHEME"));
 }
 
 void Application::start(const QList<QUrl> &addresses)

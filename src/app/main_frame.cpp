@@ -10,6 +10,7 @@
 #include "browser/page_prompts.h"
 #include "browser/web_view.h"
 #include "shell/flat_toolbar.h"
+#include "shell/palette_icon.h"
 #include "shell/popup_sites.h"
 #include "platform/guarded.h"
 #include "platform/twips.h"
@@ -27,6 +28,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -46,9 +48,11 @@
 
 namespace {
 
+// Drawn at the size it is shown at and at the screen's pixel ratio, filling
+// the box: a picture drawn small and stretched after is blurred.
 QPixmap picture(const QString &resource, int width, int height)
 {
-    return QIcon(resource).pixmap(width, height);
+    return paletteIcon(resource).pixmap(width, height);
 }
 
 const char *const IdlePicture = ":/pictures/idle.svg";
@@ -146,7 +150,7 @@ MainFrame::MainFrame(AppContext &context) : context_(context), navigation_(*this
     inner->addWidget(pichook_);
     mdiArea_ = new QMdiArea(central);
     mdiArea_->setObjectName(QStringLiteral("MDIClient"));
-    mdiArea_->setBackground(QColor(192, 192, 192));
+    paintWorkspace();
     mdiArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdiArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     inner->addWidget(mdiArea_, 1);
@@ -184,7 +188,7 @@ void MainFrame::buildBars()
     tb2_->setMovable(false);
     tb2_->setFloatable(false);
     for (const NavigationCommands::Button &b : NavigationCommands::Buttons) {
-        QAction *action = tb2_->addAction(QIcon(QString::fromLatin1(b.icon)), QString::fromLatin1(b.text));
+        QAction *action = tb2_->addAction(paletteIcon(QString::fromLatin1(b.icon)), QString::fromLatin1(b.text));
         action->setObjectName(QString::fromLatin1(b.key));
         action->setToolTip(QString::fromLatin1(b.text));
         if (*b.shortcut)
@@ -205,6 +209,9 @@ void MainFrame::buildBars()
     coolBar1_ = new Rebar(QStringLiteral("CoolBar1"), this);
     coolBar1_->addBand({QStringLiteral("Go:"), tb2_, QStringLiteral("Back"), 3300, 510, 3675, false, true});
     coolBar1_->addBand({QStringLiteral("Address:"), text1_, QStringLiteral("Loadie"), 0, 315, 5370, false, true});
+    // The band's caption names the combo box; its text field is what a
+    // screen reader lands on when the user types.
+    text1_->lineEdit()->setAccessibleName(text1_->accessibleName());
     lookupBand_ = coolBar1_->addBand({QString(), frame1_, QString(), 0, 2205, 9075, true, false});
     additionalSitesBand_ = coolBar1_->addBand({QString(), frame2_, QString(), 105, 1995, 9075, true, true});
 
@@ -215,6 +222,7 @@ void MainFrame::buildBars()
     tb_->setMovable(false);
     tb_->setFloatable(false);
     tb_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    tb_->setAccessibleName(QStringLiteral("Main Toolbar"));
     web2_ = new WebView(context_.browserProfile(), tb_);
     web2_->setObjectName(QStringLiteral("Web2"));
     web2_->setToolTip(QStringLiteral("Interesting Information"));
@@ -242,18 +250,21 @@ void MainFrame::buildPictureStrip()
     pichook_->setFixedWidth(twipsToPixels(495));
     auto *top = new QLabel(pichook_);
     top->setObjectName(QStringLiteral("pichookPicture"));
+    top->setAccessibleName(QStringLiteral("Pathlark"));
     top->setPixmap(picture(QStringLiteral(":/pictures/pichook.svg"), pichook_->width(), pichook_->width()));
     top->setGeometry(0, 0, pichook_->width(), pichook_->width());
     const QRect stretched(0, twipsToPixels(600), twipsToPixels(360), twipsToPixels(210));
     image2_ = new QLabel(pichook_);
     image2_->setObjectName(QStringLiteral("Image2"));
+    image2_->setAccessibleName(QStringLiteral("Idle"));
     image2_->setScaledContents(true);
-    image2_->setPixmap(picture(QString::fromLatin1(IdlePicture), 20, 10));
+    image2_->setPixmap(picture(QString::fromLatin1(IdlePicture), stretched.width(), stretched.height()));
     image2_->setGeometry(stretched);
     image3_ = new QLabel(pichook_);
     image3_->setObjectName(QStringLiteral("Image3"));
+    image3_->setAccessibleName(QStringLiteral("Loading"));
     image3_->setScaledContents(true);
-    image3_->setPixmap(picture(QString::fromLatin1(BusyPicture), 20, 10));
+    image3_->setPixmap(picture(QString::fromLatin1(BusyPicture), stretched.width(), stretched.height()));
     image3_->setGeometry(stretched);
     image3_->raise();
     image3_->hide();
@@ -647,7 +658,22 @@ void MainFrame::showPanelPicture(const QLabel *image)
     // kept the user-interface thread from the pages themselves.
     if (panel1_->pictureName() == image->objectName())
         return;
-    panel1_->setPicture(image->pixmap().scaled(24, 14), image->objectName());
+    panel1_->setPicture(image->pixmap(), image->objectName());
+}
+
+void MainFrame::paintWorkspace()
+{
+    // The workspace grey behind the child windows on a light palette; on a
+    // dark one, a shade darker than its windows, as the grey is on a light one.
+    const QColor window = palette().color(QPalette::Window);
+    mdiArea_->setBackground(window.lightness() < 128 ? window.darker(140) : QColor(192, 192, 192));
+}
+
+void MainFrame::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && mdiArea_)
+        paintWorkspace();
 }
 
 void MainFrame::guardPopups(WebView *view)

@@ -123,6 +123,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void buildBars();
@@ -141,6 +142,7 @@ private:
     void followButtons();
     void tellWeb2WhatShows();
     void showPanelPicture(const QLabel *image);
+    void paintWorkspace();
     void notePopupBlocked(const QUrl &page);
     PagePromptServices pagePrompts();
     QList<QMdiSubWindow *> arrangeableWindows(QMdiArea::WindowOrder order) const;

@@ -23,6 +23,7 @@ SplashWindow::SplashWindow(QWidget *parent)
     image1_->setObjectName(QStringLiteral("Image1"));
     image1_->setGeometry(0, 0, width(), height());
     image1_->setPixmap(QIcon(QStringLiteral(":/pictures/splash.svg")).pixmap(358, 325));
+    image1_->setAccessibleName(QStringLiteral("Pathlark"));
     image1_->setScaledContents(true);
     command3_->setObjectName(QStringLiteral("Command3"));
     command3_->setGeometry(twipsToPixels(2160), twipsToPixels(4395), twipsToPixels(852), twipsToPixels(372));

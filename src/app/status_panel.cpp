@@ -49,6 +49,7 @@ StatusPanel::StatusPanel(QWidget *parent) : QWidget(parent)
     close->setObjectName(QStringLiteral("Panel1NoteClose"));
     close->setText(QStringLiteral("\u00d7"));
     close->setToolTip(tr("Close this note"));
+    close->setAccessibleName(close->toolTip());
     close->setAutoRaise(true);
     row->addWidget(close);
     connect(close, &QToolButton::clicked, this, &StatusPanel::clearNote);

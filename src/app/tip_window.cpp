@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QScreen>
 #include <QStringDecoder>
 #include <QTimer>
@@ -121,8 +122,9 @@ QString shownText(const QString &tip)
 
 TipWindow::TipWindow(AppContext &context, QWidget *parent)
     // A window of the frame's, not one of its own: the window manager keeps
-    // it in front of the frame, and it takes the keyboard when it opens.
-    : QWidget(parent, Qt::Dialog),
+    // it in front of the frame, and it takes the keyboard when it opens. A
+    // dialog, for screen readers too.
+    : QDialog(parent),
       context_(context),
       picture1_(new QWidget(this)),
       label1_(new QLabel(QStringLiteral("Did you know..."), picture1_)),
@@ -140,13 +142,14 @@ TipWindow::TipWindow(AppContext &context, QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose);
 
     picture1_->setObjectName(QStringLiteral("Picture1"));
+    // The tip is paper, as a text box is: white with black text on a light
+    // palette, and whatever paper a dark one gives.
     picture1_->setAutoFillBackground(true);
-    QPalette white = picture1_->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    white.setColor(QPalette::WindowText, Qt::black);
-    picture1_->setPalette(white);
+    picture1_->setBackgroundRole(QPalette::Base);
+    picture1_->setForegroundRole(QPalette::Text);
     auto *bulb = new QLabel(picture1_);
     bulb->setObjectName(QStringLiteral("TipPicture"));
+    bulb->setAccessibleName(QStringLiteral("Tip"));
     bulb->setPixmap(QIcon(QStringLiteral(":/pictures/tip.svg")).pixmap(48, 48));
     bulb->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
     label1_->setObjectName(QStringLiteral("Label1"));
@@ -159,7 +162,9 @@ TipWindow::TipWindow(AppContext &context, QWidget *parent)
     lblTipText_->setTextFormat(Qt::PlainText);
     lblTipText_->setWordWrap(true);
     lblTipText_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    lblTipText_->setMinimumSize(280, 120);
+    // The least room for the text is the scroll area's, scroll bar included:
+    // a label of that width itself would run under the bar once it shows.
+    lblTipText_->setMinimumHeight(120);
 
     // A tip taller than the screen has room for scrolls rather than being
     // cut along the window's bottom edge.
@@ -169,6 +174,7 @@ TipWindow::TipWindow(AppContext &context, QWidget *parent)
     tipScroll_->setWidgetResizable(true);
     tipScroll_->viewport()->setAutoFillBackground(false);
     tipScroll_->setWidget(lblTipText_);
+    tipScroll_->setMinimumWidth(280 + tipScroll_->verticalScrollBar()->sizeHint().width());
     lblTipText_->setAutoFillBackground(false);
     auto *texts = new QVBoxLayout;
     texts->addWidget(label1_);
@@ -221,12 +227,12 @@ bool TipWindow::eventFilter(QObject *watched, QEvent *event)
             hide();
             show();
         });
-    return QWidget::eventFilter(watched, event);
+    return QDialog::eventFilter(watched, event);
 }
 
 void TipWindow::showEvent(QShowEvent *event)
 {
-    QWidget::showEvent(event);
+    QDialog::showEvent(event);
     growToFitTip();
 }
 
@@ -241,7 +247,7 @@ void TipWindow::keyPressEvent(QKeyEvent *event)
         else
             cmdOK_->click();
         return;
-    default: QWidget::keyPressEvent(event);
+    default: QDialog::keyPressEvent(event);
     }
 }
 

@@ -8,7 +8,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <QWidget>
+#include <QDialog>
 
 class AppContext;
 class QCheckBox;
@@ -32,7 +32,7 @@ QString fromWindows1252(const QByteArray &bytes);
 
 } // namespace tips
 
-class TipWindow : public QWidget {
+class TipWindow : public QDialog {
     Q_OBJECT
 public:
     // parent: the window the tip belongs to (the main frame), which it opens

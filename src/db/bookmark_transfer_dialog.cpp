@@ -118,6 +118,8 @@ BookmarkImportDialog::BookmarkImportDialog(FrameHost &frame, QString storePath, 
     auto *layout = new QVBoxLayout(this);
     auto *hint = new QLabel(QStringLiteral("&Tick the bookmarks to bring into your bookmark database:"), this);
     hint->setBuddy(sources_);
+    // A list takes no name from the label that points at it.
+    sources_->setAccessibleName(QStringLiteral("Bookmarks to import"));
     layout->addWidget(hint);
     // A source that could not be read says why in full, on as many lines
     // as that takes.

@@ -107,6 +107,7 @@ LookupPanel::LookupPanel(FrameHost &frame)
     command5_ = makeButton(box, "Command5", QStringLiteral("Search Text in Pages"));
     list1_ = new AddressList(box);
     list1_->setObjectName(QStringLiteral("List1"));
+    list1_->setAccessibleName(QStringLiteral("Search results"));
     tips_ = new ResultTips(list1_);
     command1_ = makeButton(box, "Command1", QStringLiteral("Clear"));
     command2_ = makeButton(box, "Command2", QStringLiteral("Hide"));

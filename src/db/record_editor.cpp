@@ -2,6 +2,7 @@
 #include "db/record_editor.h"
 
 #include "shell/app_context.h"
+#include "shell/palette_icon.h"
 #include "db/add_to_database.h"
 #include "store/db_logging.h"
 #include "store/page_stores.h"
@@ -62,7 +63,7 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &captio
 QPushButton *makeArrowButton(QWidget *parent, const char *name, const char *picture, const QString &purpose)
 {
     auto *button = makeButton(parent, name, QString());
-    button->setIcon(QIcon(QString::fromLatin1(picture)));
+    button->setIcon(paletteIcon(QString::fromLatin1(picture)));
     button->setIconSize(QSize(16, 16));
     button->setToolTip(purpose);
     button->setAccessibleName(purpose);

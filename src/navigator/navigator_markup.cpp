@@ -2,6 +2,7 @@
 #include "navigator_markup.h"
 
 #include "browser/web_view.h"
+#include "shell/palette_icon.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -37,16 +38,16 @@ NavigatorMarkup::NavigatorMarkup(QWebEngineProfile *profile, const QUrl &startPa
     buttons_->setIconSize(QSize(20, 20));
     buttons_->setMovable(false);
     buttons_->setFloatable(false);
-    back_ = buttons_->addAction(QIcon(QStringLiteral(":/icons/nav/back.svg")), QStringLiteral("&Back"));
+    back_ = buttons_->addAction(paletteIcon(QStringLiteral(":/icons/nav/back.svg")), QStringLiteral("&Back"));
     back_->setObjectName(QStringLiteral("markupBack"));
     back_->setToolTip(QStringLiteral("Back"));
-    forward_ = buttons_->addAction(QIcon(QStringLiteral(":/icons/nav/forward.svg")), QStringLiteral("&Forward"));
+    forward_ = buttons_->addAction(paletteIcon(QStringLiteral(":/icons/nav/forward.svg")), QStringLiteral("&Forward"));
     forward_->setObjectName(QStringLiteral("markupForward"));
     forward_->setToolTip(QStringLiteral("Forward"));
-    reload_ = buttons_->addAction(QIcon(QStringLiteral(":/icons/nav/refresh.svg")), QStringLiteral("&Reload"));
+    reload_ = buttons_->addAction(paletteIcon(QStringLiteral(":/icons/nav/refresh.svg")), QStringLiteral("&Reload"));
     reload_->setObjectName(QStringLiteral("markupReload"));
     reload_->setToolTip(QStringLiteral("Reload"));
-    stop_ = buttons_->addAction(QIcon(QStringLiteral(":/icons/nav/stop.svg")), QStringLiteral("S&top"));
+    stop_ = buttons_->addAction(paletteIcon(QStringLiteral(":/icons/nav/stop.svg")), QStringLiteral("S&top"));
     stop_->setObjectName(QStringLiteral("markupStop"));
     stop_->setToolTip(QStringLiteral("Stop"));
     row->addWidget(buttons_);

@@ -8,6 +8,19 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+namespace {
+
+// "Address:" is read out as "Address".
+QString accessibleCaption(const QString &caption)
+{
+    QString name = caption.trimmed();
+    if (name.endsWith(QLatin1Char(':')))
+        name.chop(1);
+    return name;
+}
+
+} // namespace
+
 Rebar::Rebar(const QString &name, QWidget *parent) : QFrame(parent), rows_(new QVBoxLayout(this))
 {
     setObjectName(name);
@@ -61,6 +74,12 @@ RebarBand Rebar::addBand(const RebarBandOptions &entry)
         layout->addWidget(caption);
     }
     if (entry.child) {
+        // The caption names the band's control, for a screen reader too.
+        if (caption) {
+            caption->setBuddy(entry.child);
+            if (entry.child->accessibleName().isEmpty())
+                entry.child->setAccessibleName(accessibleCaption(entry.caption));
+        }
         entry.child->setParent(frame);
         layout->addWidget(entry.child, 1);
         entry.child->show();

@@ -38,7 +38,9 @@ AdditionalSitesPanel::AdditionalSitesPanel(FrameHost &frame) : QObject(frame.fra
     auto *column = new QVBoxLayout(panel);
     warning_ = new QLabel(
         QStringLiteral("Not recommended unless you have a high-speed Internet / Intranet connection."), panel);
-    warning_->setStyleSheet(QStringLiteral("color: #0000ff;"));
+    // Blue on a light palette, as a link is; a dark palette gives links a
+    // colour that can be read on it.
+    warning_->setForegroundRole(QPalette::Link);
     column->addWidget(warning_);
 
     // Entries 1 to 3 on the left, 4 to 6 on the right.
@@ -50,6 +52,10 @@ AdditionalSitesPanel::AdditionalSitesPanel(FrameHost &frame) : QObject(frame.fra
         boxes_.insert(box->objectName(), box);
         auto *on = new QCheckBox(panel);
         on->setObjectName(QString::fromLatin1(entries[i].check));
+        // The controls have no labels; named after the panel alone, all
+        // twelve would sound alike.
+        box->setAccessibleName(QStringLiteral("Additional site %1").arg(i + 1));
+        on->setAccessibleName(QStringLiteral("Load additional site %1 at startup").arg(i + 1));
         checks_.insert(on->objectName(), on);
         const int row = static_cast<int>(i % 3);
         const int column0 = static_cast<int>(i / 3) * 2;

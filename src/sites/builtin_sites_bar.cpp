@@ -3,6 +3,7 @@
 
 #include "shell/app_context.h"
 #include "shell/frame_host.h"
+#include "shell/palette_icon.h"
 #include "shell/rebar.h"
 #include "shell/settings_keys.h"
 #include "browser/browser_window.h"
@@ -12,9 +13,8 @@
 #include <QFont>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QMouseEvent>
-#include <QStyle>
+#include <QKeyEvent>
+#include <QToolButton>
 
 namespace sites {
 
@@ -54,13 +54,20 @@ BuiltinSitesBar::BuiltinSitesBar(FrameHost &frame) : QObject(frame.frameWindow()
     connect(lists_[indexOf(CatalogueList::Sites)], &QComboBox::activated, this, [this] { sites_Click(); });
     connect(lists_[indexOf(CatalogueList::Tools)], &QComboBox::activated, this, [this] { Tools_Click(); });
 
-    image4_ = new QLabel(bar);
+    // A button, not a picture: the keyboard reaches it (Tab, then Space or
+    // Enter) and a screen reader names it.
+    image4_ = new QToolButton(bar);
     image4_->setObjectName(QStringLiteral("Image4"));
     image4_->setFixedSize(16, 16);
-    image4_->setPixmap(bar->style()->standardIcon(QStyle::SP_TitleBarCloseButton, nullptr, bar).pixmap(16, 16));
+    image4_->setAutoRaise(true);
+    image4_->setIcon(paletteIcon(QStringLiteral(":/icons/close.svg")));
+    image4_->setIconSize(QSize(12, 12));
     image4_->setToolTip(QStringLiteral("Hide the built-in site menus."));
+    image4_->setAccessibleName(image4_->toolTip());
     image4_->setCursor(Qt::PointingHandCursor);
+    image4_->setFocusPolicy(Qt::TabFocus);
     image4_->installEventFilter(this);
+    connect(image4_, &QToolButton::clicked, this, [this] { Image4_Click(); });
     row->addWidget(image4_, 0, Qt::AlignVCenter);
 }
 
@@ -130,10 +137,12 @@ void BuiltinSitesBar::Image4_Click()
 
 bool BuiltinSitesBar::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == image4_ && event->type() == QEvent::MouseButtonRelease) {
-        const auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() == Qt::LeftButton && image4_->rect().contains(mouse->position().toPoint())) {
-            Image4_Click();
+    // Space presses a tool button by itself; Enter does so for push buttons
+    // only, and is the key people try first.
+    if (watched == image4_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            image4_->click();
             return true;
         }
     }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The built-in sites bar Frame3: the catalogue's three lists side by side and
-// the picture Image4 that hides the bar. Picking a name sends the list's
+// the close button Image4 that hides the bar. Picking a name sends the list's
 // category window to that site and brings the window forward, maximized.
 #include "sites/site_catalogue.h"
 
@@ -9,7 +9,7 @@
 
 class FrameHost;
 class QComboBox;
-class QLabel;
+class QToolButton;
 
 namespace sites {
 
@@ -19,7 +19,7 @@ public:
     explicit BuiltinSitesBar(FrameHost &frame);
 
     QComboBox *list(CatalogueList list) const;
-    QLabel *image4() const { return image4_; }
+    QToolButton *image4() const { return image4_; }
 
     // Appends the catalogue's rows to the three lists.
     void additems();
@@ -37,7 +37,7 @@ private:
 
     FrameHost &frame_;
     QComboBox *lists_[3] = {};
-    QLabel *image4_ = nullptr;
+    QToolButton *image4_ = nullptr;
 };
 
 } // namespace sites

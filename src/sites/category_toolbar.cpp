@@ -2,13 +2,13 @@
 #include "sites/category_toolbar.h"
 
 #include "shell/frame_host.h"
+#include "shell/palette_icon.h"
 #include "browser/address_box.h"
 #include "browser/browser_window.h"
 #include "browser/web_view.h"
 #include "sites/default_pages.h"
 
 #include <QAction>
-#include <QIcon>
 #include <QToolBar>
 
 namespace sites {
@@ -31,7 +31,7 @@ CategoryToolbar::CategoryToolbar(FrameHost &frame) : QObject(frame.frameWindow()
     setObjectName(QStringLiteral("categoryToolbar"));
     QToolBar *tb = frame_.tb();
     for (const CategoryButtonInfo &info : categoryButtonInfos()) {
-        QAction *action = info.separator ? tb->addSeparator() : tb->addAction(QIcon(QString::fromLatin1(info.icon)), QString());
+        QAction *action = info.separator ? tb->addSeparator() : tb->addAction(paletteIcon(QString::fromLatin1(info.icon)), QString());
         if (info.tag)
             action->setData(QString::fromLatin1(info.tag));
         if (info.tooltip)

@@ -101,6 +101,9 @@ StartupOptionsDialog::StartupOptionsDialog(SettingsStore &settings, CommonDialog
             box->setPlaceholderText(defaultPage(entry));
         auto *on = new QCheckBox(frame4_);
         on->setObjectName(QString::fromLatin1(entry.check));
+        // Without a text of its own the box would be named after its group,
+        // as all seven of them are.
+        on->setAccessibleName(QStringLiteral("Load %1 at startup").arg(QString::fromLatin1(entry.caption)));
         checks_.insert(on->objectName(), on);
         label->setBuddy(box);
         pages->addWidget(label, line, 0);

@@ -382,6 +382,30 @@ private slots:
         QVERIFY(window->rect().contains(box->geometry()));
     }
 
+    void aTallTipScrollsBesideItsText()
+    {
+        // Large letters (as at a font DPI of 144) and a tip taller than the
+        // screen: the scroll bar shows, and the text wraps before it rather
+        // than running under it.
+        TipsBench b;
+        b.writeTips(QStringLiteral("words ").repeated(160).toUtf8() + "\r\n");
+        TipOfTheDay tips(*b.context);
+        tips.showTipOfTheDay();
+        TipWindow *window = tips.window();
+        QVERIFY(window);
+        QFont large = window->font();
+        large.setPointSizeF(large.pointSizeF() * 2.5);
+        window->setFont(large);
+        window->resize(window->minimumSizeHint());
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto *scroll = window->findChild<QScrollArea *>(QStringLiteral("TipScroll"));
+        QVERIFY(scroll);
+        QTRY_VERIFY(scroll->verticalScrollBar()->isVisible());
+        QLabel *label = window->tipLabel();
+        QTRY_VERIFY2(label->width() <= scroll->viewport()->width(),
+                     qPrintable(QStringLiteral("label %1, room %2").arg(label->width()).arg(scroll->viewport()->width())));
+    }
+
     void randomBytesAreReadLikeTheReference()
     {
         // Random files, seeded so that a failure repeats (PATHLARK_FUZZ_SEED

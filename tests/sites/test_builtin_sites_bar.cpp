@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 #include <QToolBar>
 
 using sites::CatalogueList;
@@ -91,11 +92,11 @@ private slots:
         MainFrame *frame = f.load();
         frame->show();
         sites::BuiltinSitesBar *bar = &f.parts().builtinSites();
-        QLabel *image4 = bar->image4();
+        QToolButton *image4 = bar->image4();
         QCOMPARE(image4->objectName(), QStringLiteral("Image4"));
         QCOMPARE(image4->size(), QSize(16, 16));
         QCOMPARE(image4->toolTip(), QStringLiteral("Hide the built-in site menus."));
-        QVERIFY(!image4->pixmap().isNull());
+        QVERIFY(!image4->icon().isNull());
         QComboBox *finance = bar->list(CatalogueList::Finance);
         QComboBox *news = bar->list(CatalogueList::Sites);
         QComboBox *tools = bar->list(CatalogueList::Tools);
@@ -263,13 +264,22 @@ private slots:
         QCOMPARE(f.stored("Startup", "Show Builtins"), QStringLiteral("0"));
         bis->trigger();
         frame->show();
-        QLabel *image4 = f.parts().builtinSites().image4();
+        QToolButton *image4 = f.parts().builtinSites().image4();
         QTRY_VERIFY(image4->isVisible());
         QVERIFY(checkShown(frame));
         QTest::mouseClick(image4, Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
         QVERIFY(!frame->coolBar2()->isBandVisible(2));
-        QVERIFY(!checkShown(frame)); // the picture took the mark away too
+        QVERIFY(!checkShown(frame)); // the button took the mark away too
         QCOMPARE(f.stored("Startup", "Show Builtins"), QStringLiteral("0"));
+        // The keyboard presses it as well: Space as any button, and Enter.
+        for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+            bis->trigger();
+            QTRY_VERIFY(image4->isVisible());
+            image4->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(image4, key);
+            QVERIFY2(!frame->coolBar2()->isBandVisible(2), qPrintable(QKeySequence(key).toString()));
+            QCOMPARE(f.stored("Startup", "Show Builtins"), QStringLiteral("0"));
+        }
         // Hiding a hidden bar keeps it hidden and stores "0" again.
         f.parts().builtinSites().Image4_Click();
         QVERIFY(!frame->coolBar2()->isBandVisible(2));
