@@ -11,8 +11,10 @@ the welcome page beside the program (Pathlark's small web view Web2). Each
 quits once all eight have loaded. After one warm-up run of each, the two run
 in turn N times (Pathlark, bare, Pathlark, bare, ...). For every run the
 operating system's own accounting of the finished process tree is read:
-wall time, CPU time (user + system, the web engine's helper processes
-included) and peak memory (the resident size of the largest single process).
+wall time (until the last of its processes has gone), CPU time (user +
+system of every process of the tree: each run has a process of its own
+that adopts and reaps the web engine's helpers, whichever process started
+them) and peak memory (the resident size of the largest single process).
 Printed: each program's median, min and max, and the ratio Pathlark / bare
 pair by pair (median, min, max). It reports; it judges nothing.
 
@@ -20,6 +22,7 @@ Needs Xvfb; openbox is used as the window manager when it is installed.
 """
 
 import argparse
+import ctypes
 import os
 import shutil
 import statistics
@@ -76,17 +79,48 @@ def start_display(work):
     return display, helpers
 
 
+PR_SET_CHILD_SUBREAPER = 36
+
+
+def run_and_reap(command, env, stderr_fd):
+    """In a forked child: runs command, adopts every process it leaves behind
+    and reaps them all, so that the child's own accounting, as its parent reads
+    it, covers the whole tree. Exits with the command's exit code."""
+    try:
+        if ctypes.CDLL(None, use_errno=True).prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) != 0:
+            os._exit(125)
+        os.dup2(stderr_fd, 2)
+        devnull = os.open(os.devnull, os.O_WRONLY)
+        os.dup2(devnull, 1)
+        main = os.posix_spawn(command[0], command, env)
+        code = 126
+        while True:
+            try:
+                pid, status = os.wait()
+            except ChildProcessError:
+                break
+            if pid == main:
+                code = os.waitstatus_to_exitcode(status)
+        os._exit(code)
+    except BaseException:
+        os._exit(127)
+
+
 def measure(command, env):
-    """One run: wall seconds, CPU seconds, peak memory of the largest process in MiB."""
-    start = time.monotonic()
-    process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    _, status, usage = os.wait4(process.pid, 0)
-    wall = time.monotonic() - start
-    stderr = process.stderr.read().decode(errors="replace")
-    process.stderr.close()
+    """One run: wall seconds, CPU seconds of all its processes, peak memory of
+    the largest process in MiB."""
+    with tempfile.TemporaryFile() as stderr:
+        start = time.monotonic()
+        pid = os.fork()
+        if pid == 0:
+            run_and_reap(command, env, stderr.fileno())
+        _, status, usage = os.wait4(pid, 0)
+        wall = time.monotonic() - start
+        stderr.seek(0)
+        text = stderr.read().decode(errors="replace")
     code = os.waitstatus_to_exitcode(status)
     if code != 0:
-        raise SystemExit(f"{os.path.basename(command[0])} ended with {code}:\n{stderr}")
+        raise SystemExit(f"{os.path.basename(command[0])} ended with {code}:\n{text}")
     return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024.0
 
 
