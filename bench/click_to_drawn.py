@@ -21,22 +21,17 @@ It reports; it judges nothing.
 
 import argparse
 import os
-import shutil
-import signal
 import statistics
 import subprocess
 import sys
-import tempfile
 
-from startup_vs_bare import start_display
+from startup_vs_bare import running, virtual_display
 from window_memory import write_quiet_settings
 
 
 def session(command, probe, clicks, holds, env):
     """{hold: [milliseconds, ...]} from one run of the program."""
-    process = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                               start_new_session=True, text=True)
-    try:
+    with running(command, env) as process:
         words = process.stdout.readline().split()
         if len(words) != 8 or words[0] != "clear" or words[3] != "box":
             raise SystemExit(f"{os.path.basename(command[0])} did not say where to click: {words}")
@@ -46,11 +41,8 @@ def session(command, probe, clicks, holds, env):
             out = subprocess.run(args, env=env, capture_output=True, text=True, timeout=120, check=True).stdout
             times[hold] = [float(line) for line in out.split()]
             if any(t < 0 for t in times[hold]):
-                raise SystemExit(f"{os.path.basename(command[0])}: a click held {hold} ms was never drawn: {times[hold]}")
+                raise SystemExit(f"{os.path.basename(command[0])}: a click held {hold} ms was never drawn")
         return times
-    finally:
-        os.killpg(process.pid, signal.SIGKILL)
-        process.wait()
 
 
 def main():
@@ -71,21 +63,8 @@ def main():
         if not os.path.exists(path):
             raise SystemExit(f"missing {path}: build first (x_click_probe needs the X11 and XTest libraries)")
 
-    work = tempfile.mkdtemp(prefix="pathlark-click-")
-    helpers = []
-    try:
-        home = os.path.join(work, "home")
-        runtime = os.path.join(work, "runtime")
-        os.makedirs(home)
-        os.makedirs(runtime, mode=0o700)
+    with virtual_display("pathlark-click-") as (_, home, display, env):
         write_quiet_settings(home)
-        display, helpers = start_display(work)
-        env = {k: v for k, v in os.environ.items() if not k.startswith(("XDG_", "QT_", "QTWEBENGINE_"))}
-        env.update(DISPLAY=display, HOME=home, XDG_RUNTIME_DIR=runtime, QT_QPA_PLATFORM="xcb")
-        env["QTWEBENGINE_CHROMIUM_FLAGS"] = "--disable-background-networking --disable-component-update"
-        if os.geteuid() == 0:
-            env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
-
         holds = [int(h) for h in args.hold.split(",")]
         commands = {"pathlark": [frame], "plain": [bare, welcome]}
         times = {(name, hold): [] for name in commands for hold in holds}
@@ -104,11 +83,6 @@ def main():
                       f"max {max(values):7.2f}   n={len(values)}")
             ratio = statistics.median(times[("pathlark", hold)]) / statistics.median(times[("plain", hold)])
             print(f"  pathlark / plain window, medians: {ratio:.2f}x")
-    finally:
-        for helper in reversed(helpers):
-            helper.terminate()
-            helper.wait()
-        shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":

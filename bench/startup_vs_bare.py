@@ -22,9 +22,11 @@ Needs Xvfb; openbox is used as the window manager when it is installed.
 """
 
 import argparse
+import contextlib
 import ctypes
 import os
 import shutil
+import signal
 import statistics
 import subprocess
 import sys
@@ -77,6 +79,46 @@ def start_display(work):
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
         time.sleep(0.5)
     return display, helpers
+
+
+@contextlib.contextmanager
+def virtual_display(prefix):
+    """A work folder with a fresh HOME and runtime folder in it, a virtual X
+    display, and the environment the programs run in there, with the same
+    engine switches for all so that only the programs differ. Yields (work,
+    home, display, env); the display and the folder go at the end."""
+    work = tempfile.mkdtemp(prefix=prefix)
+    helpers = []
+    try:
+        home = os.path.join(work, "home")
+        runtime = os.path.join(work, "runtime")
+        os.makedirs(home)
+        os.makedirs(runtime, mode=0o700)
+        display, helpers = start_display(work)
+        env = {k: v for k, v in os.environ.items() if not k.startswith(("XDG_", "QT_", "QTWEBENGINE_"))}
+        env.update(DISPLAY=display, HOME=home, XDG_RUNTIME_DIR=runtime, QT_QPA_PLATFORM="xcb")
+        env["QTWEBENGINE_CHROMIUM_FLAGS"] = "--disable-background-networking --disable-component-update"
+        if os.geteuid() == 0:
+            env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
+        yield work, home, display, env
+    finally:
+        for helper in reversed(helpers):
+            helper.terminate()
+            helper.wait()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+@contextlib.contextmanager
+def running(command, env):
+    """The program started in a session of its own, its standard output a
+    text pipe; it and every process it started are ended at the end."""
+    process = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                               start_new_session=True, text=True)
+    try:
+        yield process
+    finally:
+        os.killpg(process.pid, signal.SIGKILL)
+        process.wait()
 
 
 PR_SET_CHILD_SUBREAPER = 36
@@ -144,24 +186,9 @@ def main():
     if not shutil.which("Xvfb"):
         raise SystemExit("Xvfb is not installed: run scripts/install-deps")
 
-    work = tempfile.mkdtemp(prefix="pathlark-startup-")
-    helpers = []
-    try:
+    with virtual_display("pathlark-startup-") as (work, home, display, env):
         pages = write_pages(work)
-        home = os.path.join(work, "home")
-        runtime = os.path.join(work, "runtime")
-        os.makedirs(home)
-        os.makedirs(runtime, mode=0o700)
         write_settings(home, pages)
-        display, helpers = start_display(work)
-
-        env = {k: v for k, v in os.environ.items() if not k.startswith(("XDG_", "QT_", "QTWEBENGINE_"))}
-        env.update(DISPLAY=display, HOME=home, XDG_RUNTIME_DIR=runtime, QT_QPA_PLATFORM="xcb")
-        # The same engine switches for both, so only the programs differ.
-        env["QTWEBENGINE_CHROMIUM_FLAGS"] = "--disable-background-networking --disable-component-update"
-        if os.geteuid() == 0:
-            env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
-
         commands = {"pathlark": [pathlark, str(PAGES + 1)], "bare": [bare] + pages + [welcome]}
         for command in commands.values():
             measure(command, env)  # warm-up: the profile folders, the file cache
@@ -182,11 +209,6 @@ def main():
                 median, low, high = summary(values)
                 cells.append(f"{median:.{digits}f} ({low:.{digits}f}-{high:.{digits}f})")
             print(f"{label:10} {cells[0]:>28} {cells[1]:>28} {cells[2]:>26}")
-    finally:
-        for helper in reversed(helpers):
-            helper.terminate()
-            helper.wait()
-        shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":

@@ -20,15 +20,11 @@ nothing.
 
 import argparse
 import os
-import signal
 import statistics
-import subprocess
 import sys
-import tempfile
-import shutil
 import time
 
-from startup_vs_bare import start_display
+from startup_vs_bare import running, virtual_display
 
 SETTLE_S = 2.0
 
@@ -87,9 +83,7 @@ def descendants(root):
 
 def measure(command, env):
     """(main RSS, main PSS, all RSS, all PSS) in MiB once every page has loaded."""
-    process = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                               start_new_session=True, text=True)
-    try:
+    with running(command, env) as process:
         line = process.stdout.readline()
         if line.strip() != "loaded":
             raise SystemExit(f"{os.path.basename(command[0])} did not load its pages ({process.poll()})")
@@ -98,10 +92,6 @@ def measure(command, env):
         every = [rollup(pid) for pid in descendants(process.pid)]
         every = [sizes for sizes in every if sizes]
         return (main[0], main[1], sum(s[0] for s in every), sum(s[1] for s in every))
-    finally:
-        os.killpg(process.pid, signal.SIGKILL)
-        process.wait()
-
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
@@ -118,21 +108,9 @@ def main():
         if not os.path.exists(path):
             raise SystemExit(f"missing {path}: build first")
 
-    work = tempfile.mkdtemp(prefix="pathlark-windows-")
-    helpers = []
-    try:
+    with virtual_display("pathlark-windows-") as (work, home, display, env):
         pages = write_pages(work, args.windows)
-        home = os.path.join(work, "home")
-        runtime = os.path.join(work, "runtime")
-        os.makedirs(home)
-        os.makedirs(runtime, mode=0o700)
         write_quiet_settings(home)
-        display, helpers = start_display(work)
-        env = {k: v for k, v in os.environ.items() if not k.startswith(("XDG_", "QT_", "QTWEBENGINE_"))}
-        env.update(DISPLAY=display, HOME=home, XDG_RUNTIME_DIR=runtime, QT_QPA_PLATFORM="xcb")
-        env["QTWEBENGINE_CHROMIUM_FLAGS"] = "--disable-background-networking --disable-component-update"
-        if os.geteuid() == 0:
-            env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
 
         def commands(count):
             return {"pathlark": [pathlark] + pages[:count], "bare": [bare, "--stay"] + pages[:count] + [welcome]}
@@ -158,11 +136,6 @@ def main():
                 per[name] = (many - one) / (args.windows - 1)
             ratio = per["pathlark"] / per["bare"] if per["bare"] > 0 else float("nan")
             print(f"{label + ' per further window':28} {per['pathlark']:10.2f} {per['bare']:10.2f} {ratio:7.2f}")
-    finally:
-        for helper in reversed(helpers):
-            helper.terminate()
-            helper.wait()
-        shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":

@@ -8,16 +8,12 @@
 // is ended.
 //
 //   window_process PAGE...
-#include "shell/app_context.h"
-#include "app/application.h"
-#include "app/main_frame.h"
-#include "app/splash_window.h"
 #include "browser/browser_window.h"
 #include "browser/web_view.h"
+#include "frame_process.h"
 #include "platform/web_engine_environment.h"
 
 #include <QApplication>
-#include <QPushButton>
 #include <QSet>
 #include <QTimer>
 
@@ -30,11 +26,8 @@ int main(int argc, char **argv)
     Application::configureQtApplication();
     const QStringList pages = qtApp.arguments().mid(1);
 
-    Application app(std::make_unique<AppContext>(QStringLiteral(PATHLARK_BUILD_APP_DIR),
-                                                 SettingsStore::defaultFilePath(), platform::makeDesktopServices()));
-    app.start();
-    app.splash()->okButton()->click();
-    MainFrame *frame = app.mainFrame();
+    FrameProcess process;
+    MainFrame *frame = process.frame;
     if (!frame) {
         std::fprintf(stderr, "window_process: the main frame did not load\n");
         return 1;
