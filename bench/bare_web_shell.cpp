@@ -4,7 +4,10 @@
 // view per page named on the command line, each in a child window of its own,
 // and nothing else; it quits when every page has finished loading.
 //
-//   bare_web_shell PAGE...        (files or addresses)
+//   bare_web_shell [--stay] PAGE...        (files or addresses)
+//
+// With --stay it writes "loaded" on its standard output instead of quitting,
+// and stays until it is ended, for its memory to be read from outside.
 //
 // It links no Pathlark code, so what separates the two programs' figures is
 // what Pathlark itself does.
@@ -22,7 +25,10 @@ int main(int argc, char **argv)
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    const QStringList pages = app.arguments().mid(1);
+    QStringList pages = app.arguments().mid(1);
+    const bool stay = !pages.isEmpty() && pages.first() == QLatin1String("--stay");
+    if (stay)
+        pages.removeFirst();
     if (pages.isEmpty()) {
         std::fprintf(stderr, "usage: bare_web_shell PAGE...\n");
         return 2;
@@ -39,12 +45,16 @@ int main(int argc, char **argv)
     QSet<QWebEngineView *> loaded;
     for (const QString &page : pages) {
         auto *view = new QWebEngineView;
-        QObject::connect(view, &QWebEngineView::loadFinished, &app, [&loaded, &pages, view](bool ok) {
+        QObject::connect(view, &QWebEngineView::loadFinished, &app, [&loaded, &pages, view, stay](bool ok) {
             if (!ok)
                 return;
             loaded.insert(view);
-            if (loaded.size() == pages.size())
+            if (loaded.size() != pages.size())
+                return;
+            if (!stay)
                 QCoreApplication::exit(0);
+            std::printf("loaded\n");
+            std::fflush(stdout);
         });
         QMdiSubWindow *sub = area->addSubWindow(view);
         sub->resize(480, 360);
@@ -52,9 +62,10 @@ int main(int argc, char **argv)
         view->load(QUrl::fromUserInput(page, QString(), QUrl::AssumeLocalFile));
     }
 
-    QTimer::singleShot(60000, &app, [] {
-        std::fprintf(stderr, "bare_web_shell: the pages did not all load within 60 s\n");
-        QCoreApplication::exit(1);
-    });
+    if (!stay)
+        QTimer::singleShot(60000, &app, [] {
+            std::fprintf(stderr, "bare_web_shell: the pages did not all load within 60 s\n");
+            QCoreApplication::exit(1);
+        });
     return QApplication::exec();
 }

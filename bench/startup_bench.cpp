@@ -3,6 +3,11 @@
 // browser windows opening local pages at start-up beside the small web view
 // Web2: eight web views in all. Reported to the end of the sequence (the
 // pages still loading) and to the moment all eight pages have loaded.
+//
+// This is a warm start, not what a user waits for on the first start: every
+// run is in one process on the offscreen platform, after a first untimed run
+// that started the web engine's processes and read its files. A cold start,
+// as whole processes on an X display, is bench/startup_vs_bare.py's.
 #include "shell/app_context.h"
 #include "app/main_frame.h"
 #include "bench_main.h"

@@ -12,14 +12,10 @@
 // The only differences from the program: OK is chosen at once instead of
 // after the splash's four seconds, the application directory is the build's,
 // and the end comes when the pages are in.
-#include "shell/app_context.h"
-#include "app/application.h"
-#include "app/main_frame.h"
-#include "app/splash_window.h"
+#include "frame_process.h"
 #include "platform/web_engine_environment.h"
 
 #include <QApplication>
-#include <QPushButton>
 #include <QSet>
 #include <QTimer>
 #include <QWebEngineView>
@@ -33,11 +29,8 @@ int main(int argc, char **argv)
     Application::configureQtApplication();
     const int expected = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 8;
 
-    Application app(std::make_unique<AppContext>(QStringLiteral(PATHLARK_BUILD_APP_DIR),
-                                                 SettingsStore::defaultFilePath(), platform::makeDesktopServices()));
-    app.start();
-    app.splash()->okButton()->click();
-    MainFrame *frame = app.mainFrame();
+    FrameProcess process;
+    MainFrame *frame = process.frame;
     if (!frame) {
         std::fprintf(stderr, "startup_process: the main frame did not load\n");
         return 1;

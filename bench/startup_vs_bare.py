@@ -11,8 +11,10 @@ the welcome page beside the program (Pathlark's small web view Web2). Each
 quits once all eight have loaded. After one warm-up run of each, the two run
 in turn N times (Pathlark, bare, Pathlark, bare, ...). For every run the
 operating system's own accounting of the finished process tree is read:
-wall time, CPU time (user + system, the web engine's helper processes
-included) and peak memory (the resident size of the largest single process).
+wall time (until the last of its processes has gone), CPU time (user +
+system of every process of the tree: each run has a process of its own
+that adopts and reaps the web engine's helpers, whichever process started
+them) and peak memory (the resident size of the largest single process).
 Printed: each program's median, min and max, and the ratio Pathlark / bare
 pair by pair (median, min, max). It reports; it judges nothing.
 
@@ -20,8 +22,11 @@ Needs Xvfb; openbox is used as the window manager when it is installed.
 """
 
 import argparse
+import contextlib
+import ctypes
 import os
 import shutil
+import signal
 import statistics
 import subprocess
 import sys
@@ -76,17 +81,88 @@ def start_display(work):
     return display, helpers
 
 
+@contextlib.contextmanager
+def virtual_display(prefix):
+    """A work folder with a fresh HOME and runtime folder in it, a virtual X
+    display, and the environment the programs run in there, with the same
+    engine switches for all so that only the programs differ. Yields (work,
+    home, display, env); the display and the folder go at the end."""
+    work = tempfile.mkdtemp(prefix=prefix)
+    helpers = []
+    try:
+        home = os.path.join(work, "home")
+        runtime = os.path.join(work, "runtime")
+        os.makedirs(home)
+        os.makedirs(runtime, mode=0o700)
+        display, helpers = start_display(work)
+        env = {k: v for k, v in os.environ.items() if not k.startswith(("XDG_", "QT_", "QTWEBENGINE_"))}
+        env.update(DISPLAY=display, HOME=home, XDG_RUNTIME_DIR=runtime, QT_QPA_PLATFORM="xcb")
+        env["QTWEBENGINE_CHROMIUM_FLAGS"] = "--disable-background-networking --disable-component-update"
+        if os.geteuid() == 0:
+            env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
+        yield work, home, display, env
+    finally:
+        for helper in reversed(helpers):
+            helper.terminate()
+            helper.wait()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+@contextlib.contextmanager
+def running(command, env):
+    """The program started in a session of its own, its standard output a
+    text pipe; it and every process it started are ended at the end."""
+    process = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                               start_new_session=True, text=True)
+    try:
+        yield process
+    finally:
+        os.killpg(process.pid, signal.SIGKILL)
+        process.wait()
+
+
+PR_SET_CHILD_SUBREAPER = 36
+
+
+def run_and_reap(command, env, stderr_fd):
+    """In a forked child: runs command, adopts every process it leaves behind
+    and reaps them all, so that the child's own accounting, as its parent reads
+    it, covers the whole tree. Exits with the command's exit code."""
+    try:
+        if ctypes.CDLL(None, use_errno=True).prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) != 0:
+            os._exit(125)
+        os.dup2(stderr_fd, 2)
+        devnull = os.open(os.devnull, os.O_WRONLY)
+        os.dup2(devnull, 1)
+        main = os.posix_spawn(command[0], command, env)
+        code = 126
+        while True:
+            try:
+                pid, status = os.wait()
+            except ChildProcessError:
+                break
+            if pid == main:
+                code = os.waitstatus_to_exitcode(status)
+        os._exit(code)
+    except BaseException:
+        os._exit(127)
+
+
 def measure(command, env):
-    """One run: wall seconds, CPU seconds, peak memory of the largest process in MiB."""
-    start = time.monotonic()
-    process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    _, status, usage = os.wait4(process.pid, 0)
-    wall = time.monotonic() - start
-    stderr = process.stderr.read().decode(errors="replace")
-    process.stderr.close()
+    """One run: wall seconds, CPU seconds of all its processes, peak memory of
+    the largest process in MiB."""
+    with tempfile.TemporaryFile() as stderr:
+        start = time.monotonic()
+        pid = os.fork()
+        if pid == 0:
+            run_and_reap(command, env, stderr.fileno())
+        _, status, usage = os.wait4(pid, 0)
+        wall = time.monotonic() - start
+        stderr.seek(0)
+        text = stderr.read().decode(errors="replace")
     code = os.waitstatus_to_exitcode(status)
     if code != 0:
-        raise SystemExit(f"{os.path.basename(command[0])} ended with {code}:\n{stderr}")
+        raise SystemExit(f"{os.path.basename(command[0])} ended with {code}:\n{text}")
     return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024.0
 
 
@@ -110,24 +186,9 @@ def main():
     if not shutil.which("Xvfb"):
         raise SystemExit("Xvfb is not installed: run scripts/install-deps")
 
-    work = tempfile.mkdtemp(prefix="pathlark-startup-")
-    helpers = []
-    try:
+    with virtual_display("pathlark-startup-") as (work, home, display, env):
         pages = write_pages(work)
-        home = os.path.join(work, "home")
-        runtime = os.path.join(work, "runtime")
-        os.makedirs(home)
-        os.makedirs(runtime, mode=0o700)
         write_settings(home, pages)
-        display, helpers = start_display(work)
-
-        env = {k: v for k, v in os.environ.items() if not k.startswith(("XDG_", "QT_", "QTWEBENGINE_"))}
-        env.update(DISPLAY=display, HOME=home, XDG_RUNTIME_DIR=runtime, QT_QPA_PLATFORM="xcb")
-        # The same engine switches for both, so only the programs differ.
-        env["QTWEBENGINE_CHROMIUM_FLAGS"] = "--disable-background-networking --disable-component-update"
-        if os.geteuid() == 0:
-            env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
-
         commands = {"pathlark": [pathlark, str(PAGES + 1)], "bare": [bare] + pages + [welcome]}
         for command in commands.values():
             measure(command, env)  # warm-up: the profile folders, the file cache
@@ -148,11 +209,6 @@ def main():
                 median, low, high = summary(values)
                 cells.append(f"{median:.{digits}f} ({low:.{digits}f}-{high:.{digits}f})")
             print(f"{label:10} {cells[0]:>28} {cells[1]:>28} {cells[2]:>26}")
-    finally:
-        for helper in reversed(helpers):
-            helper.terminate()
-            helper.wait()
-        shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":

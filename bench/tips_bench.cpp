@@ -2,8 +2,9 @@
 // Opening the tip of the day on hostile tips files: one line of 10 MB, a link
 // to /dev/zero, a FIFO, and an ordinary file of 100 tips for comparison. Each
 // iteration builds the window, reads the file, shows and paints the window,
-// and closes it. peak_rss_mb is the process's high-water mark: run one case
-// per process (--benchmark_filter) to read it for that case alone.
+// and closes it. peak_rss_mb is the case's own high-water mark of resident
+// memory: the kernel's mark is set back to the present size before each case
+// and read after it, so the cases can share one process.
 #include "shell/app_context.h"
 #include "app/tip_window.h"
 #include "bench_main.h"
@@ -11,7 +12,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
+#include <cstdio>
+
 #include <sys/stat.h>
 
 namespace {
@@ -21,6 +23,26 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QFile file(path);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         file.write(bytes);
+}
+
+// Sets the process's high-water mark of resident memory (VmHWM) back to
+// its present size.
+void resetPeakResident()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
+        std::fprintf(stderr, "cannot reset the peak resident size: the peak is the process's\n");
+}
+
+qint64 peakResidentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return 0;
 }
 
 void openTipWindow(benchmark::State &state, const char *kind)
@@ -37,6 +59,7 @@ void openTipWindow(benchmark::State &state, const char *kind)
     else
         QFile::link(QStringLiteral("/dev/zero"), tips);
     AppContext context(dir.path(), dir.filePath(QStringLiteral("plKRT4.ini")), platform::makeDesktopServices());
+    resetPeakResident();
     for (auto _ : state) {
         TipOfTheDay tip(context);
         tip.showTipOfTheDay();
@@ -46,9 +69,7 @@ void openTipWindow(benchmark::State &state, const char *kind)
         }
         QCoreApplication::processEvents();
     }
-    rusage usage {};
-    ::getrusage(RUSAGE_SELF, &usage);
-    state.counters["peak_rss_mb"] = double(usage.ru_maxrss) / 1024.0;
+    state.counters["peak_rss_mb"] = double(peakResidentKb()) / 1024.0;
 }
 
 } // namespace

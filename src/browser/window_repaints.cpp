@@ -14,6 +14,52 @@
 
 namespace {
 
+// How long the repaints that answer a click or a key are drawn at once: the
+// press, the release and what they change, a menu opening.
+constexpr qint64 AnswerMs = 100;
+
+// One clock for every window, the time of the last click or key anywhere.
+QElapsedTimer &clock()
+{
+    static QElapsedTimer started = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return started;
+}
+
+class InputWatch : public QObject {
+public:
+    static qint64 lastInputMs()
+    {
+        static InputWatch *watch = new InputWatch;
+        return watch->lastInputMs_;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            lastInputMs_ = clock().elapsed();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    InputWatch() : QObject(QCoreApplication::instance()) { QCoreApplication::instance()->installEventFilter(this); }
+
+    qint64 lastInputMs_ = -1;
+};
+
 class RepaintPace : public QObject {
 public:
     explicit RepaintPace(QWidget *window) : QObject(window), window_(window)
@@ -33,17 +79,24 @@ protected:
         if (watched != window_ || event->type() != QEvent::UpdateRequest)
             return false;
         const qint64 interval = refreshMs();
-        if (due_ || !composed_.isValid() || composed_.elapsed() >= interval) {
+        const qint64 now = clock().elapsed();
+        // A click or key that came after a quiet spell is answered at once,
+        // and so is all it brings about soon after; one that came during a
+        // burst waits its turn with the burst.
+        const qint64 input = InputWatch::lastInputMs();
+        if (input >= 0 && input > composedMs_ && input - composedMs_ >= interval)
+            answerUntilMs_ = input + AnswerMs;
+        if (due_ || composedMs_ < 0 || now - composedMs_ >= interval || now < answerUntilMs_) {
             due_ = false;
             late_.stop();
-            composed_.start();
+            composedMs_ = now;
             return false;
         }
         // Swallowed, the request leaves what changed marked for drawing, and
         // the window asks for no other until one gets through: the one posted
         // when the refresh is over draws it all.
         if (!late_.isActive())
-            late_.start(static_cast<int>(interval - composed_.elapsed()));
+            late_.start(static_cast<int>(interval - (now - composedMs_)));
         return true;
     }
 
@@ -56,7 +109,8 @@ private:
     }
 
     QWidget *window_;
-    QElapsedTimer composed_;
+    qint64 composedMs_ = -1; // on clock(), -1 before the first
+    qint64 answerUntilMs_ = -1;
     QTimer late_;
     bool due_ = false;
 };

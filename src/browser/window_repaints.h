@@ -16,7 +16,10 @@ class QWidget;
 // The window is composed at most once a refresh of its screen. A repaint
 // asked for after a quiet spell is drawn at once; one asked for sooner waits
 // for the rest of the refresh and takes along everything that changed
-// meanwhile.
+// meanwhile. A click or key after a quiet spell is answered as a plain
+// window answers it: for a tenth of a second after it every repaint is drawn
+// at once (the press, the release and what they changed would otherwise
+// wait a refresh for one another).
 void paceRepaints(QWidget *window);
 
 // For the frame's page feedback (the status panel, the busy and idle

@@ -34,6 +34,7 @@ public:
     {
     }
     bool atEnd() const { return p_ >= end_; }
+    const unsigned char *position() const { return p_; }
     char32_t next()
     {
         const unsigned char b0 = *p_++;
@@ -745,7 +746,7 @@ int compareCaseless(QStringView a, QStringView b)
     return compareFolded(Utf16Reader(a), Utf16Reader(b));
 }
 
-bool appendCaselessKey(const char *data, std::size_t size, std::string &key)
+void appendCaselessKey(const char *data, std::size_t size, std::string &key, std::size_t asNocase)
 {
     // Written through a pointer into room made once: a character's folded
     // form takes at most three times its bytes (a malformed byte becomes
@@ -754,22 +755,33 @@ bool appendCaselessKey(const char *data, std::size_t size, std::string &key)
     key.resize(start + 3 * size);
     auto *out = reinterpret_cast<unsigned char *>(key.data() + start);
     const auto *p = reinterpret_cast<const unsigned char *>(data);
+    const auto &fold = bmpFold();
+    // The start that NOCASE orders rightly folds as NOCASE folds it.
     std::size_t i = 0;
-    bool asNocase = true;
-    // ASCII is folded in place; the first byte beyond it goes to the reader.
-    for (; i < size && p[i] < 0x80; ++i) {
-        asNocase = asNocase && p[i] != 0;
+    for (; i < asNocase; ++i)
         *out++ = kAsciiFold[p[i]];
-    }
-    Utf8Reader reader(data + i, size - i, kNoCharacter);
-    while (!reader.atEnd()) {
-        char32_t c = reader.next();
-        if (c == kNoCharacter) {
-            asNocase = false;
-            c = kReplacement;
+    while (i < size) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            *out++ = kAsciiFold[b];
+            ++i;
+            continue;
         }
-        const char32_t f = foldCase(c);
-        asNocase = asNocase && c != 0 && (f == c || c < 0x80);
+        char32_t c = 0;
+        // The two-byte letters of most titles (accented Latin, Greek,
+        // Cyrillic) are read here; the rest goes to the reader, one character
+        // at a time.
+        if (b >= 0xC2 && b <= 0xDF && i + 1 < size && (p[i + 1] & 0xC0) == 0x80
+            && (i + 2 == size || (p[i + 2] & 0xC0) != 0x80)) {
+            c = char32_t(((b & 0x1F) << 6) | (p[i + 1] & 0x3F));
+            i += 2;
+        } else {
+            Utf8Reader reader(data + i, size - i);
+            c = reader.next();
+            i = std::size_t(reader.position() - p);
+        }
+        const char16_t tabled = c < 0x10000 ? fold[c] : char16_t(0);
+        const char32_t f = tabled ? char32_t(tabled) : foldCase(c);
         if (f < 0x80) {
             *out++ = (unsigned char)f;
         } else if (f < 0x800) {
@@ -787,10 +799,9 @@ bool appendCaselessKey(const char *data, std::size_t size, std::string &key)
         }
     }
     key.resize(std::size_t(reinterpret_cast<char *>(out) - key.data()));
-    return asNocase;
 }
 
-bool nocaseOrdersAsCaseless(const char *data, std::size_t size)
+std::size_t nocaseOrderedLength(const char *data, std::size_t size)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(data);
     const auto &fold = bmpFold();
@@ -808,7 +819,7 @@ bool nocaseOrdersAsCaseless(const char *data, std::size_t size)
         const unsigned char b = p[i];
         if (b < 0x80) {
             if (b == 0)
-                return false;
+                return i;
             ++i;
             continue;
         }
@@ -820,7 +831,7 @@ bool nocaseOrdersAsCaseless(const char *data, std::size_t size)
             && (i + 2 == size || (p[i + 2] & 0xC0) != 0x80)) {
             const char16_t c = char16_t(((b & 0x1F) << 6) | (p[i + 1] & 0x3F));
             if (fold[c] != c)
-                return false;
+                return i;
             i += 2;
             continue;
         }
@@ -828,11 +839,12 @@ bool nocaseOrdersAsCaseless(const char *data, std::size_t size)
     }
     Utf8Reader reader(data + i, size - i, kNoCharacter);
     while (!reader.atEnd()) {
+        const char *at = reinterpret_cast<const char *>(reader.position());
         const char32_t c = reader.next();
         if (c == 0 || c == kNoCharacter || (c >= 0x80 && foldCase(c) != c))
-            return false;
+            return std::size_t(at - data);
     }
-    return true;
+    return size;
 }
 
 int compareNocaseTextWithKey(const char *text, std::size_t textSize, const char *key, std::size_t keySize)

@@ -135,15 +135,17 @@ int compareCaselessUtf8(const char *a, std::size_t aSize, const char *b, std::si
 
 // Appends the sort key of a UTF-8 text for that order: the text folded and
 // written as UTF-8 (a malformed unit as U+FFFD), so that comparing keys byte
-// by byte (shorter first on a tie) gives compareCaselessUtf8's order. Returns
-// whether the text is valid UTF-8 without NUL whose only characters changed
-// by folding are ASCII capitals: the key is then the text with ASCII letters
-// folded, and SQLite's built-in NOCASE collation already orders such texts
-// exactly as compareCaselessUtf8 does.
-bool appendCaselessKey(const char *data, std::size_t size, std::string &key);
-// appendCaselessKey's answer without making the key: most titles need none.
-bool nocaseOrdersAsCaseless(const char *data, std::size_t size);
-// Compares a text for which nocaseOrdersAsCaseless holds with a key of
+// by byte (shorter first on a tie) gives compareCaselessUtf8's order. The
+// first asNocase bytes are a start of the text for which nocaseOrderedLength
+// holds, whose key is those bytes with their ASCII letters folded.
+void appendCaselessKey(const char *data, std::size_t size, std::string &key, std::size_t asNocase = 0);
+// The length of the longest start of a UTF-8 text that is valid, holds no
+// NUL, and whose only characters changed by folding are ASCII capitals: the
+// whole size when SQLite's built-in NOCASE collation orders the text exactly
+// as compareCaselessUtf8 does (its key is then the text with ASCII letters
+// folded).
+std::size_t nocaseOrderedLength(const char *data, std::size_t size);
+// Compares a text that nocaseOrderedLength takes whole with a key of
 // appendCaselessKey as their two keys compare, without making the first.
 int compareNocaseTextWithKey(const char *text, std::size_t textSize, const char *key, std::size_t keySize);
 

@@ -95,7 +95,7 @@ bool decodeBookmark(const QByteArray &b, qint64 *key)
 // Rows read as (row id, sort column) in SQLite's NOCASE order, ties by row
 // id, put into the program's caseless order (compareCaselessUtf8), ties by
 // row id as well. The two orders agree on every text that NOCASE reads as we
-// do (nocaseOrdersAsCaseless), so those rows arrive in their final order and
+// do (nocaseOrderedLength), so those rows arrive in their final order and
 // are kept as they are, without a key; only the others (letters beyond ASCII
 // that fold, malformed bytes, NUL, and values that are not text) get a key
 // and are sorted, and the two lists merged. A store without such titles is
@@ -134,16 +134,18 @@ public:
         e.rank = 2;
         const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 1));
         const std::size_t size = std::size_t(sqlite3_column_bytes(stmt, 1));
-        if (nocaseOrdersAsCaseless(text ? text : "", size)) {
+        const char *bytes = text ? text : "";
+        const std::size_t asNocase = nocaseOrderedLength(bytes, size);
+        if (asNocase == size) {
             // Kept as it is: the merge compares it with the others' keys.
             e.offset = texts_.size();
-            texts_.append(text ? text : "", size);
+            texts_.append(bytes, size);
             e.length = size;
             inOrder_.push_back(e);
             return;
         }
         e.offset = keys_.size();
-        appendCaselessKey(text ? text : "", size, keys_);
+        appendCaselessKey(bytes, size, keys_, asNocase);
         e.length = keys_.size() - e.offset;
         others_.push_back(e);
     }

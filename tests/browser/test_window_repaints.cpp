@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // How often the frame is drawn: a paced window draws a burst of repaints at
 // the screen's pace and still draws the last of them, and one asked for after
-// a quiet spell at once; page feedback held for its window's next repaint is
+// a quiet spell at once, and all that a click after a quiet spell changes at
+// once too; page feedback held for its window's next repaint is
 // drawn with it, or on its own soon after when the window makes none.
 #include "browser/window_repaints.h"
 #include "support/test_registry.h"
@@ -103,6 +104,35 @@ private slots:
         shown.first->change(1);
         QCoreApplication::sendPostedEvents();
         QCOMPARE(shown.first->drawnState(), 1);
+    }
+
+    // The press is drawn, and what the release changes right after it (a
+    // button's action) is drawn at once as well, not a refresh later. The
+    // same change without the click waits, as the burst above shows.
+    void whatAClickAfterAQuietSpellChangesIsDrawnAtOnce_data()
+    {
+        QTest::addColumn<bool>("clicked");
+        QTest::newRow("clicked") << true;
+        QTest::newRow("no click: paced") << false;
+    }
+    void whatAClickAfterAQuietSpellChangesIsDrawnAtOnce()
+    {
+        QFETCH(bool, clicked);
+        ShownWindow shown(true);
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+        QTRY_COMPARE(shown.first->drawnState(), 0);
+        QTest::qWait(100);
+        if (clicked)
+            QTest::mousePress(shown.second, Qt::LeftButton);
+        shown.first->change(1);
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(shown.first->drawnState(), 1);
+        if (clicked)
+            QTest::mouseRelease(shown.second, Qt::LeftButton);
+        shown.first->change(2);
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(shown.first->drawnState(), clicked ? 2 : 1);
+        QTRY_COMPARE(shown.first->drawnState(), 2);
     }
 
     void feedbackIsDrawnWithTheWindowsNextRepaint()

@@ -153,6 +153,9 @@ void RecordSetTest::caselessOrderOfEveryKindOfTitle()
         QStringLiteral("STRA\u1E9EE"), QStringLiteral("strasse"), QStringLiteral("Zebra"), QStringLiteral("\u00E0 la"),
         QStringLiteral("_under"), QStringLiteral("[bracket"), QStringLiteral("a"), QStringLiteral("A"),
         QStringLiteral("\U0001F600 face"), QStringLiteral("\U00010400 Deseret"), QStringLiteral("\U00010428 deseret"),
+        // A start NOCASE reads rightly, then a letter that folds.
+        QStringLiteral("\u00E9t\u00C9"), QStringLiteral("\u00E9t\u00E9"), QStringLiteral("ab\u03A3c"),
+        QStringLiteral("AB\u03C3b"), QStringLiteral("ab\u00E9\U00010400"), QStringLiteral("ab\u00E9\U00010428"),
         QString(),
     };
     if (plainOnly) {
