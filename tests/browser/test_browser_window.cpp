@@ -28,6 +28,7 @@
 using testsupport::AppFixture;
 using testsupport::openBrowserWindow;
 using testsupport::loadAndWait;
+using testsupport::clickPage;
 
 namespace {
 
@@ -334,7 +335,7 @@ private slots:
                 .arg(target.toString()));
         QVERIFY(loadAndWait(w->web(), opener));
         const int before = frame->browserWindows().size();
-        QTest::mouseClick(w->web()->focusProxy(), Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
+        QVERIFY(clickPage(w->web(), QPoint(40, 40)));
         QTRY_COMPARE_WITH_TIMEOUT(frame->browserWindows().size(), before + 1, 15000);
         BrowserWindow *opened = frame->browserWindows().last();
         QTRY_COMPARE_WITH_TIMEOUT(opened->web()->url(), target, 15000);

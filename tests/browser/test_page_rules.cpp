@@ -463,7 +463,7 @@ private slots:
         QVERIFY(testsupport::loadAndWait(window->web(), local(QStringLiteral("/click"))));
         QVERIFY(waitUntil([&] { return window->web()->title() == QLatin1String("Ready"); }, 20000));
         const qsizetype before = frame->browserWindows().size();
-        QTest::mouseClick(window->web()->focusProxy(), Qt::LeftButton, {}, QPoint(40, 40));
+        QVERIFY(testsupport::clickPage(window->web(), QPoint(40, 40)));
         QVERIFY2(waitUntil([&] { return popupRequests_ == 1 && !frame->panel1()->noteText().isEmpty(); }, 30000),
                  qPrintable(QStringLiteral("%1 windows asked for; note \"%2\"")
                                 .arg(popupRequests_)

@@ -186,6 +186,34 @@ QVariant evaluate(QWebEnginePage *page, const QString &script, int timeoutMs)
     return answer->value;
 }
 
+bool clickPage(WebView *view, const QPoint &at)
+{
+    if (!evaluate(view->page(), QStringLiteral("window.pathlarkTestSawMove = false;"
+                                               " addEventListener('mousemove',"
+                                               " () => { window.pathlarkTestSawMove = true; });"
+                                               " true"))
+             .toBool())
+        return false;
+    // The answers come in after their rounds; each round moves the mouse
+    // again (a pixel to and fro, so that every move is a move) and asks.
+    auto seen = std::make_shared<bool>(false);
+    int moves = 0;
+    const bool ready = waitUntil(
+        [&] {
+            if (*seen)
+                return true;
+            QTest::mouseMove(view->focusProxy(), at + QPoint(moves++ % 2, 0));
+            view->page()->runJavaScript(QStringLiteral("window.pathlarkTestSawMove === true"),
+                                        [seen](const QVariant &value) { *seen = *seen || value.toBool(); });
+            return false;
+        },
+        20000);
+    if (!ready)
+        return false;
+    QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, at);
+    return true;
+}
+
 bool waitForPagesToSettle(QWidget *root, int timeoutMs)
 {
     QElapsedTimer clock;

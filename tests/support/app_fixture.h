@@ -91,6 +91,13 @@ bool waitUntil(const std::function<bool()> &done, int timeoutMs);
 // Runs a script in the page and waits for its result (invalid after the timeout).
 QVariant evaluate(QWebEnginePage *page, const QString &script, int timeoutMs = 10000);
 
+// Clicks the page of view at a point, as a person does once the page is in
+// front of them. Input that reaches the engine before its page can take it
+// (just after a load or a resize, later on a loaded machine) is dropped
+// without a trace, so first the mouse is moved over the page until the page
+// has seen a move. False when it never does.
+bool clickPage(WebView *view, const QPoint &at);
+
 // Waits until every web view under root (the frame: its browser windows and
 // the welcome strip) has finished what it was asked to load, and the reports
 // of those loads (status line, captions) have been delivered. A test that
