@@ -144,7 +144,8 @@ private slots:
         QVERIFY(!icon.isNull());
         {
             // The file's own dark blue on a light palette.
-            PaletteInForce light(QStyleFactory::create(QStringLiteral("Fusion"))->standardPalette());
+            const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+            PaletteInForce light(fusion->standardPalette());
             const QColor ink = inkOf(icon.pixmap(QSize(32, 32), 1.0).toImage());
             QVERIFY2(ink.lightness() < 80, qPrintable(ink.name()));
             QVERIFY2(ink.blue() > ink.red(), qPrintable(ink.name()));
