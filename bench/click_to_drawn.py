@@ -25,7 +25,7 @@ import statistics
 import subprocess
 import sys
 
-from startup_vs_bare import running, virtual_display
+from startup_vs_bare import require_built, running, virtual_display
 from window_memory import write_quiet_settings
 
 
@@ -59,9 +59,7 @@ def main():
     bare = os.path.join(build, "bench", "bare_click_window")
     probe = os.path.join(build, "bench", "x_click_probe")
     welcome = os.path.join(build, "site", "pathlark", "pointers", "welcome.html")
-    for path in (frame, bare, probe, welcome):
-        if not os.path.exists(path):
-            raise SystemExit(f"missing {path}: build first (x_click_probe needs the X11 and XTest libraries)")
+    require_built(frame, bare, probe, welcome, hint=" (x_click_probe needs the X11 and XTest libraries)")
 
     with virtual_display("pathlark-click-") as (_, home, display, env):
         write_quiet_settings(home)

@@ -81,6 +81,13 @@ def start_display(work):
     return display, helpers
 
 
+def require_built(*paths, hint=""):
+    """Stops the benchmark, naming the first of paths the build has not made."""
+    for path in paths:
+        if not os.path.exists(path):
+            raise SystemExit(f"missing {path}: build first{hint}")
+
+
 @contextlib.contextmanager
 def virtual_display(prefix):
     """A work folder with a fresh HOME and runtime folder in it, a virtual X
@@ -180,9 +187,7 @@ def main():
     pathlark = os.path.join(build, "bench", "startup_process")
     bare = os.path.join(build, "bench", "bare_web_shell")
     welcome = os.path.join(build, "site", "pathlark", "pointers", "welcome.html")
-    for path in (pathlark, bare, welcome):
-        if not os.path.exists(path):
-            raise SystemExit(f"missing {path}: build first")
+    require_built(pathlark, bare, welcome)
     if not shutil.which("Xvfb"):
         raise SystemExit("Xvfb is not installed: run scripts/install-deps")
 

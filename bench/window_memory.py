@@ -24,7 +24,7 @@ import statistics
 import sys
 import time
 
-from startup_vs_bare import running, virtual_display
+from startup_vs_bare import require_built, running, virtual_display
 
 SETTLE_S = 2.0
 
@@ -104,9 +104,7 @@ def main():
     pathlark = os.path.join(build, "bench", "window_process")
     bare = os.path.join(build, "bench", "bare_web_shell")
     welcome = os.path.join(build, "site", "pathlark", "pointers", "welcome.html")
-    for path in (pathlark, bare, welcome):
-        if not os.path.exists(path):
-            raise SystemExit(f"missing {path}: build first")
+    require_built(pathlark, bare, welcome)
 
     with virtual_display("pathlark-windows-") as (work, home, display, env):
         pages = write_pages(work, args.windows)
