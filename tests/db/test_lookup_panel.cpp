@@ -109,7 +109,7 @@ private slots:
         dbtest::makeStore(f.storePath(StoreKind::Bookmarks), StoreKind::Bookmarks, {{"a page", "https://a/", {}}});
         db::LookupPanel *panel = f.panel();
         panel->qry()->setText("page");
-        panel->image1_Click();
+        QVERIFY(dbtest::searched(panel, [panel] { panel->image1_Click(); }));
         QCOMPARE(listed(panel), QStringList{"https://a/"});
 
         f.frame()->menuItem(item)->trigger();
@@ -161,7 +161,7 @@ private slots:
         else
             panel->qry()->setText(text);
         QCOMPARE(panel->qry()->text(), text);
-        QTest::mouseClick(panel->image1(), Qt::LeftButton);
+        QVERIFY(dbtest::searched(panel, [panel] { QTest::mouseClick(panel->image1(), Qt::LeftButton); }));
         QStringList got = listed(panel);
         // The searches have no order of their own.
         std::sort(got.begin(), got.end());
@@ -196,7 +196,7 @@ private slots:
                            {"Nothing", "https://null.example/", QVariant()}});
         db::LookupPanel *panel = f.panel();
         panel->qry()->setText(text);
-        QTest::mouseClick(panel->command5(), Qt::LeftButton);
+        QVERIFY(dbtest::searched(panel, [panel] { QTest::mouseClick(panel->command5(), Qt::LeftButton); }));
         QStringList got = listed(panel);
         std::sort(got.begin(), got.end());
         std::sort(found.begin(), found.end());
@@ -210,12 +210,12 @@ private slots:
         dbtest::makeStore(f.storePath(StoreKind::Bookmarks), StoreKind::Bookmarks, bookmarkRows());
         db::LookupPanel *panel = f.panel();
         panel->qry()->setText("rust");
-        panel->image1()->click();
+        QVERIFY(dbtest::searched(panel, panel->image1()));
         QCOMPARE(panel->list1()->count(), 2);
         panel->qry()->setText("cooking");
-        panel->image1()->click();
+        QVERIFY(dbtest::searched(panel, panel->image1()));
         QCOMPARE(listed(panel), QStringList{"https://cook.example/"});
-        panel->image1()->click();
+        QVERIFY(dbtest::searched(panel, panel->image1()));
         QCOMPARE(listed(panel), QStringList{"https://cook.example/"});
     }
 
@@ -233,9 +233,9 @@ private slots:
         panel->qry()->setText(QStringLiteral("'\"[]);").repeated(100000 / 6 + 1));
         QCOMPARE(panel->qry()->text().size(), db::LookupPanel::kMaxSearchChars);
         QVERIFY2(status->text().contains(QLatin1String("cut")), qPrintable(status->text()));
-        panel->image1()->click();
+        QVERIFY(dbtest::searched(panel, panel->image1()));
         QCOMPARE(panel->list1()->count(), 0);
-        panel->command5()->click();
+        QVERIFY(dbtest::searched(panel, panel->command5()));
         QCOMPARE(panel->list1()->count(), 0);
 
         status->setText(QString());
@@ -243,7 +243,7 @@ private slots:
         panel->qry()->setText(within);
         QCOMPARE(panel->qry()->text(), within);
         QVERIFY(status->text().isEmpty());
-        panel->command5()->click();
+        QVERIFY(dbtest::searched(panel, panel->command5()));
         QCOMPARE(listed(panel), QStringList{"https://big.example/"});
 
         panel->qry()->setText(QString(db::LookupPanel::kMaxSearchChars - 1, QLatin1Char('a'))
@@ -260,7 +260,7 @@ private slots:
         dbtest::makeStore(f.storePath(StoreKind::Bookmarks), StoreKind::Bookmarks, bookmarkRows());
         db::LookupPanel *panel = f.panel();
         panel->qry()->setText(QString(QChar(0xD83D)));
-        panel->image1()->click();
+        QVERIFY(dbtest::searched(panel, panel->image1()));
         QCOMPARE(panel->list1()->count(), 0);
         QVERIFY(f.app.fakes.messages->shown.isEmpty());
     }
@@ -272,10 +272,11 @@ private slots:
         db::LookupPanel *panel = f.panel();
         f.frame()->menuItem("sdb")->trigger();
         panel->qry()->setText("rust");
-        panel->image1()->click();
+        QVERIFY(dbtest::searched(panel, panel->image1()));
         // Enter in the search box searches nothing: only the buttons do.
         panel->qry()->setText("cooking");
         QTest::keyClick(panel->qry(), Qt::Key_Return);
+        QVERIFY(!panel->isSearching());
         QCOMPARE(listed(panel), (QStringList{"https://rust.example/", "https://belt.example/"}));
         QTest::mouseClick(panel->command1(), Qt::LeftButton);
         QCOMPARE(panel->qry()->text(), QString());
@@ -290,7 +291,7 @@ private slots:
         db::LookupPanel *panel = f.panel();
         f.frame()->menuItem("sdb")->trigger();
         panel->qry()->setText("rust");
-        panel->image1()->click();
+        QVERIFY(dbtest::searched(panel, panel->image1()));
         QCOMPARE(panel->list1()->count(), 2);
 
         QTest::mouseClick(panel->command2(), Qt::LeftButton);
@@ -316,7 +317,7 @@ private slots:
         db::LookupPanel *panel = f.panel();
         f.frame()->menuItem("sdb")->trigger();
         panel->qry()->setText("found");
-        panel->image1()->click();
+        QVERIFY(dbtest::searched(panel, panel->image1()));
         QCOMPARE(listed(panel), QStringList{found.toString()});
         const int windows = f.frame()->mdiArea()->subWindowList().size();
         // With the entry's tooltip up, as when the mouse has rested on it.
@@ -358,7 +359,7 @@ private slots:
         db::LookupPanel *panel = f.panel();
         f.frame()->menuItem("sdb")->trigger();
         panel->qry()->setText("found");
-        panel->image1()->click();
+        QVERIFY(dbtest::searched(panel, panel->image1()));
         QCOMPARE(panel->list1()->count(), 2);
         panel->list1()->setFocus();
         QTRY_VERIFY(panel->list1()->hasFocus());
@@ -435,10 +436,10 @@ private slots:
                 lockCaptures = std::make_unique<dbtest::StoreLocker>(captures);
                 QVERIFY(lockBookmarks->locked() && lockCaptures->locked());
             }
-            panel->image1()->click();
+            QVERIFY(dbtest::searched(panel, panel->image1()));
             urlResult = listed(panel);
             panel->qry()->setText("kept text");
-            panel->command5()->click();
+            QVERIFY(dbtest::searched(panel, panel->command5()));
             textResult = listed(panel);
         }
         const auto &shown = f.app.fakes.messages->shown;
@@ -463,7 +464,7 @@ private slots:
         QFile::remove(bookmarks);
         dbtest::makeStore(bookmarks, StoreKind::Bookmarks, {{"good", "https://good.example/", {}}});
         panel->qry()->setText("good");
-        panel->image1()->click();
+        QVERIFY(dbtest::searched(panel, panel->image1()));
         QCOMPARE(listed(panel), QStringList{"https://good.example/"});
     }
 };
