@@ -197,6 +197,11 @@ int stopRequested(void *flag)
 
 } // namespace
 
+Status readStopped()
+{
+    return Status::failure(QStringLiteral("The search was stopped."));
+}
+
 TextSink appendingTo(QStringList &texts)
 {
     const qsizetype before = texts.size();
@@ -215,8 +220,9 @@ Status Database::appendTexts(const QString &sql, const QVariantList &parameters,
     QStringList batch;
     QElapsedTimer sinceLast;
     sinceLast.start();
+    // A stopped read hands nothing more over: its caller has moved on.
     const auto handOver = [&batch, &sink, &sinceLast] {
-        if (!batch.isEmpty())
+        if (!batch.isEmpty() && !(sink.stop && *sink.stop))
             sink.take(std::exchange(batch, {}));
         sinceLast.restart();
     };
@@ -227,6 +233,8 @@ Status Database::appendTexts(const QString &sql, const QVariantList &parameters,
             handOver();
     };
     const Status s = readTexts(sql, parameters, batch, sink.stop, added);
+    if (sink.stop && *sink.stop)
+        return readStopped();
     handOver();
     return s;
 }

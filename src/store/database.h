@@ -42,6 +42,10 @@ struct TextSink {
     std::atomic<bool> *stop = nullptr;
 };
 
+// What a read stopped through its sink's flag returns, even when it had
+// read everything by the time it looked.
+Status readStopped();
+
 // A sink that appends to texts (which outlives it), and on a restart drops
 // what it appended; it has no stop flag.
 TextSink appendingTo(QStringList &texts);
@@ -98,6 +102,7 @@ public:
     // The same, handed to sink in batches while the statement runs: one
     // whenever kBatchTexts have come, or sooner when the last batch went
     // kBatchWaitMs ago, so that a few rows found far apart are not held back.
+    // Once sink.stop is set, nothing more is handed over, and it fails.
     static constexpr qsizetype kBatchTexts = 4096;
     static constexpr qint64 kBatchWaitMs = 50;
     Status appendTexts(const QString &sql, const QVariantList &parameters, const TextSink &sink);

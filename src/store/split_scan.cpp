@@ -293,7 +293,7 @@ Status SplitScan::finish(const TextSink &sink)
     bool changed = false;
     std::optional<Status> failed;
     const auto handOver = [&] {
-        while (!failed && !changed && handed < state.pieces.size()
+        while (!failed && !changed && !*state.stop && handed < state.pieces.size()
                && state.pieceEnded[handed].load(std::memory_order_acquire)) {
             if (state.database.dataVersion() != state.versionBefore) {
                 changed = true;
@@ -319,7 +319,7 @@ Status SplitScan::finish(const TextSink &sink)
     if (failed)
         return *failed;
     if (*state.stop)
-        return Status::failure(QStringLiteral("The search was stopped."));
+        return readStopped();
     if (changed || state.database.dataVersion() != state.versionBefore) {
         sink.restart();
         return oneScan();
