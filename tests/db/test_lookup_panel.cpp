@@ -10,6 +10,8 @@
 #include "db/lookup_panel.h"
 #include "db/page_databases.h"
 #include "store/db_test_support.h"
+#include "store/page_stores.h"
+#include "store/split_scan.h"
 #include "support/test_registry.h"
 #include "ui_fixture.h"
 
@@ -26,6 +28,8 @@
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 
 using db::StoreKind;
 using dbtest::Row;
@@ -62,6 +66,33 @@ QList<Row> bookmarkRows()
         {QVariant(), "https://null-title.example/", {}},
         {"No address", QVariant(), {}},
     };
+}
+
+// Tens of thousands of titles holding "many", one "Rare find" among them:
+// a search of all of them is listed in several batches.
+constexpr int kManyRows = 30000;
+
+QList<Row> manyRows()
+{
+    QList<Row> rows;
+    rows.reserve(kManyRows + 1);
+    for (int i = 1; i <= kManyRows; ++i) {
+        rows.append({QStringLiteral("Page %1 of many").arg(i), QStringLiteral("https://many.example/%1").arg(i), {}});
+        if (i == kManyRows / 2)
+            rows.append({"Rare find", "https://rare.example/", {}});
+    }
+    return rows;
+}
+
+// Runs onFirst once, as the first entries of a search are listed, while
+// the rest of the search is still to come.
+void atFirstBatch(db::LookupPanel *panel, QObject *context, const std::function<void()> &onFirst)
+{
+    auto done = std::make_shared<bool>(false);
+    QObject::connect(panel->list1()->model(), &QAbstractItemModel::rowsInserted, context, [done, onFirst] {
+        if (!std::exchange(*done, true))
+            onFirst();
+    });
 }
 
 } // namespace
@@ -217,6 +248,110 @@ private slots:
         QCOMPARE(listed(panel), QStringList{"https://cook.example/"});
         QVERIFY(dbtest::searched(panel, panel->image1()));
         QCOMPARE(listed(panel), QStringList{"https://cook.example/"});
+    }
+
+    // The list fills while the search runs; in the end it holds every match
+    // in the search's order, and the status line counts them.
+    void aLargeStoreListsItsFirstBatchBeforeTheSearchEnds()
+    {
+        UiFixture f;
+        const QString store = f.storePath(StoreKind::Bookmarks);
+        dbtest::makeStore(store, StoreKind::Bookmarks, manyRows());
+        db::LookupPanel *panel = f.panel();
+        panel->qry()->setText("many");
+        int firstListed = -1;
+        bool searchingThen = false;
+        QObject watch;
+        atFirstBatch(panel, &watch, [&] {
+            firstListed = panel->list1()->count();
+            searchingThen = panel->isSearching();
+        });
+        QVERIFY(dbtest::searched(panel, panel->image1()));
+        QVERIFY(searchingThen);
+        QVERIFY2(firstListed > 0 && firstListed < kManyRows, qPrintable(QString::number(firstListed)));
+        QCOMPARE(listed(panel), *db::searchTitles(store, "many"));
+        QCOMPARE(f.frame()->panel1()->text(), QStringLiteral("%1 pages found.").arg(kManyRows));
+        QVERIFY(f.app.fakes.messages->shown.isEmpty());
+    }
+
+    void anotherSearchDuringAScanListsOnlyItsOwn_data()
+    {
+        QTest::addColumn<bool>("pageTexts"); // the second search's button
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("Search URL again") << false << QStringList{"https://rare.example/"};
+        QTest::newRow("Search Text in Pages") << true << QStringList{"https://rare-text.example/"};
+    }
+
+    void anotherSearchDuringAScanListsOnlyItsOwn()
+    {
+        QFETCH(bool, pageTexts);
+        QFETCH(QStringList, found);
+        UiFixture f;
+        dbtest::makeStore(f.storePath(StoreKind::Bookmarks), StoreKind::Bookmarks, manyRows());
+        dbtest::makeStore(f.storePath(StoreKind::Captures), StoreKind::Captures,
+                          {{"Rare", "https://rare-text.example/", "a rare word"}});
+        db::LookupPanel *panel = f.panel();
+        panel->qry()->setText("many");
+        QSignalSpy ended(panel, &db::LookupPanel::searchFinished);
+        QObject watch;
+        atFirstBatch(panel, &watch, [&] {
+            panel->qry()->setText("rare");
+            (pageTexts ? panel->command5() : panel->image1())->click();
+        });
+        panel->image1()->click();
+        QVERIFY(ended.wait(20000));
+        QVERIFY(db::backgroundSearchesEnd(10000));
+        QCoreApplication::processEvents();
+        // The first search never ends: it was replaced.
+        QCOMPARE(ended.size(), 1);
+        QCOMPARE(listed(panel), found);
+        QCOMPARE(f.frame()->panel1()->text(), QStringLiteral("1 page found."));
+    }
+
+    void clearOrHideDuringAScanStopsIt_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("Clear") << "Command1";
+        QTest::newRow("Hide") << "Command2";
+    }
+
+    void clearOrHideDuringAScanStopsIt()
+    {
+        QFETCH(QString, button);
+        UiFixture f;
+        dbtest::makeStore(f.storePath(StoreKind::Bookmarks), StoreKind::Bookmarks, manyRows());
+        db::LookupPanel *panel = f.panel();
+        f.frame()->menuItem("sdb")->trigger();
+        StatusPanel *status = f.frame()->panel1();
+        status->setText(QString());
+        panel->qry()->setText("many");
+        QSignalSpy ended(panel, &db::LookupPanel::searchFinished);
+        QObject watch;
+        atFirstBatch(panel, &watch, [&] { f.frame()->frame1()->findChild<QPushButton *>(button)->click(); });
+        panel->image1()->click();
+        QVERIFY(QTest::qWaitFor([&] { return !panel->isSearching(); }, 20000));
+        QVERIFY(db::backgroundSearchesEnd(10000));
+        QCoreApplication::processEvents();
+        QCOMPARE(panel->list1()->count(), 0);
+        QCOMPARE(ended.size(), 0);
+        QVERIFY2(status->text().isEmpty(), qPrintable(status->text()));
+        QVERIFY(f.app.fakes.messages->shown.isEmpty());
+    }
+
+    // Nothing the search thread still hands over reaches the panel once the
+    // program is gone.
+    void closingTheProgramDuringAScan()
+    {
+        auto f = std::make_unique<UiFixture>();
+        dbtest::makeStore(f->storePath(StoreKind::Bookmarks), StoreKind::Bookmarks, manyRows());
+        db::LookupPanel *panel = f->panel();
+        panel->qry()->setText("many");
+        QSignalSpy listedSome(panel->list1()->model(), &QAbstractItemModel::rowsInserted);
+        panel->image1()->click();
+        QVERIFY(listedSome.wait(20000));
+        f.reset();
+        QVERIFY(db::backgroundSearchesEnd(10000));
+        QCoreApplication::processEvents();
     }
 
     // The search box keeps at most kMaxSearchChars: a longer text (typed,
