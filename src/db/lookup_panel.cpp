@@ -190,7 +190,10 @@ LookupPanel::LookupPanel(FrameHost &frame)
     connect(command3_, &QPushButton::clicked, this, [this] { Command3_Click(); });
     connect(capturePage_, &QPushButton::clicked, this, [this] { CapturePage_Click(); });
     connect(searching_, &BackgroundSearch::found, list1_, &AddressList::addItems);
-    connect(searching_, &BackgroundSearch::restarted, list1_, &AddressList::clear);
+    connect(searching_, &BackgroundSearch::restarted, this, [this] {
+        list1_->clear();
+        tips_->relisted();
+    });
     connect(searching_, &BackgroundSearch::finished, this, [this](const db::Status &outcome) { searchEnded(outcome); });
 }
 

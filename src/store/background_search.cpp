@@ -70,6 +70,9 @@ void BackgroundSearch::start(const QString &storePath, StoreKind kind, const QSt
     job->receiver = this;
     job_ = job;
     startInBackground([job, storePath, kind, text] {
+        // Replaced before its turn came: the store is not even opened.
+        if (job->stop)
+            return;
         TextSink sink;
         sink.take = [&job](QStringList &&batch) {
             job->post([batch = std::move(batch)](BackgroundSearch &search) { emit search.found(batch); });

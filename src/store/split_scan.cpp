@@ -191,10 +191,12 @@ struct SplitScan::State {
     int partCount;
     std::optional<qint64> versionBefore;
     std::vector<Piece> pieces;
-    // Set, in piece order's place, once that piece's scan has ended.
+    // One flag per piece, set once its scan has ended.
     std::unique_ptr<std::atomic<bool>[]> pieceEnded;
     std::atomic<std::size_t> nextPiece{0};
     std::atomic<bool> ownStop{false};
+    // What every statement of the search stops on: the caller's flag when
+    // it gave one.
     std::atomic<bool> *stop = &ownStop;
     int running = 0;
     QSemaphore done;

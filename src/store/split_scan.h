@@ -3,9 +3,10 @@
 // A search that has to read every row of a large store, run as scans of
 // consecutive row-id ranges. A few threads of a small pool of our own take
 // the ranges one after another, and so does the caller. The texts are
-// handed over afterwards on the caller's thread, range by range, so the
-// caller sees exactly the rows and the order one scan gives: a table read
-// without an ordering clause comes back in row-id order.
+// handed over on the caller's thread, range by range, each as soon as it and
+// the ranges before it are read, so the caller sees exactly the rows and the
+// order one scan gives: a table read without an ordering clause comes back
+// in row-id order.
 //
 // Every thread that reads (the pool's, the caller's) keeps its connection to
 // a store between searches: keptConnection(). Changes made to the file
