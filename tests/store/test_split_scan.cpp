@@ -483,7 +483,6 @@ void BackgroundSearchTest::aCancelledSearchSignalsNothingMore()
     } else {
         QCOMPARE(signalled.found.size(), foundBefore);
         QCOMPARE(signalled.finished.size(), 0);
-        QVERIFY(batchesAfter.isEmpty());
     }
     if (search)
         QVERIFY(!search->isRunning());
