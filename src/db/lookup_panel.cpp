@@ -8,9 +8,9 @@
 #include "browser/web_view.h"
 #include "db/add_to_database.h"
 #include "db/result_tips.h"
+#include "store/background_search.h"
 #include "store/db_logging.h"
 #include "store/page_stores.h"
-#include "platform/guarded.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -18,7 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStringListModel>
+#include <QAbstractListModel>
 #include <QVBoxLayout>
 
 #include <limits>
@@ -37,9 +37,46 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &captio
 
 } // namespace
 
+// The list's entries: texts that are only ever appended to or cleared. Each
+// batch is one insertion, which the view takes without laying the entries
+// before it out again.
+class AddressModel : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(rows_.size()); }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= rows_.size() || (role != Qt::DisplayRole && role != Qt::EditRole))
+            return {};
+        return rows_.at(index.row());
+    }
+
+    void append(const QStringList &more)
+    {
+        if (more.isEmpty())
+            return;
+        const int first = int(rows_.size());
+        beginInsertRows({}, first, first + int(more.size()) - 1);
+        rows_.append(more);
+        endInsertRows();
+    }
+
+    void clear()
+    {
+        beginResetModel();
+        rows_.clear();
+        endResetModel();
+    }
+
+private:
+    QStringList rows_;
+};
+
 AddressList::AddressList(QWidget *parent)
     : QListView(parent),
-      entries_(new QStringListModel(this))
+      entries_(new AddressModel(this))
 {
     setModel(entries_);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -80,15 +117,12 @@ QSize AddressList::sizeHint() const
 
 void AddressList::clear()
 {
-    entries_->setStringList({});
+    entries_->clear();
 }
 
 void AddressList::addItems(const QStringList &addresses)
 {
-    if (entries_->rowCount() == 0)
-        entries_->setStringList(addresses);
-    else
-        entries_->setStringList(entries_->stringList() + addresses);
+    entries_->append(addresses);
 }
 
 LookupPanel::LookupPanel(FrameHost &frame)
@@ -109,6 +143,7 @@ LookupPanel::LookupPanel(FrameHost &frame)
     list1_->setObjectName(QStringLiteral("List1"));
     list1_->setAccessibleName(QStringLiteral("Search results"));
     tips_ = new ResultTips(list1_);
+    searching_ = new BackgroundSearch(this);
     command1_ = makeButton(box, "Command1", QStringLiteral("Clear"));
     command2_ = makeButton(box, "Command2", QStringLiteral("Hide"));
     label1_ = new QLabel(
@@ -154,6 +189,12 @@ LookupPanel::LookupPanel(FrameHost &frame)
     connect(command2_, &QPushButton::clicked, this, [this] { command2_Click(); });
     connect(command3_, &QPushButton::clicked, this, [this] { Command3_Click(); });
     connect(capturePage_, &QPushButton::clicked, this, [this] { CapturePage_Click(); });
+    connect(searching_, &BackgroundSearch::found, list1_, &AddressList::addItems);
+    connect(searching_, &BackgroundSearch::restarted, this, [this] {
+        list1_->clear();
+        tips_->relisted();
+    });
+    connect(searching_, &BackgroundSearch::finished, this, [this](const db::Status &outcome) { searchEnded(outcome); });
 }
 
 void LookupPanel::limitSearchText()
@@ -171,42 +212,50 @@ void LookupPanel::limitSearchText()
 
 void LookupPanel::search(bool pageTexts)
 {
-    list1_->clear();
-    // The search text is matched with buffers sized by it. A search cut
-    // short by an exception (logged by guarded) is a failure too.
-    db::Status outcome = db::Status::failure(QStringLiteral("The search was cut short."));
-    // Listed in one step at the end: a list told of each of tens of
-    // thousands of rows one by one spends more time than the search.
-    QStringList found;
+    dropResults();
     const db::StoreKind kind = pageTexts ? db::StoreKind::Captures : db::StoreKind::Bookmarks;
     const QString searchText = qry_->text();
-    QString storePath;
-    guarded(lcDb, "searching the page store", [&] {
-        const db::Result<QString> store = pageStorePath(frame_.context(), kind);
-        if (!store) {
-            outcome = store.status();
-            return;
-        }
-        storePath = *store;
-        // The search text is bound to the statement as data, never part of it.
-        outcome = pageTexts ? db::searchTexts(*store, searchText, found) : db::searchTitles(*store, searchText, found);
-    });
-    // What was found before a failure is listed before the message shows.
-    list1_->addItems(found);
-    tips_->searched(storePath, kind, searchText);
+    const db::Result<QString> store = pageStorePath(frame_.context(), kind);
+    // The tips follow the list as it fills: an entry's tip depends only on
+    // the entries before it, which are listed first.
+    tips_->searched(store ? *store : QString(), kind, searchText);
+    searchedKind_ = kind;
+    if (!store) {
+        searchEnded(store.status());
+        return;
+    }
+    // The search text is bound to the statement as data, never part of it.
+    searching_->start(*store, kind, searchText);
+}
+
+void LookupPanel::searchEnded(const db::Status &outcome)
+{
     if (outcome.ok()) {
-        frame_.setStatusText(found.size() == 1 ? QStringLiteral("1 page found.")
-                                               : QStringLiteral("%1 pages found.").arg(found.size()));
+        const int found = list1_->count();
+        frame_.setStatusText(found == 1 ? QStringLiteral("1 page found.") : QStringLiteral("%1 pages found.").arg(found));
+        emit searchFinished();
         return;
     }
     // The message names the store whatever went wrong; the log keeps the reason.
     qCWarning(lcDb).noquote() << "The search failed:" << outcome.message();
     platform::MessageRequest request;
-    request.text = pageTexts ? QStringLiteral("There was an error accessing the database. Make sure the file "
+    request.text = searchedKind_ == db::StoreKind::Captures ? QStringLiteral("There was an error accessing the database. Make sure the file "
                                               "'WEBCAPT.MDB' exists in the Pathlark directory.")
                              : QStringLiteral("There was an error accessing the database. Make sure the file "
                                               "'URL.MDB' exists in the Pathlark directory.");
     frame_.context().services().messages->show(frame_.frameWindow(), request);
+    emit searchFinished();
+}
+
+bool LookupPanel::isSearching() const
+{
+    return searching_->isRunning();
+}
+
+void LookupPanel::dropResults()
+{
+    searching_->cancel();
+    list1_->clear();
 }
 
 void LookupPanel::image1_Click()
@@ -232,12 +281,12 @@ void LookupPanel::List1_DblClick(const QModelIndex &entry)
 void LookupPanel::Command1_Click()
 {
     qry_->clear();
-    list1_->clear();
+    dropResults();
 }
 
 void LookupPanel::command2_Click()
 {
-    list1_->clear();
+    dropResults();
     frame_.lookupBand().setVisible(false);
 }
 

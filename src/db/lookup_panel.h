@@ -6,24 +6,28 @@
 // with its page's tooltip, result_tips.h, and their count on the status line)
 // and sends the active browser window to one on a double-click; it also
 // carries the capture buttons.
+#include "store/db_status.h"
+#include "store/store_schema.h"
+
 #include <QListView>
 #include <QObject>
 
 class FrameHost;
 class QLabel;
 class QLineEdit;
-class QStringListModel;
 class QPushButton;
 
 
 namespace db {
+class AddressModel;
+class BackgroundSearch;
 class ResultTips;
 
 // List1: the addresses found, one entry each, as text alone. A view of a
 // list of texts rather than a widget with an item per entry: a common word
-// finds tens of thousands of addresses, which the list takes in one step,
-// and only the entries on the screen are ever laid out (every entry is one
-// line of the same height).
+// finds tens of thousands of addresses, which the list takes a batch at a
+// time, and only the entries on the screen are ever laid out (every entry is
+// one line of the same height).
 class AddressList : public QListView {
     Q_OBJECT
 public:
@@ -31,7 +35,8 @@ public:
     int count() const;
     QString text(int row) const;
     void clear();
-    // Appends, in order.
+    // Appends, in order, after the entries already there: the entry the
+    // keyboard is on and the scroll position stay.
     void addItems(const QStringList &addresses);
     // A few addresses high: the panel shares the frame's height with the
     // windows under it, and a longer list scrolls.
@@ -46,7 +51,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    QStringListModel *entries_;
+    AddressModel *entries_;
 };
 
 class LookupPanel : public QObject {
@@ -81,11 +86,24 @@ public:
     // sdb_Click and Capture_Click of the Database menu both come here.
     void showPanel();
 
+    // Whether a search is still running (its results still coming).
+    bool isSearching() const;
+
+signals:
+    // A search has ended: its results are all listed, the status line or
+    // the message box has said how it went. A search replaced by another,
+    // or stopped by Clear or Hide, does not end so.
+    void searchFinished();
+
 private:
     void limitSearchText();
-    // Searches one store for the search text and lists the matches; the
-    // addresses found before a failure are listed too.
+    // Searches one store for the search text on a thread of its own, and
+    // lists the matches as they are found; the addresses found before a
+    // failure are listed too. A search still running is stopped first.
     void search(bool pageTexts);
+    void searchEnded(const db::Status &outcome);
+    // Stops the running search, if any, and empties the list.
+    void dropResults();
 
     FrameHost &frame_;
     QLineEdit *qry_;
@@ -98,6 +116,9 @@ private:
     QPushButton *command3_;
     QPushButton *capturePage_;
     ResultTips *tips_;
+    BackgroundSearch *searching_;
+    // The store the last search read.
+    StoreKind searchedKind_ = StoreKind::Bookmarks;
 };
 
 } // namespace db

@@ -43,6 +43,11 @@ void ResultTips::searched(const QString &storePath, StoreKind kind, const QStrin
     storePath_ = storePath;
     kind_ = kind;
     searchText_ = searchText;
+    relisted();
+}
+
+void ResultTips::relisted()
+{
     ++search_;
     made_.clear();
     waitingRow_ = -1;

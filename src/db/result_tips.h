@@ -27,6 +27,9 @@ public:
     // The list now holds what the search of the store of kind at storePath
     // for searchText found. The tips made for earlier results are dropped.
     void searched(const QString &storePath, StoreKind kind, const QString &searchText);
+    // The list was emptied to be filled again by the same search: the tips
+    // made for its entries are dropped.
+    void relisted();
 
     // The tooltip of one page, as rich text: the page's own words escaped,
     // then the match wrapped in <b>.

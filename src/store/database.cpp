@@ -7,11 +7,14 @@
 #include "store/sqlite_support.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
 
 #include <sqlite3.h>
+
+#include <utility>
 
 namespace db {
 
@@ -194,8 +197,50 @@ int stopRequested(void *flag)
 
 } // namespace
 
+Status readStopped()
+{
+    return Status::failure(QStringLiteral("The search was stopped."));
+}
+
+TextSink appendingTo(QStringList &texts)
+{
+    const qsizetype before = texts.size();
+    return TextSink{[&texts](QStringList &&batch) { texts.append(std::move(batch)); },
+                    [&texts, before] { texts.resize(before); }, nullptr};
+}
+
 Status Database::appendTexts(const QString &sql, const QVariantList &parameters, QStringList &texts,
                              const std::atomic<bool> *stop)
+{
+    return readTexts(sql, parameters, texts, stop, nullptr);
+}
+
+Status Database::appendTexts(const QString &sql, const QVariantList &parameters, const TextSink &sink)
+{
+    QStringList batch;
+    QElapsedTimer sinceLast;
+    sinceLast.start();
+    // A stopped read hands nothing more over: its caller has moved on.
+    const auto handOver = [&batch, &sink, &sinceLast] {
+        if (!batch.isEmpty() && !(sink.stop && *sink.stop))
+            sink.take(std::exchange(batch, {}));
+        sinceLast.restart();
+    };
+    // The clock is read when a batch starts and every few texts after, not
+    // for each of the rows of a common word.
+    const auto added = [&batch, &sinceLast, &handOver] {
+        if (batch.size() >= kBatchTexts || ((batch.size() & 15) == 1 && sinceLast.hasExpired(kBatchWaitMs)))
+            handOver();
+    };
+    const Status s = readTexts(sql, parameters, batch, sink.stop, added);
+    if (sink.stop && *sink.stop)
+        return readStopped();
+    handOver();
+    return s;
+}
+
+Status Database::readTexts(const QString &sql, const QVariantList &parameters, QStringList &texts,
+                           const std::atomic<bool> *stop, const std::function<void()> &added)
 {
     Result<detail::Statement> stmt = prepareBound(isOpen() ? connection_.get() : nullptr, sql, parameters);
     if (!stmt)
@@ -221,6 +266,8 @@ Status Database::appendTexts(const QString &sql, const QVariantList &parameters,
         } else {
             texts.append(detail::columnValue(s, 0).toString());
         }
+        if (added)
+            added();
     }
 }
 

@@ -26,6 +26,30 @@ namespace detail {
 class Connection;
 }
 
+// Where a read that runs a while hands its texts over as it goes: in order,
+// a batch at a time (a list told of each of tens of thousands of rows one by
+// one spends more time than the read), on the reading thread.
+struct TextSink {
+    // The next texts read, after those handed over before.
+    std::function<void(QStringList &&batch)> take;
+    // The texts handed over so far no longer count: the file changed while
+    // it was read in parts, and it is read again from the start. Only a
+    // read in parts (split_scan.h) calls it.
+    std::function<void()> restart;
+    // When given, the read fails soon after it turns true, which another
+    // thread may do at any time; a read in parts sets it itself to stop its
+    // other parts when one of them fails.
+    std::atomic<bool> *stop = nullptr;
+};
+
+// What a read stopped through its sink's flag returns, even when it had
+// read everything by the time it looked.
+Status readStopped();
+
+// A sink that appends to texts (which outlives it), and on a restart drops
+// what it appended; it has no stop flag.
+TextSink appendingTo(QStringList &texts);
+
 class Database {
 public:
     static constexpr int kBusyTimeoutMs = 2000;
@@ -75,6 +99,13 @@ public:
     // true, which another thread may do at any time.
     Status appendTexts(const QString &sql, const QVariantList &parameters, QStringList &texts,
                        const std::atomic<bool> *stop = nullptr);
+    // The same, handed to sink in batches while the statement runs: one
+    // whenever kBatchTexts have come, or sooner when the last batch went
+    // kBatchWaitMs ago, so that a few rows found far apart are not held back.
+    // Once sink.stop is set, nothing more is handed over, and it fails.
+    static constexpr qsizetype kBatchTexts = 4096;
+    static constexpr qint64 kBatchWaitMs = 50;
+    Status appendTexts(const QString &sql, const QVariantList &parameters, const TextSink &sink);
     // The first column of a statement's first row; a null QVariant when it
     // returns no row.
     Result<QVariant> firstValue(const QString &sql, const QVariantList &parameters = {});
@@ -89,6 +120,10 @@ public:
     Status executeEach(const QString &sql, const std::function<bool(QVariantList &values)> &next);
 
 private:
+    // Both appendTexts: added, when given, is called after each text.
+    Status readTexts(const QString &sql, const QVariantList &parameters, QStringList &texts,
+                     const std::atomic<bool> *stop, const std::function<void()> &added);
+
     std::shared_ptr<detail::Connection> connection_;
 };
 

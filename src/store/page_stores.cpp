@@ -189,7 +189,9 @@ std::optional<QString> fewCandidates(Database &database, const QString &query)
     return ids + QLatin1Char(']');
 }
 
-Status search(const QString &storePath, StoreKind searched, const QString &text, QStringList &found)
+} // namespace
+
+Status searchStore(const QString &storePath, StoreKind searched, const QString &text, const TextSink &sink)
 {
     Result<Database *> kept = keptConnection(storePath, openStore);
     if (!kept)
@@ -211,18 +213,25 @@ Status search(const QString &storePath, StoreKind searched, const QString &text,
     if (const std::optional<QString> candidates = query ? fewCandidates(database, *query) : std::nullopt)
         return database.appendTexts(
             QString::fromLatin1(titles ? kIndexedTitleSearchStatement : kIndexedTextSearchStatement),
-            {*candidates, patternBytes}, found);
+            {*candidates, patternBytes}, sink);
     // Any other search reads every row: a large store in parts, side by side.
     const int parts = scanPartsFor(QFileInfo(storePath).size(), QThread::idealThreadCount());
     SplitScan scan(database, QString::fromLatin1(titles ? kTitleSearchStatement : kTextSearchStatement),
                    {patternBytes}, parts);
-    return scan.finish(found);
+    return scan.finish(sink);
+}
+
+namespace {
+
+Status collect(const QString &storePath, StoreKind searched, const QString &text, QStringList &found)
+{
+    return searchStore(storePath, searched, text, appendingTo(found));
 }
 
 Result<QStringList> collect(const QString &storePath, StoreKind searched, const QString &text)
 {
     QStringList urls;
-    if (Status s = search(storePath, searched, text, urls); !s)
+    if (Status s = collect(storePath, searched, text, urls); !s)
         return s;
     return urls;
 }
@@ -231,12 +240,12 @@ Result<QStringList> collect(const QString &storePath, StoreKind searched, const 
 
 Status searchTitles(const QString &storePath, const QString &text, QStringList &found)
 {
-    return search(storePath, StoreKind::Bookmarks, text, found);
+    return collect(storePath, StoreKind::Bookmarks, text, found);
 }
 
 Status searchTexts(const QString &storePath, const QString &text, QStringList &found)
 {
-    return search(storePath, StoreKind::Captures, text, found);
+    return collect(storePath, StoreKind::Captures, text, found);
 }
 
 Result<QStringList> searchTitles(const QString &storePath, const QString &text)

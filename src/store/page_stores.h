@@ -6,6 +6,7 @@
 // job and closes the store again before it returns. (A search that reads a
 // large store whole does it on a small pool of threads, which keep their own
 // connections for a while: see split_scan.h.)
+#include "store/database.h"
 #include "store/db_status.h"
 #include "store/store_schema.h"
 
@@ -84,5 +85,10 @@ Status searchTitles(const QString &storePath, const QString &text, QStringList &
 Status searchTexts(const QString &storePath, const QString &text, QStringList &found);
 Result<QStringList> searchTitles(const QString &storePath, const QString &text);
 Result<QStringList> searchTexts(const QString &storePath, const QString &text);
+// The same search of either store (its titles or its texts, by searched),
+// handing the addresses to sink as they are found, in the same order: the
+// one a caller that shows them while the search runs uses
+// (background_search.h). A search stopped through sink.stop fails.
+Status searchStore(const QString &storePath, StoreKind searched, const QString &text, const TextSink &sink);
 
 } // namespace db

@@ -146,6 +146,39 @@ int scanPartsFor(qint64 fileBytes, int threads)
     return int(std::min<qint64>({fileBytes / kBytesPerScanPart, qint64(threads), qint64(kMostScanParts)}));
 }
 
+namespace {
+
+// The threads that run a search for a caller it must not hold; see
+// startInBackground(). Made after the scan pool, so that at exit it is gone
+// first: a search still ending then finds the scan pool there.
+QThreadPool &backgroundThreads()
+{
+    static QThreadPool &scans = scanThreads();
+    static QThreadPool pool;
+    static const bool configured = [] {
+        // One search runs at a time; the second is for the next search,
+        // started while the one it replaces is still winding down.
+        pool.setMaxThreadCount(2);
+        pool.setExpiryTimeout(kScanThreadIdleMs);
+        return true;
+    }();
+    Q_UNUSED(scans);
+    Q_UNUSED(configured);
+    return pool;
+}
+
+} // namespace
+
+void startInBackground(std::function<void()> job)
+{
+    backgroundThreads().start(std::move(job));
+}
+
+bool backgroundSearchesEnd(int waitMs)
+{
+    return backgroundThreads().waitForDone(waitMs);
+}
+
 struct SplitScan::State {
     State(Database &db, const QString &sql, const QVariantList &values, int count)
         : database(db), statement(sql), parameters(values), partCount(count)
@@ -158,17 +191,30 @@ struct SplitScan::State {
     int partCount;
     std::optional<qint64> versionBefore;
     std::vector<Piece> pieces;
+    // One flag per piece, set once its scan has ended.
+    std::unique_ptr<std::atomic<bool>[]> pieceEnded;
     std::atomic<std::size_t> nextPiece{0};
-    std::atomic<bool> stop{false};
+    std::atomic<bool> ownStop{false};
+    // What every statement of the search stops on: the caller's flag when
+    // it gave one.
+    std::atomic<bool> *stop = &ownStop;
     int running = 0;
     QSemaphore done;
+    // Released once for each piece whose scan ends.
+    QSemaphore anEnd;
 
-    // Scans the pieces nobody has taken yet, one at a time, on database.
-    void scanPieces(Database &on)
+    // Scans the pieces nobody has taken yet, one at a time, on database;
+    // after each, afterEach (when given).
+    void scanPieces(Database &on, const std::function<void()> &afterEach = {})
     {
         mapWhole(on);
-        for (std::size_t i = nextPiece++; i < pieces.size() && !stop; i = nextPiece++)
-            scanPiece(on, statement, parameters, pieces[i], stop);
+        for (std::size_t i = nextPiece++; i < pieces.size() && !*stop; i = nextPiece++) {
+            scanPiece(on, statement, parameters, pieces[i], *stop);
+            pieceEnded[i].store(true, std::memory_order_release);
+            anEnd.release();
+            if (afterEach)
+                afterEach();
+        }
     }
 
     // Splits the table into pieces and starts the pool's parts on them.
@@ -199,6 +245,7 @@ void SplitScan::State::start()
     std::vector<Piece> &split = state.pieces;
     split.resize(std::size_t(count));
     const qint64 step = (*last - *first + 1) / count;
+    state.pieceEnded = std::make_unique<std::atomic<bool>[]>(std::size_t(count));
     for (qint64 i = 0; i < count; ++i) {
         split[std::size_t(i)].first = *first + i * step;
         split[std::size_t(i)].last = i == count - 1 ? *last : *first + (i + 1) * step - 1;
@@ -217,28 +264,67 @@ void SplitScan::State::start()
 
 SplitScan::~SplitScan()
 {
-    state_->stop = true;
+    // Only an exception leaves finish() with parts running.
+    if (state_->running > 0)
+        *state_->stop = true;
     state_->wait();
 }
 
 Status SplitScan::finish(QStringList &texts)
 {
+    return finish(appendingTo(texts));
+}
+
+Status SplitScan::finish(const TextSink &sink)
+{
     State &state = *state_;
+    if (sink.stop)
+        state.stop = sink.stop;
     state.start();
     const auto oneScan = [&] {
         mapWhole(state.database);
-        return state.database.appendTexts(state.statement, state.parameters, texts);
+        return state.database.appendTexts(state.statement, state.parameters, sink);
     };
     if (state.pieces.empty())
         return oneScan();
-    state.scanPieces(state.database);
+
+    // The pieces are handed over in order, each as soon as it and all
+    // before it have ended, while the store is still as it was when the
+    // search began: then they are what one scan would have handed over.
+    std::size_t handed = 0;
+    bool changed = false;
+    std::optional<Status> failed;
+    const auto handOver = [&] {
+        while (!failed && !changed && !*state.stop && handed < state.pieces.size()
+               && state.pieceEnded[handed].load(std::memory_order_acquire)) {
+            if (state.database.dataVersion() != state.versionBefore) {
+                changed = true;
+                return;
+            }
+            Piece &piece = state.pieces[handed++];
+            if (!piece.texts.isEmpty())
+                sink.take(std::exchange(piece.texts, {}));
+            if (!piece.status) {
+                failed = piece.status;
+                *state.stop = true;
+            }
+        }
+    };
+    state.scanPieces(state.database, handOver);
+    // How often the caller looks at the stop flag while the parts run.
+    constexpr int kStopCheckMs = 20;
+    while (!failed && !changed && handed < state.pieces.size() && !*state.stop) {
+        if (state.anEnd.tryAcquire(1, kStopCheckMs))
+            handOver();
+    }
     state.wait();
-    if (state.database.dataVersion() != state.versionBefore)
+    if (failed)
+        return *failed;
+    if (*state.stop)
+        return readStopped();
+    if (changed || state.database.dataVersion() != state.versionBefore) {
+        sink.restart();
         return oneScan();
-    for (Piece &piece : state.pieces) {
-        texts.append(std::move(piece.texts));
-        if (!piece.status)
-            return piece.status;
     }
     return Status::success();
 }

@@ -3,13 +3,15 @@
 // A search that has to read every row of a large store, run as scans of
 // consecutive row-id ranges. A few threads of a small pool of our own take
 // the ranges one after another, and so does the caller. The texts are
-// handed over afterwards on the caller's thread, range by range, so the
-// caller sees exactly the rows and the order one scan gives: a table read
-// without an ordering clause comes back in row-id order.
+// handed over on the caller's thread, range by range, each as soon as it and
+// the ranges before it are read, so the caller sees exactly the rows and the
+// order one scan gives: a table read without an ordering clause comes back
+// in row-id order.
 //
 // Every thread that reads (the pool's, the caller's) keeps its connection to
 // a store between searches: keptConnection(). Changes made to the file
 // itself, by us or by any other tool, SQLite sees on its own.
+#include "store/database.h"
 #include "store/db_status.h"
 
 #include <QString>
@@ -20,8 +22,6 @@
 #include <memory>
 
 namespace db {
-
-class Database;
 
 // A part reads about this much of the file at least: below it, another
 // thread costs more than it saves.
@@ -45,6 +45,16 @@ inline constexpr int kScanThreadIdleMs = 30000;
 // thread that opened it.
 using StoreOpener = std::function<Status(Database &, const QString &)>;
 Result<Database *> keptConnection(const QString &path, const StoreOpener &open);
+
+// Runs job on a thread of a second small pool: a search for a caller that
+// must not wait for it (the user interface). Like the scan pool's, its
+// threads keep their connections until they have been idle for
+// kScanThreadIdleMs, so a search repeated soon after finds its store open.
+// At exit the pool waits for the jobs still running: a job that a caller
+// gave up on must check its stop flag (TextSink::stop).
+void startInBackground(std::function<void()> job);
+// Whether every job started so is done, waiting up to waitMs for them.
+bool backgroundSearchesEnd(int waitMs);
 
 // The parts a store file of fileBytes is read in on a machine with threads
 // processors (1: read it in one scan on the caller's thread).
@@ -74,6 +84,10 @@ public:
     // database, so that what is appended is the store as it was at one
     // moment.
     Status finish(QStringList &texts);
+    // The same, handed to sink while the parts run: each range's texts as
+    // soon as it and the ranges before it are read. When the store changed
+    // meanwhile, sink is told to restart, and the one scan follows.
+    Status finish(const TextSink &sink);
 
 private:
     struct State;

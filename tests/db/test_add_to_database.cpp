@@ -222,10 +222,10 @@ private slots:
                  (QList<QVariantList>{{"Kept for me", w->web()->LocationURL(), "my capture"}}));
         db::LookupPanel *panel = f.panel();
         panel->qry()->setText("kept");
-        panel->image1()->click();
+        QVERIFY(dbtest::searched(panel, panel->image1()));
         QCOMPARE(panel->list1()->count(), 1);
         panel->qry()->setText("capture");
-        panel->command5()->click();
+        QVERIFY(dbtest::searched(panel, panel->command5()));
         QCOMPARE(panel->list1()->count(), 1);
         QCOMPARE(f.app.fakes.messages->shown.size(), 2);
     }
@@ -338,7 +338,7 @@ private slots:
         // Found again by a word only its text holds.
         db::LookupPanel *panel = f.panel();
         panel->qry()->setText("pelican");
-        panel->command5()->click();
+        QVERIFY(dbtest::searched(panel, panel->command5()));
         QCOMPARE(panel->list1()->count(), 1);
         QCOMPARE(panel->list1()->text(0), w->web()->LocationURL());
     }

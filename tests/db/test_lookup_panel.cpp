@@ -10,6 +10,8 @@
 #include "db/lookup_panel.h"
 #include "db/page_databases.h"
 #include "store/db_test_support.h"
+#include "store/page_stores.h"
+#include "store/split_scan.h"
 #include "support/test_registry.h"
 #include "ui_fixture.h"
 
@@ -26,6 +28,8 @@
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 
 using db::StoreKind;
 using dbtest::Row;
@@ -62,6 +66,33 @@ QList<Row> bookmarkRows()
         {QVariant(), "https://null-title.example/", {}},
         {"No address", QVariant(), {}},
     };
+}
+
+// Tens of thousands of titles holding "many", one "Rare find" among them:
+// a search of all of them is listed in several batches.
+constexpr int kManyRows = 30000;
+
+QList<Row> manyRows()
+{
+    QList<Row> rows;
+    rows.reserve(kManyRows + 1);
+    for (int i = 1; i <= kManyRows; ++i) {
+        rows.append({QStringLiteral("Page %1 of many").arg(i), QStringLiteral("https://many.example/%1").arg(i), {}});
+        if (i == kManyRows / 2)
+            rows.append({"Rare find", "https://rare.example/", {}});
+    }
+    return rows;
+}
+
+// Runs onFirst once, as the first entries of a search are listed, while
+// the rest of the search is still to come.
+void atFirstBatch(db::LookupPanel *panel, QObject *context, const std::function<void()> &onFirst)
+{
+    auto done = std::make_shared<bool>(false);
+    QObject::connect(panel->list1()->model(), &QAbstractItemModel::rowsInserted, context, [done, onFirst] {
+        if (!std::exchange(*done, true))
+            onFirst();
+    });
 }
 
 } // namespace
@@ -109,7 +140,7 @@ private slots:
         dbtest::makeStore(f.storePath(StoreKind::Bookmarks), StoreKind::Bookmarks, {{"a page", "https://a/", {}}});
         db::LookupPanel *panel = f.panel();
         panel->qry()->setText("page");
-        panel->image1_Click();
+        QVERIFY(dbtest::searched(panel, [panel] { panel->image1_Click(); }));
         QCOMPARE(listed(panel), QStringList{"https://a/"});
 
         f.frame()->menuItem(item)->trigger();
@@ -161,7 +192,7 @@ private slots:
         else
             panel->qry()->setText(text);
         QCOMPARE(panel->qry()->text(), text);
-        QTest::mouseClick(panel->image1(), Qt::LeftButton);
+        QVERIFY(dbtest::searched(panel, [panel] { QTest::mouseClick(panel->image1(), Qt::LeftButton); }));
         QStringList got = listed(panel);
         // The searches have no order of their own.
         std::sort(got.begin(), got.end());
@@ -196,7 +227,7 @@ private slots:
                            {"Nothing", "https://null.example/", QVariant()}});
         db::LookupPanel *panel = f.panel();
         panel->qry()->setText(text);
-        QTest::mouseClick(panel->command5(), Qt::LeftButton);
+        QVERIFY(dbtest::searched(panel, [panel] { QTest::mouseClick(panel->command5(), Qt::LeftButton); }));
         QStringList got = listed(panel);
         std::sort(got.begin(), got.end());
         std::sort(found.begin(), found.end());
@@ -210,13 +241,117 @@ private slots:
         dbtest::makeStore(f.storePath(StoreKind::Bookmarks), StoreKind::Bookmarks, bookmarkRows());
         db::LookupPanel *panel = f.panel();
         panel->qry()->setText("rust");
-        panel->image1()->click();
+        QVERIFY(dbtest::searched(panel, panel->image1()));
         QCOMPARE(panel->list1()->count(), 2);
         panel->qry()->setText("cooking");
-        panel->image1()->click();
+        QVERIFY(dbtest::searched(panel, panel->image1()));
         QCOMPARE(listed(panel), QStringList{"https://cook.example/"});
-        panel->image1()->click();
+        QVERIFY(dbtest::searched(panel, panel->image1()));
         QCOMPARE(listed(panel), QStringList{"https://cook.example/"});
+    }
+
+    // The list fills while the search runs; in the end it holds every match
+    // in the search's order, and the status line counts them.
+    void aLargeStoreListsItsFirstBatchBeforeTheSearchEnds()
+    {
+        UiFixture f;
+        const QString store = f.storePath(StoreKind::Bookmarks);
+        dbtest::makeStore(store, StoreKind::Bookmarks, manyRows());
+        db::LookupPanel *panel = f.panel();
+        panel->qry()->setText("many");
+        int firstListed = -1;
+        bool searchingThen = false;
+        QObject watch;
+        atFirstBatch(panel, &watch, [&] {
+            firstListed = panel->list1()->count();
+            searchingThen = panel->isSearching();
+        });
+        QVERIFY(dbtest::searched(panel, panel->image1()));
+        QVERIFY(searchingThen);
+        QVERIFY2(firstListed > 0 && firstListed < kManyRows, qPrintable(QString::number(firstListed)));
+        QCOMPARE(listed(panel), *db::searchTitles(store, "many"));
+        QCOMPARE(f.frame()->panel1()->text(), QStringLiteral("%1 pages found.").arg(kManyRows));
+        QVERIFY(f.app.fakes.messages->shown.isEmpty());
+    }
+
+    void anotherSearchDuringAScanListsOnlyItsOwn_data()
+    {
+        QTest::addColumn<bool>("pageTexts"); // the second search's button
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("Search URL again") << false << QStringList{"https://rare.example/"};
+        QTest::newRow("Search Text in Pages") << true << QStringList{"https://rare-text.example/"};
+    }
+
+    void anotherSearchDuringAScanListsOnlyItsOwn()
+    {
+        QFETCH(bool, pageTexts);
+        QFETCH(QStringList, found);
+        UiFixture f;
+        dbtest::makeStore(f.storePath(StoreKind::Bookmarks), StoreKind::Bookmarks, manyRows());
+        dbtest::makeStore(f.storePath(StoreKind::Captures), StoreKind::Captures,
+                          {{"Rare", "https://rare-text.example/", "a rare word"}});
+        db::LookupPanel *panel = f.panel();
+        panel->qry()->setText("many");
+        QSignalSpy ended(panel, &db::LookupPanel::searchFinished);
+        QObject watch;
+        atFirstBatch(panel, &watch, [&] {
+            panel->qry()->setText("rare");
+            (pageTexts ? panel->command5() : panel->image1())->click();
+        });
+        panel->image1()->click();
+        QVERIFY(ended.wait(20000));
+        QVERIFY(db::backgroundSearchesEnd(10000));
+        QCoreApplication::processEvents();
+        // The first search never ends: it was replaced.
+        QCOMPARE(ended.size(), 1);
+        QCOMPARE(listed(panel), found);
+        QCOMPARE(f.frame()->panel1()->text(), QStringLiteral("1 page found."));
+    }
+
+    void clearOrHideDuringAScanStopsIt_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("Clear") << "Command1";
+        QTest::newRow("Hide") << "Command2";
+    }
+
+    void clearOrHideDuringAScanStopsIt()
+    {
+        QFETCH(QString, button);
+        UiFixture f;
+        dbtest::makeStore(f.storePath(StoreKind::Bookmarks), StoreKind::Bookmarks, manyRows());
+        db::LookupPanel *panel = f.panel();
+        f.frame()->menuItem("sdb")->trigger();
+        StatusPanel *status = f.frame()->panel1();
+        status->setText(QString());
+        panel->qry()->setText("many");
+        QSignalSpy ended(panel, &db::LookupPanel::searchFinished);
+        QObject watch;
+        atFirstBatch(panel, &watch, [&] { f.frame()->frame1()->findChild<QPushButton *>(button)->click(); });
+        panel->image1()->click();
+        QVERIFY(QTest::qWaitFor([&] { return !panel->isSearching(); }, 20000));
+        QVERIFY(db::backgroundSearchesEnd(10000));
+        QCoreApplication::processEvents();
+        QCOMPARE(panel->list1()->count(), 0);
+        QCOMPARE(ended.size(), 0);
+        QVERIFY2(status->text().isEmpty(), qPrintable(status->text()));
+        QVERIFY(f.app.fakes.messages->shown.isEmpty());
+    }
+
+    // Nothing the search thread still hands over reaches the panel once the
+    // program is gone.
+    void closingTheProgramDuringAScan()
+    {
+        auto f = std::make_unique<UiFixture>();
+        dbtest::makeStore(f->storePath(StoreKind::Bookmarks), StoreKind::Bookmarks, manyRows());
+        db::LookupPanel *panel = f->panel();
+        panel->qry()->setText("many");
+        QSignalSpy listedSome(panel->list1()->model(), &QAbstractItemModel::rowsInserted);
+        panel->image1()->click();
+        QVERIFY(listedSome.wait(20000));
+        f.reset();
+        QVERIFY(db::backgroundSearchesEnd(10000));
+        QCoreApplication::processEvents();
     }
 
     // The search box keeps at most kMaxSearchChars: a longer text (typed,
@@ -233,9 +368,9 @@ private slots:
         panel->qry()->setText(QStringLiteral("'\"[]);").repeated(100000 / 6 + 1));
         QCOMPARE(panel->qry()->text().size(), db::LookupPanel::kMaxSearchChars);
         QVERIFY2(status->text().contains(QLatin1String("cut")), qPrintable(status->text()));
-        panel->image1()->click();
+        QVERIFY(dbtest::searched(panel, panel->image1()));
         QCOMPARE(panel->list1()->count(), 0);
-        panel->command5()->click();
+        QVERIFY(dbtest::searched(panel, panel->command5()));
         QCOMPARE(panel->list1()->count(), 0);
 
         status->setText(QString());
@@ -243,7 +378,7 @@ private slots:
         panel->qry()->setText(within);
         QCOMPARE(panel->qry()->text(), within);
         QVERIFY(status->text().isEmpty());
-        panel->command5()->click();
+        QVERIFY(dbtest::searched(panel, panel->command5()));
         QCOMPARE(listed(panel), QStringList{"https://big.example/"});
 
         panel->qry()->setText(QString(db::LookupPanel::kMaxSearchChars - 1, QLatin1Char('a'))
@@ -260,7 +395,7 @@ private slots:
         dbtest::makeStore(f.storePath(StoreKind::Bookmarks), StoreKind::Bookmarks, bookmarkRows());
         db::LookupPanel *panel = f.panel();
         panel->qry()->setText(QString(QChar(0xD83D)));
-        panel->image1()->click();
+        QVERIFY(dbtest::searched(panel, panel->image1()));
         QCOMPARE(panel->list1()->count(), 0);
         QVERIFY(f.app.fakes.messages->shown.isEmpty());
     }
@@ -272,10 +407,11 @@ private slots:
         db::LookupPanel *panel = f.panel();
         f.frame()->menuItem("sdb")->trigger();
         panel->qry()->setText("rust");
-        panel->image1()->click();
+        QVERIFY(dbtest::searched(panel, panel->image1()));
         // Enter in the search box searches nothing: only the buttons do.
         panel->qry()->setText("cooking");
         QTest::keyClick(panel->qry(), Qt::Key_Return);
+        QVERIFY(!panel->isSearching());
         QCOMPARE(listed(panel), (QStringList{"https://rust.example/", "https://belt.example/"}));
         QTest::mouseClick(panel->command1(), Qt::LeftButton);
         QCOMPARE(panel->qry()->text(), QString());
@@ -290,7 +426,7 @@ private slots:
         db::LookupPanel *panel = f.panel();
         f.frame()->menuItem("sdb")->trigger();
         panel->qry()->setText("rust");
-        panel->image1()->click();
+        QVERIFY(dbtest::searched(panel, panel->image1()));
         QCOMPARE(panel->list1()->count(), 2);
 
         QTest::mouseClick(panel->command2(), Qt::LeftButton);
@@ -316,7 +452,7 @@ private slots:
         db::LookupPanel *panel = f.panel();
         f.frame()->menuItem("sdb")->trigger();
         panel->qry()->setText("found");
-        panel->image1()->click();
+        QVERIFY(dbtest::searched(panel, panel->image1()));
         QCOMPARE(listed(panel), QStringList{found.toString()});
         const int windows = f.frame()->mdiArea()->subWindowList().size();
         // With the entry's tooltip up, as when the mouse has rested on it.
@@ -358,7 +494,7 @@ private slots:
         db::LookupPanel *panel = f.panel();
         f.frame()->menuItem("sdb")->trigger();
         panel->qry()->setText("found");
-        panel->image1()->click();
+        QVERIFY(dbtest::searched(panel, panel->image1()));
         QCOMPARE(panel->list1()->count(), 2);
         panel->list1()->setFocus();
         QTRY_VERIFY(panel->list1()->hasFocus());
@@ -435,10 +571,10 @@ private slots:
                 lockCaptures = std::make_unique<dbtest::StoreLocker>(captures);
                 QVERIFY(lockBookmarks->locked() && lockCaptures->locked());
             }
-            panel->image1()->click();
+            QVERIFY(dbtest::searched(panel, panel->image1()));
             urlResult = listed(panel);
             panel->qry()->setText("kept text");
-            panel->command5()->click();
+            QVERIFY(dbtest::searched(panel, panel->command5()));
             textResult = listed(panel);
         }
         const auto &shown = f.app.fakes.messages->shown;
@@ -463,7 +599,7 @@ private slots:
         QFile::remove(bookmarks);
         dbtest::makeStore(bookmarks, StoreKind::Bookmarks, {{"good", "https://good.example/", {}}});
         panel->qry()->setText("good");
-        panel->image1()->click();
+        QVERIFY(dbtest::searched(panel, panel->image1()));
         QCOMPARE(listed(panel), QStringList{"https://good.example/"});
     }
 };

@@ -39,12 +39,12 @@ QList<Row> captureRows()
             {"Ёлка", "https://tree.example/", "Новая ёлка"}};
 }
 
-void search(UiFixture &f, bool texts, const QString &text)
+[[nodiscard]] bool search(UiFixture &f, bool texts, const QString &text)
 {
     db::LookupPanel *panel = f.panel();
     f.frame()->menuItem("sdb")->trigger();
     panel->qry()->setText(text);
-    (texts ? panel->command5() : panel->image1())->click();
+    return dbtest::searched(panel, texts ? panel->command5() : panel->image1());
 }
 
 } // namespace
@@ -91,7 +91,7 @@ private slots:
         UiFixture f;
         dbtest::makeStore(f.storePath(StoreKind::Bookmarks), StoreKind::Bookmarks, bookmarkRows());
         dbtest::makeStore(f.storePath(StoreKind::Captures), StoreKind::Captures, captureRows());
-        ::search(f, texts, search);
+        QVERIFY(::search(f, texts, search));
         db::LookupPanel *panel = f.panel();
         int row = -1;
         for (int i = 0; i < panel->list1()->count(); ++i) {
@@ -116,7 +116,7 @@ private slots:
         words.insert(1000, QStringLiteral("Quixotically"));
         dbtest::makeStore(f.storePath(StoreKind::Captures), StoreKind::Captures,
                           {{"Long", "https://long.example/", words.join(QLatin1Char(' '))}});
-        search(f, true, QStringLiteral("quixotic"));
+        QVERIFY(search(f, true, QStringLiteral("quixotic")));
         const QString tip = tooltipOf(f.panel()->list1(), 0);
         QVERIFY2(tip.startsWith(QStringLiteral("<p>Long</p><p>\u2026w")), qPrintable(tip));
         QVERIFY2(tip.contains(QStringLiteral(" <b>Quixotic</b>ally w1000 ")), qPrintable(tip));
@@ -139,9 +139,9 @@ private slots:
         UiFixture f;
         dbtest::makeStore(f.storePath(StoreKind::Bookmarks), StoreKind::Bookmarks, bookmarkRows());
         dbtest::makeStore(f.storePath(StoreKind::Captures), StoreKind::Captures, captureRows());
-        search(f, false, QStringLiteral("rust"));
+        QVERIFY(search(f, false, QStringLiteral("rust")));
         QCOMPARE(tooltipOf(f.panel()->list1(), 0), QStringLiteral("<p>Rust language</p>"));
-        search(f, true, QStringLiteral("boil"));
+        QVERIFY(search(f, true, QStringLiteral("boil")));
         QCOMPARE(f.panel()->list1()->text(0), QStringLiteral("https://tea.example/"));
         QCOMPARE(tooltipOf(f.panel()->list1(), 0),
                  QStringLiteral("<p>Tea &lt;i&gt;time&lt;/i&gt;</p><p><b>Boil</b> the &lt;KETTLE&gt; &amp; wait.</p>"));
@@ -166,7 +166,7 @@ private slots:
         UiFixture f;
         dbtest::makeStore(f.storePath(StoreKind::Bookmarks), StoreKind::Bookmarks, bookmarkRows());
         dbtest::makeStore(f.storePath(StoreKind::Captures), StoreKind::Captures, captureRows());
-        ::search(f, texts, search);
+        QVERIFY(::search(f, texts, search));
         QCOMPARE(f.frame()->panel1()->text(), status);
     }
 
@@ -175,7 +175,7 @@ private slots:
     {
         UiFixture f;
         f.frame()->panel1()->setText(QString());
-        search(f, true, QStringLiteral("kettle"));
+        QVERIFY(search(f, true, QStringLiteral("kettle")));
         QCOMPARE(f.app.fakes.messages->shown.size(), 1);
         QVERIFY(f.frame()->panel1()->text().isEmpty());
     }

@@ -4,6 +4,7 @@
 #include "shell/app_context.h"
 #include "app/main_frame.h"
 #include "browser/browser_window.h"
+#include "db/lookup_panel.h"
 #include "db/page_databases.h"
 #include "support/app_fixture.h"
 
@@ -13,6 +14,8 @@
 #include <QFileInfo>
 #include <QHelpEvent>
 #include <QListView>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
 
@@ -70,6 +73,19 @@ BrowserWindow *UiFixture::openPage(const QString &fileName, const QString &title
     if (!testsupport::loadAndWait(window->web(), app.writePage(fileName, title, body)))
         qWarning("the page %s did not load", qPrintable(fileName));
     return window;
+}
+
+bool searched(db::LookupPanel *panel, const std::function<void()> &start)
+{
+    QSignalSpy ended(panel, &db::LookupPanel::searchFinished);
+    start();
+    // A store another program holds is waited for before the search fails.
+    return !ended.isEmpty() || ended.wait(20000);
+}
+
+bool searched(db::LookupPanel *panel, QPushButton *button)
+{
+    return searched(panel, [button] { button->click(); });
 }
 
 QString tooltipOf(QListView *list, int row)

@@ -10,8 +10,11 @@
 
 #include <QString>
 
+#include <functional>
+
 class BrowserWindow;
 class QListView;
+class QPushButton;
 namespace db {
 class LookupPanel;
 }
@@ -44,6 +47,12 @@ public:
 private:
     QString appDir_;
 };
+
+// Runs start, which starts one of panel's searches, and waits for that
+// search to end (its results listed, its message shown); false when it did
+// not end in time. The second form clicks a search button.
+[[nodiscard]] bool searched(db::LookupPanel *panel, const std::function<void()> &start);
+[[nodiscard]] bool searched(db::LookupPanel *panel, QPushButton *button);
 
 // Asks for the tooltip of a list's entry as Qt does when the mouse rests
 // there, and waits for it to show; "(no tooltip)" when none does. A tip

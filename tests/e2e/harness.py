@@ -671,9 +671,11 @@ class Session:
         x, y, w, h = self.display.geometry(window)
         return x + w // 2, y + h // 2
 
-    def start_to_frame(self, env_extra=None):
-        """Starts the program and goes through the splash to the shown main frame."""
-        proc = self.start(env_extra)
+    def start_to_frame(self, env_extra=None, launcher=None):
+        """Starts the program (through launcher, when given: a command put
+        before the program's path) and goes through the splash to the shown
+        main frame."""
+        proc = self.start(env_extra, launcher=launcher and [*launcher, os.path.join(self.app_dir, "pathlark")])
         self.pass_splash(proc)
         frame = wait_until(lambda: self.frame(proc), 60, what="the main frame")
         self.display.activate(frame)

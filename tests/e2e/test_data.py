@@ -8,8 +8,8 @@ import subprocess
 import time
 import unittest
 
-from harness import (browse, dismiss_message, loaded_page, program_window, region_of_colour, run, sorted_rows,
-                     store_rows, wait_loaded, wait_page_load, wait_until)
+from harness import (browse, crop_pixels, crop_sketch, dismiss_message, loaded_page, program_window, region_of_colour,
+                     run, sorted_rows, store_rows, wait_loaded, wait_page_load, wait_until)
 from journey import Journey
 
 FRAME_AT = (40, 30, 1200, 900)
@@ -33,6 +33,8 @@ def title_box(geometry):
     x, y, w, h = geometry
     return x + w // 2, y + TITLE_BOX_Y
 LIST_FIRST_ENTRY = (130, 223)  # from the frame's corner; measured on a screenshot
+# The list's first two entries' text, from the frame's corner; measured on a screenshot.
+LIST_ENTRY_TEXT = [(20, 217, 600, 12), (20, 235, 600, 12)]
 # The status line's text, from the frame's bottom left corner; measured on a screenshot.
 STATUS_TEXT = (20, -22, 900, 20)
 LONGEST_SEARCH = 32767
@@ -48,8 +50,47 @@ def text_width(png, box):
     return 0 if (width, height) == (1, 1) else width
 
 
-def start(s):
-    frame = s.start_to_frame()
+def first_entry(s):
+    """The screen box of the text of the lookup panel's first entry."""
+    x, y = s.frame_point(*LIST_ENTRY_TEXT[0][:2])
+    return (x, y, *LIST_ENTRY_TEXT[0][2:])
+
+
+def search(s, *keys):
+    """Presses keys that start one of the lookup panel's searches, and waits
+    until its first result is listed: drawn in the list's first entry, which
+    looked otherwise before (empty, or another search's)."""
+    entry = first_entry(s)
+    before = crop_pixels(s.shot("search-before"), entry)
+    s.display.key(*keys)
+    wait_until(lambda: (lambda png: text_width(png, entry) > 0 and crop_pixels(png, entry) != before)(
+        s.shot("search-listed")), 30, interval=0.2, what="the search's first result listed")
+
+
+def cpu_ticks(pid):
+    """The processor time a process has used so far, in clock ticks."""
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])
+
+
+def wait_idle(pid, quiet=0.5):
+    """Waits until a process has used (almost) no processor time for a while:
+    whatever it was working at is over."""
+    last = [cpu_ticks(pid), time.monotonic()]
+
+    def idle():
+        now = cpu_ticks(pid)
+        if now - last[0] > 2:
+            last[:] = [now, time.monotonic()]
+            return False
+        return time.monotonic() - last[1] >= quiet
+
+    wait_until(idle, 60, interval=0.1, what=f"process {pid} to go idle")
+
+
+def start(s, launcher=None):
+    frame = s.start_to_frame(launcher=launcher)
     s.display.xdotool("windowsize", str(frame), str(FRAME_AT[2]), str(FRAME_AT[3]))
     s.display.xdotool("windowmove", str(frame), str(FRAME_AT[0]), str(FRAME_AT[1]))
     wait_until(lambda: s.display.geometry(frame)[2:] == FRAME_AT[2:], what="the frame at its size")
@@ -130,7 +171,7 @@ class AddAndCapture(Journey):
         visit(s, "/elsewhere.html", "Elsewhere")
         s.menu("alt+d", "s")
         s.display.type("quetzal")
-        s.display.key("Tab", "Tab", "space")
+        search(s, "Tab", "Tab", "space")
         x, y = s.frame_point(*LIST_FIRST_ENTRY)
         s.display.click(x, y, repeat=2)
         wait_page_load(s.server, "/own-text.html", 2)
@@ -148,7 +189,7 @@ class Lookup(Journey):
         # Search URL: part of a title, in another letter case.
         s.menu("alt+d", "s")
         s.display.type("FINDABLE")
-        s.display.key("Tab", "space")
+        search(s, "Tab", "space")
         self.open_first_result(s)
         wait_page_load(s.server, "/alpha.html", 2)
 
@@ -156,7 +197,7 @@ class Lookup(Journey):
         s.menu("alt+d", "s")
         s.display.key("ctrl+a")
         s.display.type("zebra")
-        s.display.key("Tab", "Tab", "space")
+        search(s, "Tab", "Tab", "space")
         self.open_first_result(s)
         wait_page_load(s.server, "/zebra.html", 2)
 
@@ -179,14 +220,14 @@ class Lookup(Journey):
         # Two characters are too few for the index: every row is read, and
         # only the last one has them.
         s.display.type("Q7")
-        s.display.key("Tab", "space")
+        search(s, "Tab", "space")
         self.open_first_result(s)
         wait_page_load(s.server, "/row-last.html", 1)
         # Every row has this word: the first one listed is the store's first.
         s.menu("alt+d", "s")
         s.display.key("ctrl+a")
         s.display.type("PILE")
-        s.display.key("Tab", "space")
+        search(s, "Tab", "space")
         self.open_first_result(s)
         wait_page_load(s.server, "/row-first.html", 1)
 
@@ -215,6 +256,50 @@ class Lookup(Journey):
         s.display.key("ctrl+a", "ctrl+v", "ctrl+a", "ctrl+c")
         wait_until(lambda: s.display.selection() == words[:100], 10, what="the short text taken whole")
         self.assertEqual(text_width(s.shot("lookup-short"), status), said)
+
+    def test_a_running_search_gives_way_to_clear_and_to_the_next(self):
+        """Over 20,000 captured pages, a word at the end of every one lists
+        page after page while the scan runs. Clear pressed during it stops it: the list
+        stays empty and the status line never counts the pages. Another
+        search started during it lists its own result alone."""
+        s = self.session()
+        rare = loaded_page(s.server, "/rare.html", "Rare Page")
+        store = s.store("webcapt.mdb")
+        store_rows(store, f"""with recursive n(i) as (select 1 union all select i + 1 from n where i < 20000)
+            insert into tURL (Title, URL, Text)
+            select 'Page ' || i, 'https://page' || i || '.example/',
+                   substr(replace(hex(zeroblob(400)), '00', 'dolor ' || (i % 97) || ' ipsum '), 1, 4000) || ' lorem'
+            from n;
+            insert into tURL (Title, URL, Text) values ('Rare', '{rare}', 'lorem and a zq word')""")
+        # On one processor, and with the word at the end of each page's
+        # text, the scan reads every page whole and takes a while.
+        frame = start(s, launcher=["taskset", "-c", str(max(os.sched_getaffinity(0)))])
+        fx, fy, _, fh = s.display.geometry(frame)
+        status = (fx + STATUS_TEXT[0], fy + fh + STATUS_TEXT[1], STATUS_TEXT[2], STATUS_TEXT[3])
+        entry = [(fx + x, fy + y, w, h) for x, y, w, h in LIST_ENTRY_TEXT]
+        s.menu("alt+d", "s")
+        s.display.type("lorem")
+        before = crop_sketch(s.shot("running-before"), status)
+        # Search Text in Pages, then on through the list to Clear, the keys
+        # a millisecond apart: they come while the pages are still being read.
+        s.display.xdotool("key", "--delay", "1", "Tab", "Tab", "space", "Tab", "Tab", "space")
+        wait_idle(s.program.pid)
+        shot = s.shot("running-cleared")
+        self.assertEqual(text_width(shot, entry[0]), 0)
+        self.assertEqual(crop_sketch(shot, status), before)
+
+        # Again, and this time back to the search box for two letters only
+        # the rare page holds.
+        s.menu("alt+d", "s")
+        s.display.type("lorem")
+        s.display.xdotool("key", "--delay", "1", "Tab", "Tab", "space", "shift+Tab", "shift+Tab", "ctrl+a", "z", "q",
+                          "Tab", "Tab", "space")
+        wait_idle(s.program.pid)
+        shot = s.shot("running-replaced")
+        self.assertGreater(text_width(shot, entry[0]), 0)
+        self.assertEqual(text_width(shot, entry[1]), 0)
+        self.open_first_result(s)
+        wait_page_load(s.server, "/rare.html", 1)
 
     def open_first_result(self, s):
         x, y = s.frame_point(*LIST_FIRST_ENTRY)
@@ -388,13 +473,13 @@ class ResultTips(Journey):
         # Search URL: the tip is the page's title, one line.
         s.menu("alt+d", "s")
         s.display.type("QUIXOTIC")
-        s.display.key("Tab", "space")
+        search(s, "Tab", "space")
         title_only = self.rest_on_first_result(s)
         s.shot("result-tooltip-title")
 
         # Search Text in Pages: the title, then the words around the match.
         s.menu("alt+d", "s")
-        s.display.key("Tab", "Tab", "space")
+        search(s, "Tab", "Tab", "space")
         with_words = self.rest_on_first_result(s)
         path = s.shot("result-tooltip-words")
         x, y, w, h = with_words

@@ -6,7 +6,7 @@ import socket
 import threading
 import unittest
 
-from harness import browse, dismiss_message, wait_until
+from harness import browse, crop_sketch, dismiss_message, wait_until
 from journey import Journey
 
 TIP_AT_START = {"Startup": {"Show Tips at Startup": "1"}}
@@ -245,9 +245,16 @@ class KeyboardHabits(Journey):
         s.server.wait_shown("/other.html")
         s.menu("alt+d", "s")  # Search Database: the keys in the search box
         s.display.type("by keys")
-        # Search URL, then past Search Text in Pages into the list, onto the
-        # one address found, and open it.
-        s.display.key("Tab", "space", "Tab", "Tab", "Down", "Return")
+        # Search URL; once the status line has counted what it found, past
+        # Search Text in Pages into the list, onto the one address found,
+        # and open it.
+        fx, fy, _, fh = s.display.geometry(s.frame())
+        status = (fx + 20, fy + fh - 22, 900, 20)
+        before = crop_sketch(s.shot("keys-before-search"), status)
+        s.display.key("Tab", "space")
+        wait_until(lambda: crop_sketch(s.shot("keys-searched"), status) != before, 20, interval=0.2,
+                   what="the search's count on the status line")
+        s.display.key("Tab", "Tab", "Down", "Return")
         s.server.wait_shown("/found.html", count=2)
 
     def test_the_additional_sites_panel_saves_with_its_own_key(self):

@@ -2,6 +2,7 @@
 // A full-table search read in row-id ranges on the pool's threads must hand
 // over exactly what one scan hands over, in the same order, stop where one
 // scan stops, and follow the store file when it is replaced or removed.
+#include "store/background_search.h"
 #include "store/database.h"
 #include "store/like_pattern.h"
 #include "store/page_stores.h"
@@ -11,6 +12,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -30,6 +32,22 @@ private slots:
     void aStopFlagEndsOneStatement();
     void aLargeStoreSearchedGivesWhatOneScanGives_data();
     void aLargeStoreSearchedGivesWhatOneScanGives();
+    void aSearchHandsItsRowsOverAsItGoes_data();
+    void aSearchHandsItsRowsOverAsItGoes();
+    void aStoppedSearchHandsNothingMoreOver_data();
+    void aStoppedSearchHandsNothingMoreOver();
+    void aStoreChangedWhileReadInPartsIsReadAgain();
+};
+
+// The same searches on a thread of their own, their batches as signals.
+class BackgroundSearchTest : public dbtest::StoreTestCase {
+    Q_OBJECT
+
+private slots:
+    void itSignalsWhatTheSearchFinds();
+    void aFailureIsItsEnd();
+    void aCancelledSearchSignalsNothingMore_data();
+    void aCancelledSearchSignalsNothingMore();
 };
 
 namespace {
@@ -62,6 +80,60 @@ QList<dbtest::Row> numberedRows(int count)
         rows.append({QStringLiteral("Page %1 %2").arg(i).arg(i % 3 ? QStringLiteral("news") : QStringLiteral("Ünïcode")),
                      QStringLiteral("https://site%1.example/").arg(i), {}});
     return rows;
+}
+
+// A bookmark store of 3,000 numbered rows, large enough to be read in parts,
+// its index trusted; made once, and never written to.
+QString largeStore()
+{
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("url.mdb"));
+    if (!QFileInfo::exists(path)) {
+        QList<dbtest::Row> rows = numberedRows(3000);
+        const QString padding(3000, QLatin1Char('p'));
+        for (dbtest::Row &row : rows)
+            row.url = row.url.toString() + padding;
+        dbtest::makeStore(path, db::StoreKind::Bookmarks, rows);
+        // So that a word in few rows is searched through the index.
+        dbtest::trustIndex(path);
+    }
+    return path;
+}
+
+// What a search handed to its sink.
+struct Streamed {
+    QList<QStringList> batches;
+    int restarts = 0;
+    db::Status status;
+
+    QStringList all() const
+    {
+        QStringList texts;
+        for (const QStringList &batch : batches)
+            texts += batch;
+        return texts;
+    }
+};
+
+// Searches the titles of the store at path for text, calling onBatch (when
+// given) after each batch is kept.
+Streamed streamed(const QString &path, const QString &text, std::atomic<bool> *stop = nullptr,
+                  const std::function<void(Streamed &)> &onBatch = {})
+{
+    Streamed result;
+    db::TextSink sink;
+    sink.take = [&](QStringList &&batch) {
+        result.batches.append(std::move(batch));
+        if (onBatch)
+            onBatch(result);
+    };
+    sink.restart = [&] {
+        ++result.restarts;
+        result.batches.clear();
+    };
+    sink.stop = stop;
+    result.status = db::searchStore(path, db::StoreKind::Bookmarks, text, sink);
+    return result;
 }
 
 // A bookmark store of 300 numbered rows in a folder of its own.
@@ -234,17 +306,7 @@ void SplitScanTest::aLargeStoreSearchedGivesWhatOneScanGives_data()
 void SplitScanTest::aLargeStoreSearchedGivesWhatOneScanGives()
 {
     QFETCH(QString, text);
-    static QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("url.mdb"));
-    if (!QFileInfo::exists(path)) {
-        QList<dbtest::Row> rows = numberedRows(3000);
-        const QString padding(3000, QLatin1Char('p'));
-        for (dbtest::Row &row : rows)
-            row.url = row.url.toString() + padding;
-        dbtest::makeStore(path, db::StoreKind::Bookmarks, rows);
-        // So that a word in few rows is searched through the index.
-        dbtest::trustIndex(path);
-    }
+    const QString path = largeStore();
     QVERIFY(db::scanPartsFor(QFileInfo(path).size(), 4) >= 2);
     const db::Result<QStringList> found = db::searchTitles(path, text);
     QVERIFY2(found, qPrintable(found.status().message()));
@@ -253,5 +315,179 @@ void SplitScanTest::aLargeStoreSearchedGivesWhatOneScanGives()
     QCOMPARE(*found, one.texts);
 }
 
+void SplitScanTest::aSearchHandsItsRowsOverAsItGoes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("several"); // more than one batch
+    QTest::newRow("a word in most rows: the parts") << QStringLiteral("news") << true;
+    QTest::newRow("a pattern the index cannot narrow") << QStringLiteral("e?1") << true;
+    QTest::newRow("a word in few rows: the index") << QStringLiteral("ÜNÏCODE 7") << false;
+    QTest::newRow("in no row: no batch") << QStringLiteral("absent") << false;
+}
+
+// Batch by batch, never an empty one, the rows and their order are those
+// the whole search gives.
+void SplitScanTest::aSearchHandsItsRowsOverAsItGoes()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, several);
+    const QString path = largeStore();
+    const Streamed got = streamed(path, text);
+    QVERIFY2(got.status, qPrintable(got.status.message()));
+    QCOMPARE(got.restarts, 0);
+    QCOMPARE(got.all(), *db::searchTitles(path, text));
+    QCOMPARE(got.batches.size() > 1, several);
+    for (const QStringList &batch : got.batches)
+        QVERIFY(!batch.isEmpty());
+}
+
+void SplitScanTest::aStoppedSearchHandsNothingMoreOver_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("stopFirst"); // stopped before it starts, else at its first batch
+    QTest::newRow("before it starts") << largeStore() << QStringLiteral("news") << true;
+    QTest::newRow("at its first batch, read in parts") << largeStore() << QStringLiteral("news") << false;
+    QTest::newRow("before it starts, the index") << largeStore() << QStringLiteral("ÜNÏCODE 7") << true;
+}
+
+void SplitScanTest::aStoppedSearchHandsNothingMoreOver()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, text);
+    QFETCH(bool, stopFirst);
+    std::atomic<bool> stop{stopFirst};
+    const Streamed got = streamed(path, text, &stop, [&stop](Streamed &) { stop = true; });
+    QVERIFY(!got.status);
+    QCOMPARE(got.batches.size(), stopFirst ? 0 : 1);
+    QCOMPARE(got.restarts, 0);
+}
+
+// Another program adds a row while the parts read: what was handed over is
+// void, and the store is read again as it is now.
+void SplitScanTest::aStoreChangedWhileReadInPartsIsReadAgain()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("url.mdb"));
+    QVERIFY(QFile::copy(largeStore(), path));
+    bool added = false;
+    const Streamed got = streamed(path, QStringLiteral("news"), nullptr, [&](Streamed &) {
+        if (!std::exchange(added, true))
+            QVERIFY(db::addBookmark(path, QStringLiteral("Fresh news"), QStringLiteral("https://fresh.example/")));
+    });
+    QVERIFY2(got.status, qPrintable(got.status.message()));
+    QCOMPARE(got.restarts, 1);
+    const QStringList now = *db::searchTitles(path, QStringLiteral("news"));
+    QVERIFY(now.contains(QStringLiteral("https://fresh.example/")));
+    QCOMPARE(got.all(), now);
+}
+
+namespace {
+
+// What a background search signalled.
+struct Signalled {
+    explicit Signalled(db::BackgroundSearch &search)
+        : found(&search, &db::BackgroundSearch::found),
+          restarted(&search, &db::BackgroundSearch::restarted),
+          finished(&search, &db::BackgroundSearch::finished)
+    {
+    }
+
+    QStringList all() const
+    {
+        QStringList texts;
+        for (const QList<QVariant> &batch : found)
+            texts += batch.at(0).toStringList();
+        return texts;
+    }
+
+    QSignalSpy found;
+    QSignalSpy restarted;
+    QSignalSpy finished;
+};
+
+} // namespace
+
+void BackgroundSearchTest::itSignalsWhatTheSearchFinds()
+{
+    const QString path = largeStore();
+    db::BackgroundSearch search;
+    Signalled signalled(search);
+    search.start(path, db::StoreKind::Bookmarks, QStringLiteral("news"));
+    QVERIFY(search.isRunning());
+    QVERIFY(signalled.finished.wait(20000));
+    QVERIFY(!search.isRunning());
+    QCOMPARE(signalled.finished.size(), 1);
+    QVERIFY(signalled.found.size() > 1);
+    QCOMPARE(signalled.all(), *db::searchTitles(path, QStringLiteral("news")));
+    QCOMPARE(signalled.restarted.size(), 0);
+}
+
+void BackgroundSearchTest::aFailureIsItsEnd()
+{
+    QTemporaryDir dir;
+    db::BackgroundSearch search;
+    Signalled signalled(search);
+    search.start(dir.filePath(QStringLiteral("missing.mdb")), db::StoreKind::Bookmarks, QStringLiteral("news"));
+    QVERIFY(signalled.finished.wait(20000));
+    QCOMPARE(signalled.finished.size(), 1);
+    QVERIFY(signalled.found.isEmpty());
+    QVERIFY(!search.isRunning());
+}
+
+void BackgroundSearchTest::aCancelledSearchSignalsNothingMore_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("cancelled") << "cancel";
+    QTest::newRow("another search started") << "restart";
+    QTest::newRow("the object destroyed") << "destroy";
+}
+
+// Stopped at its first batch, the search signals nothing more (a new one
+// signals its own alone) and its thread ends soon after.
+void BackgroundSearchTest::aCancelledSearchSignalsNothingMore()
+{
+    QFETCH(QString, how);
+    const QString path = largeStore();
+    auto search = std::make_unique<db::BackgroundSearch>();
+    Signalled signalled(*search);
+    QStringList batchesAfter;
+    bool stopped = false;
+    QObject::connect(search.get(), &db::BackgroundSearch::found, search.get(), [&](const QStringList &batch) {
+        if (stopped) {
+            batchesAfter += batch;
+            return;
+        }
+        stopped = true;
+        if (how == QLatin1String("cancel"))
+            search->cancel();
+        else if (how == QLatin1String("restart"))
+            search->start(path, db::StoreKind::Bookmarks, QStringLiteral("ÜNÏCODE 7"));
+    });
+    search->start(path, db::StoreKind::Bookmarks, QStringLiteral("news"));
+    // The batches signalled by the time it was stopped: a spy's wait may
+    // take several before it returns.
+    qsizetype foundBefore = 1;
+    if (how == QLatin1String("destroy")) {
+        QVERIFY(signalled.found.wait(20000));
+        foundBefore = signalled.found.size();
+        search.reset();
+    } else {
+        QVERIFY(QTest::qWaitFor([&] { return stopped; }, 20000));
+    }
+    QVERIFY(db::backgroundSearchesEnd(10000));
+    QCoreApplication::processEvents();
+    if (how == QLatin1String("restart")) {
+        QCOMPARE(signalled.finished.size(), 1);
+        QCOMPARE(batchesAfter, *db::searchTitles(path, QStringLiteral("ÜNÏCODE 7")));
+    } else {
+        QCOMPARE(signalled.found.size(), foundBefore);
+        QCOMPARE(signalled.finished.size(), 0);
+    }
+    if (search)
+        QVERIFY(!search->isRunning());
+}
+
 PATHLARK_TEST(SplitScanTest)
+PATHLARK_TEST(BackgroundSearchTest)
 #include "test_split_scan.moc"
