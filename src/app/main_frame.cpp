@@ -19,6 +19,7 @@
 #include "status_panel.h"
 #include "window_placement.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -210,8 +211,10 @@ void MainFrame::buildBars()
     coolBar1_->addBand({QStringLiteral("Go:"), tb2_, QStringLiteral("Back"), 3300, 510, 3675, false, true});
     coolBar1_->addBand({QStringLiteral("Address:"), text1_, QStringLiteral("Loadie"), 0, 315, 5370, false, true});
     // The band's caption names the combo box; its text field is what a
-    // screen reader lands on when the user types.
+    // screen reader lands on when the user types, and its list of earlier
+    // addresses what it reads once the list drops down.
     text1_->lineEdit()->setAccessibleName(text1_->accessibleName());
+    text1_->view()->setAccessibleName(text1_->accessibleName());
     lookupBand_ = coolBar1_->addBand({QString(), frame1_, QString(), 0, 2205, 9075, true, false});
     additionalSitesBand_ = coolBar1_->addBand({QString(), frame2_, QString(), 105, 1995, 9075, true, true});
 

@@ -213,6 +213,10 @@ private slots:
         QTest::addColumn<int>("role");
         QTest::newRow("address box") << "text1" << "Address" << int(QAccessible::ComboBox);
         QTest::newRow("its text field") << "text1 field" << "Address" << int(QAccessible::EditableText);
+        QTest::newRow("its list") << "text1 list" << "Address" << int(QAccessible::List);
+        QTest::newRow("business sites list") << "finance list" << "Business sites" << int(QAccessible::List);
+        QTest::newRow("news sites list") << "sites list" << "News sites" << int(QAccessible::List);
+        QTest::newRow("tool sites list") << "tools list" << "Tool sites" << int(QAccessible::List);
         QTest::newRow("Go toolbar") << "tb2" << "Go" << int(QAccessible::ToolBar);
         QTest::newRow("main toolbar") << "Tb" << "Main Toolbar" << int(QAccessible::ToolBar);
         QTest::newRow("lookup results") << "List1" << "Search results" << int(QAccessible::List);
@@ -232,6 +236,8 @@ private slots:
         QWidget *widget = nullptr;
         if (control == QLatin1String("text1 field"))
             widget = frame->findChild<QComboBox *>(QStringLiteral("text1"))->lineEdit();
+        else if (control.endsWith(QLatin1String(" list")))
+            widget = frame->findChild<QComboBox *>(control.chopped(5))->view();
         else
             widget = frame->findChild<QWidget *>(control);
         QVERIFY2(widget, qPrintable(control));

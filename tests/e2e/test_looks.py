@@ -247,6 +247,12 @@ class LooksJourney(Journey):
         for picture in ("Pathlark", "Idle"):
             self.assertTrue(having(nodes, "graphic", picture), f"no picture {picture!r}")
         self.assertFalse(having(nodes, "graphic", ""), "a picture without a name")
+        # Each combo box's list, which a screen reader reads once it drops down.
+        lists = [n[1] for n in nodes if n[0] == "list"]
+        print(f"lists: {lists}")
+        self.assertNotIn("", lists, "a list without a name")
+        for name in ("Address", "Business sites", "News sites", "Tool sites"):
+            self.assertIn(name, lists, f"no list {name!r}")
         close = having(nodes, "push button", "Hide the built-in site menus.")
         self.assertTrue(close and close[0][2], "the sites bar's close cross is no focusable button")
         sites = [n[1] for n in nodes if n[0] in ("text", "check box") and "dditional site" in n[1]]
