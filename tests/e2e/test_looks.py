@@ -1,22 +1,33 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Journeys about how the program looks and what a screen reader hears: with
-a dark palette the panels are dark and the line pictures light, at scale 2
+a dark palette (the program's own, or Adwaita-Dark through Qt's GTK platform
+theme) the panels are dark and the line pictures light, at scale 2
 the close cross is drawn at the screen's resolution, the sites bar's close
 cross is a button the keyboard reaches and presses, and the accessibility
 tree (AT-SPI, read with gdbus on a session bus of the journey's own) names
 the controls and presents the dialogs as dialogs. Read from screenshots, the
 settings file and the AT-SPI bus."""
 
+import os
 import re
 import subprocess
 import unittest
 
-from harness import program_window, require, run, wait_until
+from harness import JourneyError, program_window, require, run, wait_until
 from journey import Journey
 
 TIP = "Pathlark - Tip of the Day"
 INK = "#0B4F6C"  # the dark blue the line pictures are drawn in on a light palette
 DARK = {"PATHLARK_COLOR_SCHEME": "dark"}
+# A GNOME user's Adwaita-Dark: the palette comes from the GTK theme, the style stays Qt's own.
+ADWAITA_DARK = {"QT_QPA_PLATFORMTHEME": "gtk3", "GTK_THEME": "Adwaita:dark"}
+
+
+def require_gtk_platform_theme():
+    require("qtpaths6")
+    plugins = run(["qtpaths6", "--query", "QT_INSTALL_PLUGINS"]).strip()
+    if not os.path.exists(os.path.join(plugins, "platformthemes", "libqgtk3.so")):
+        raise JourneyError("Qt's GTK platform theme is not installed: run scripts/install-deps")
 
 
 def lightness(png, box):
@@ -138,8 +149,8 @@ class LooksJourney(Journey):
         arrows = (s.shot("looks-editor"), (ex + 2, ey + eh - 22, 40, 18))
         return tip_shot, bars, workspace, arrows
 
-    def test_a_dark_palette_darkens_the_panels_and_lightens_the_pictures(self):
-        tip, bars, workspace, arrows = self.bars_and_editor(DARK)
+    def assert_dark_looks(self, env):
+        tip, bars, workspace, arrows = self.bars_and_editor(env)
         self.assertLess(lightness(*tip), 0.25, "the tip's text panel stays light")
         self.assertLess(lightness(*workspace), 0.25, "the area behind the child windows stays light")
         # No picture keeps the dark blue ink that vanishes on the dark bars (a
@@ -149,6 +160,13 @@ class LooksJourney(Journey):
         self.assertEqual(share_of(arrows[0], INK, arrows[1]), 0.0, "dark blue record arrows")
         self.assertGreater(bright_share(*arrows), 0.1, "the record arrows are not light")
         self.assertLess(lightness(*arrows), 0.5, "the record arrows' buttons are not dark")
+
+    def test_a_dark_palette_darkens_the_panels_and_lightens_the_pictures(self):
+        self.assert_dark_looks(DARK)
+
+    def test_adwaita_dark_darkens_the_panels_and_lightens_the_pictures(self):
+        require_gtk_platform_theme()
+        self.assert_dark_looks(ADWAITA_DARK)
 
     def test_a_light_palette_keeps_the_pictures_dark_blue(self):
         # The control of the journey above: the same places, light, with the ink in them.
