@@ -17,6 +17,7 @@
 #include "shell/rebar.h"
 #include "shell/shutdown.h"
 #include "status_panel.h"
+#include "strip_accessibility.h"
 #include "window_placement.h"
 
 #include <QAbstractItemView>
@@ -229,6 +230,7 @@ void MainFrame::buildBars()
     web2_ = new WebView(context_.browserProfile(), tb_);
     web2_->setObjectName(QStringLiteral("Web2"));
     web2_->setToolTip(QStringLiteral("Interesting Information"));
+    presentAsOneDocument(web2_);
     web2_->setGeometry(twipsToPixels(5760), twipsToPixels(120), twipsToPixels(3135), twipsToPixels(375));
     installPagePrompts(web2_->page(), pagePrompts());
     guardPopups(web2_);

@@ -5,6 +5,7 @@
 #include "app/main_frame.h"
 #include "app/subsystems.h"
 #include "app/tip_window.h"
+#include "browser/web_view.h"
 #include "db/bookmark_transfer_dialog.h"
 #include "db/record_editor.h"
 #include "shell/app_context.h"
@@ -34,6 +35,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWebEngineView>
 
 #include <memory>
 
@@ -244,6 +246,31 @@ private slots:
         QCOMPARE(widget->accessibleName(), name);
         QCOMPARE(nameOf(widget), name);
         QCOMPARE(int(roleOf(widget)), role);
+    }
+
+    // The engine's own document for a page says it has the focus whenever
+    // nothing inside the page has it; the strip's says so only while the
+    // strip has the keyboard.
+    void theWelcomeStripIsFocusedOnlyWhileItHasTheKeyboard()
+    {
+        testsupport::AppFixture f;
+        f.fakes.tray->available = false;
+        MainFrame *frame = f.loadFrame();
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+        QWebEngineView *strip = frame->web2();
+        QTRY_VERIFY_WITH_TIMEOUT(!strip->page()->isLoading() && strip->url() == f.context().welcomePage(), 20000);
+        QWidget *surface = strip->focusProxy();
+        QVERIFY(surface);
+        QAccessibleInterface *document = QAccessible::queryAccessibleInterface(surface);
+        QVERIFY(document);
+        QCOMPARE(document->role(), QAccessible::WebDocument);
+        QCOMPARE(document->text(QAccessible::Name), strip->title());
+        QCOMPARE(document->parent(), QAccessible::queryAccessibleInterface(strip));
+        QVERIFY(!document->state().focused);
+        strip->setFocus();
+        QTRY_VERIFY(document->state().focused);
+        frame->findChild<QComboBox *>(QStringLiteral("text1"))->setFocus();
+        QTRY_VERIFY(!document->state().focused);
     }
 
     void theAddressCaptionLabelsTheBox()

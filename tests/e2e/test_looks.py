@@ -99,6 +99,12 @@ class AccessibilityBus:
                 return name
         return None
 
+    def focused(self, path):
+        """Whether an object of the program's tree says it has the focus."""
+        state = self._call(self.program(), path, "org.a11y.atspi.Accessible.GetState") or ""
+        words = [int(w) for w in re.findall(r"(?<![a-z0-9])\d+", state)]
+        return bool(words) and bool(words[0] & (1 << 12))  # ATSPI_STATE_FOCUSED
+
     def tree(self, limit=3000):
         """Every node under the program's root as (role, name, focusable, path), depth first."""
         app = wait_until(self.program, 30, interval=0.5, what="the program's tree on the accessibility bus")
@@ -293,6 +299,31 @@ class LooksJourney(Journey):
         self.assertTrue(having(nodes, "dialog", "Edit Bookmark DB"), "the record editor is no dialog")
         for arrow in ("First record", "Previous record", "Next record", "Last record"):
             self.assertTrue(having(nodes, "push button", arrow), f"no button {arrow!r}")
+
+    def test_the_welcome_strip_is_focused_only_while_it_has_the_focus(self):
+        # The program's own welcome page in the strip, and no other page open.
+        s = self.session(width=1920, height=1080)
+        bus = AccessibilityBus(s)
+        self.addCleanup(bus.close)
+        s.write_settings({"Web": {"Server": ""}})
+        s.start(bus.program_env())
+        s.pass_splash()
+        frame = wait_until(lambda: s.frame(), 60, what="the main frame")
+        s.display.activate(frame)
+
+        def strip():
+            found = [n for n in bus.tree() if n[0] == "web document" and n[1] == "Interesting Information"]
+            return found and found[0][3]
+
+        path = wait_until(strip, 30, interval=0.5, what="the strip's document in the accessible tree")
+        self.assertFalse(bus.focused(path), "the strip says it has the focus before anyone went there")
+        fx, fy, fw, _ = s.display.geometry(frame)
+        s.display.click(fx + fw - 100, fy + 52)  # into the strip, right of the category buttons
+        wait_until(lambda: bus.focused(path), 10, what="the strip to say it has the focus once clicked")
+        s.display.key("ctrl+l")  # to the address box
+        wait_until(lambda: not bus.focused(path), 10, what="the strip to give the focus up")
+        self.assertTrue([n for n in bus.tree() if n[0] == "text" and n[1] == "Address" and bus.focused(n[3])],
+                        "the address box does not say it has the focus")
 
 
 if __name__ == "__main__":
