@@ -233,13 +233,18 @@ class LooksJourney(Journey):
             wait_until(lambda: share_of(s.shot("looks-bar-back"), INK, (x, y, w, h)) > 0, 10,
                        what="the cross to show again")
 
-    def test_a_screen_reader_hears_a_name_for_every_control(self):
+    def started_with_a_reader(self, settings):
+        """A session with its accessibility bus, the program started on it and past the splash."""
         s = self.session(width=1920, height=1080)
         bus = AccessibilityBus(s)
         self.addCleanup(bus.close)
-        s.write_settings({"Startup": {"Show Tips at Startup": "1"}})
+        s.write_settings(settings)
         s.start(bus.program_env())
         s.pass_splash()
+        return s, bus
+
+    def test_a_screen_reader_hears_a_name_for_every_control(self):
+        s, bus = self.started_with_a_reader({"Startup": {"Show Tips at Startup": "1"}})
         program_window(s, TIP, timeout=60)
         seen = {}
 
@@ -302,12 +307,7 @@ class LooksJourney(Journey):
 
     def test_the_welcome_strip_is_focused_only_while_it_has_the_focus(self):
         # The program's own welcome page in the strip, and no other page open.
-        s = self.session(width=1920, height=1080)
-        bus = AccessibilityBus(s)
-        self.addCleanup(bus.close)
-        s.write_settings({"Web": {"Server": ""}})
-        s.start(bus.program_env())
-        s.pass_splash()
+        s, bus = self.started_with_a_reader({"Web": {"Server": ""}})
         frame = wait_until(lambda: s.frame(), 60, what="the main frame")
         s.display.activate(frame)
 
