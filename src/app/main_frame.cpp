@@ -17,8 +17,10 @@
 #include "shell/rebar.h"
 #include "shell/shutdown.h"
 #include "status_panel.h"
+#include "strip_accessibility.h"
 #include "window_placement.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -210,8 +212,10 @@ void MainFrame::buildBars()
     coolBar1_->addBand({QStringLiteral("Go:"), tb2_, QStringLiteral("Back"), 3300, 510, 3675, false, true});
     coolBar1_->addBand({QStringLiteral("Address:"), text1_, QStringLiteral("Loadie"), 0, 315, 5370, false, true});
     // The band's caption names the combo box; its text field is what a
-    // screen reader lands on when the user types.
+    // screen reader lands on when the user types, and its list of earlier
+    // addresses what it reads once the list drops down.
     text1_->lineEdit()->setAccessibleName(text1_->accessibleName());
+    text1_->view()->setAccessibleName(text1_->accessibleName());
     lookupBand_ = coolBar1_->addBand({QString(), frame1_, QString(), 0, 2205, 9075, true, false});
     additionalSitesBand_ = coolBar1_->addBand({QString(), frame2_, QString(), 105, 1995, 9075, true, true});
 
@@ -226,6 +230,7 @@ void MainFrame::buildBars()
     web2_ = new WebView(context_.browserProfile(), tb_);
     web2_->setObjectName(QStringLiteral("Web2"));
     web2_->setToolTip(QStringLiteral("Interesting Information"));
+    presentAsOneDocument(web2_);
     web2_->setGeometry(twipsToPixels(5760), twipsToPixels(120), twipsToPixels(3135), twipsToPixels(375));
     installPagePrompts(web2_->page(), pagePrompts());
     guardPopups(web2_);

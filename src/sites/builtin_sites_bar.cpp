@@ -9,6 +9,7 @@
 #include "browser/browser_window.h"
 #include "browser/web_view.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFont>
 #include <QFrame>
@@ -40,6 +41,9 @@ BuiltinSitesBar::BuiltinSitesBar(FrameHost &frame) : QObject(frame.frameWindow()
         auto *combo = new QComboBox(bar);
         combo->setObjectName(QString::fromLatin1(info.objectName));
         combo->setToolTip(info.tooltip.toString());
+        // The box itself a screen reader names by the site it shows; its
+        // dropped-down list by what the list holds.
+        combo->view()->setAccessibleName(QStringLiteral("%1 sites").arg(QLatin1String(info.windowSlot)));
         combo->setFont(small);
         combo->setMaxVisibleItems(20);
         // The lists share the bar equally, however long their names.

@@ -5,6 +5,7 @@
 #include "app/main_frame.h"
 #include "app/subsystems.h"
 #include "app/tip_window.h"
+#include "browser/web_view.h"
 #include "db/bookmark_transfer_dialog.h"
 #include "db/record_editor.h"
 #include "shell/app_context.h"
@@ -34,6 +35,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWebEngineView>
 
 #include <memory>
 
@@ -213,6 +215,10 @@ private slots:
         QTest::addColumn<int>("role");
         QTest::newRow("address box") << "text1" << "Address" << int(QAccessible::ComboBox);
         QTest::newRow("its text field") << "text1 field" << "Address" << int(QAccessible::EditableText);
+        QTest::newRow("its list") << "text1 list" << "Address" << int(QAccessible::List);
+        QTest::newRow("business sites list") << "finance list" << "Business sites" << int(QAccessible::List);
+        QTest::newRow("news sites list") << "sites list" << "News sites" << int(QAccessible::List);
+        QTest::newRow("tool sites list") << "tools list" << "Tool sites" << int(QAccessible::List);
         QTest::newRow("Go toolbar") << "tb2" << "Go" << int(QAccessible::ToolBar);
         QTest::newRow("main toolbar") << "Tb" << "Main Toolbar" << int(QAccessible::ToolBar);
         QTest::newRow("lookup results") << "List1" << "Search results" << int(QAccessible::List);
@@ -232,12 +238,39 @@ private slots:
         QWidget *widget = nullptr;
         if (control == QLatin1String("text1 field"))
             widget = frame->findChild<QComboBox *>(QStringLiteral("text1"))->lineEdit();
+        else if (control.endsWith(QLatin1String(" list")))
+            widget = frame->findChild<QComboBox *>(control.chopped(5))->view();
         else
             widget = frame->findChild<QWidget *>(control);
         QVERIFY2(widget, qPrintable(control));
         QCOMPARE(widget->accessibleName(), name);
         QCOMPARE(nameOf(widget), name);
         QCOMPARE(int(roleOf(widget)), role);
+    }
+
+    // The engine's own document for a page says it has the focus whenever
+    // nothing inside the page has it; the strip's says so only while the
+    // strip has the keyboard.
+    void theWelcomeStripIsFocusedOnlyWhileItHasTheKeyboard()
+    {
+        testsupport::AppFixture f;
+        f.fakes.tray->available = false;
+        MainFrame *frame = f.loadFrame();
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+        QWebEngineView *strip = frame->web2();
+        QTRY_VERIFY_WITH_TIMEOUT(!strip->page()->isLoading() && strip->url() == f.context().welcomePage(), 20000);
+        QWidget *surface = strip->focusProxy();
+        QVERIFY(surface);
+        QAccessibleInterface *document = QAccessible::queryAccessibleInterface(surface);
+        QVERIFY(document);
+        QCOMPARE(document->role(), QAccessible::WebDocument);
+        QCOMPARE(document->text(QAccessible::Name), strip->title());
+        QCOMPARE(document->parent(), QAccessible::queryAccessibleInterface(strip));
+        QVERIFY(!document->state().focused);
+        strip->setFocus();
+        QTRY_VERIFY(document->state().focused);
+        frame->findChild<QComboBox *>(QStringLiteral("text1"))->setFocus();
+        QTRY_VERIFY(!document->state().focused);
     }
 
     void theAddressCaptionLabelsTheBox()

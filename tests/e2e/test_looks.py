@@ -1,22 +1,33 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Journeys about how the program looks and what a screen reader hears: with
-a dark palette the panels are dark and the line pictures light, at scale 2
+a dark palette (the program's own, or Adwaita-Dark through Qt's GTK platform
+theme) the panels are dark and the line pictures light, at scale 2
 the close cross is drawn at the screen's resolution, the sites bar's close
 cross is a button the keyboard reaches and presses, and the accessibility
 tree (AT-SPI, read with gdbus on a session bus of the journey's own) names
 the controls and presents the dialogs as dialogs. Read from screenshots, the
 settings file and the AT-SPI bus."""
 
+import os
 import re
 import subprocess
 import unittest
 
-from harness import program_window, require, run, wait_until
+from harness import JourneyError, program_window, require, run, wait_until
 from journey import Journey
 
 TIP = "Pathlark - Tip of the Day"
 INK = "#0B4F6C"  # the dark blue the line pictures are drawn in on a light palette
 DARK = {"PATHLARK_COLOR_SCHEME": "dark"}
+# A GNOME user's Adwaita-Dark: the palette comes from the GTK theme, the style stays Qt's own.
+ADWAITA_DARK = {"QT_QPA_PLATFORMTHEME": "gtk3", "GTK_THEME": "Adwaita:dark"}
+
+
+def require_gtk_platform_theme():
+    require("qtpaths6")
+    plugins = run(["qtpaths6", "--query", "QT_INSTALL_PLUGINS"]).strip()
+    if not os.path.exists(os.path.join(plugins, "platformthemes", "libqgtk3.so")):
+        raise JourneyError("Qt's GTK platform theme is not installed: run scripts/install-deps")
 
 
 def lightness(png, box):
@@ -88,6 +99,12 @@ class AccessibilityBus:
                 return name
         return None
 
+    def focused(self, path):
+        """Whether an object of the program's tree says it has the focus."""
+        state = self._call(self.program(), path, "org.a11y.atspi.Accessible.GetState") or ""
+        words = [int(w) for w in re.findall(r"(?<![a-z0-9])\d+", state)]
+        return bool(words) and bool(words[0] & (1 << 12))  # ATSPI_STATE_FOCUSED
+
     def tree(self, limit=3000):
         """Every node under the program's root as (role, name, focusable, path), depth first."""
         app = wait_until(self.program, 30, interval=0.5, what="the program's tree on the accessibility bus")
@@ -138,8 +155,8 @@ class LooksJourney(Journey):
         arrows = (s.shot("looks-editor"), (ex + 2, ey + eh - 22, 40, 18))
         return tip_shot, bars, workspace, arrows
 
-    def test_a_dark_palette_darkens_the_panels_and_lightens_the_pictures(self):
-        tip, bars, workspace, arrows = self.bars_and_editor(DARK)
+    def assert_dark_looks(self, env):
+        tip, bars, workspace, arrows = self.bars_and_editor(env)
         self.assertLess(lightness(*tip), 0.25, "the tip's text panel stays light")
         self.assertLess(lightness(*workspace), 0.25, "the area behind the child windows stays light")
         # No picture keeps the dark blue ink that vanishes on the dark bars (a
@@ -149,6 +166,13 @@ class LooksJourney(Journey):
         self.assertEqual(share_of(arrows[0], INK, arrows[1]), 0.0, "dark blue record arrows")
         self.assertGreater(bright_share(*arrows), 0.1, "the record arrows are not light")
         self.assertLess(lightness(*arrows), 0.5, "the record arrows' buttons are not dark")
+
+    def test_a_dark_palette_darkens_the_panels_and_lightens_the_pictures(self):
+        self.assert_dark_looks(DARK)
+
+    def test_adwaita_dark_darkens_the_panels_and_lightens_the_pictures(self):
+        require_gtk_platform_theme()
+        self.assert_dark_looks(ADWAITA_DARK)
 
     def test_a_light_palette_keeps_the_pictures_dark_blue(self):
         # The control of the journey above: the same places, light, with the ink in them.
@@ -209,13 +233,18 @@ class LooksJourney(Journey):
             wait_until(lambda: share_of(s.shot("looks-bar-back"), INK, (x, y, w, h)) > 0, 10,
                        what="the cross to show again")
 
-    def test_a_screen_reader_hears_a_name_for_every_control(self):
+    def started_with_a_reader(self, settings):
+        """A session with its accessibility bus, the program started on it and past the splash."""
         s = self.session(width=1920, height=1080)
         bus = AccessibilityBus(s)
         self.addCleanup(bus.close)
-        s.write_settings({"Startup": {"Show Tips at Startup": "1"}})
+        s.write_settings(settings)
         s.start(bus.program_env())
         s.pass_splash()
+        return s, bus
+
+    def test_a_screen_reader_hears_a_name_for_every_control(self):
+        s, bus = self.started_with_a_reader({"Startup": {"Show Tips at Startup": "1"}})
         program_window(s, TIP, timeout=60)
         seen = {}
 
@@ -247,6 +276,12 @@ class LooksJourney(Journey):
         for picture in ("Pathlark", "Idle"):
             self.assertTrue(having(nodes, "graphic", picture), f"no picture {picture!r}")
         self.assertFalse(having(nodes, "graphic", ""), "a picture without a name")
+        # Each combo box's list, which a screen reader reads once it drops down.
+        lists = [n[1] for n in nodes if n[0] == "list"]
+        print(f"lists: {lists}")
+        self.assertNotIn("", lists, "a list without a name")
+        for name in ("Address", "Business sites", "News sites", "Tool sites"):
+            self.assertIn(name, lists, f"no list {name!r}")
         close = having(nodes, "push button", "Hide the built-in site menus.")
         self.assertTrue(close and close[0][2], "the sites bar's close cross is no focusable button")
         sites = [n[1] for n in nodes if n[0] in ("text", "check box") and "dditional site" in n[1]]
@@ -269,6 +304,26 @@ class LooksJourney(Journey):
         self.assertTrue(having(nodes, "dialog", "Edit Bookmark DB"), "the record editor is no dialog")
         for arrow in ("First record", "Previous record", "Next record", "Last record"):
             self.assertTrue(having(nodes, "push button", arrow), f"no button {arrow!r}")
+
+    def test_the_welcome_strip_is_focused_only_while_it_has_the_focus(self):
+        # The program's own welcome page in the strip, and no other page open.
+        s, bus = self.started_with_a_reader({"Web": {"Server": ""}})
+        frame = wait_until(lambda: s.frame(), 60, what="the main frame")
+        s.display.activate(frame)
+
+        def strip():
+            found = [n for n in bus.tree() if n[0] == "web document" and n[1] == "Interesting Information"]
+            return found and found[0][3]
+
+        path = wait_until(strip, 30, interval=0.5, what="the strip's document in the accessible tree")
+        self.assertFalse(bus.focused(path), "the strip says it has the focus before anyone went there")
+        fx, fy, fw, _ = s.display.geometry(frame)
+        s.display.click(fx + fw - 100, fy + 52)  # into the strip, right of the category buttons
+        wait_until(lambda: bus.focused(path), 10, what="the strip to say it has the focus once clicked")
+        s.display.key("ctrl+l")  # to the address box
+        wait_until(lambda: not bus.focused(path), 10, what="the strip to give the focus up")
+        self.assertTrue([n for n in bus.tree() if n[0] == "text" and n[1] == "Address" and bus.focused(n[3])],
+                        "the address box does not say it has the focus")
 
 
 if __name__ == "__main__":

@@ -64,6 +64,23 @@ def welcome_strip(png, box):
             "dark_at_edge": sum(1 for x, _ in dark if x > right - 4)}
 
 
+def greeting_ink(png, box):
+    """How many pixels of the welcome page's text are dark, counted right of its yellow left edge (so that
+    no picture of the toolbar beside it counts), along that edge, in a box of a screenshot."""
+    x0, y0, w, h = box
+    edge = run(["convert", png, "-crop", f"{w}x{h}+{x0}+{y0}", "+repage", "-fuzz", "8%", "-fill", "black", "+opaque",
+                "#F5B700", "-fill", "white", "-opaque", "#F5B700", "-format", "%@", "info:"], timeout=60).strip()
+    match = re.match(r"(\d+)x(\d+)\+(\d+)\+(\d+)", edge)
+    if not match or int(match.group(2)) < 10:
+        return 0
+    ew, eh, ex, ey = (int(v) for v in match.groups())
+    left, top = x0 + ex + ew, y0 + ey
+    width = x0 + w - left
+    light = run(["convert", png, "-crop", f"{width}x{eh}+{left}+{top}", "+repage", "-colorspace", "gray", "-threshold",
+                 "47%", "-format", "%[fx:mean]", "info:"], timeout=60)
+    return round((1 - float(light)) * width * eh)
+
+
 def inner_area(png, frame):
     """The frame's inner area while no window covers it: the longest run of its grey down the middle of the
     frame, and across the middle of that run; (x, y, w, h)."""
@@ -259,6 +276,39 @@ class ScreenFit(Journey):
         page = wait_until(strip, 30, interval=0.5, what="the welcome page's words in its strip")
         self.assertEqual(page["dark_at_edge"], 0,
                          f"the words run on to the strip's edge at the frame's side ({page['right']} of {fx + fw})")
+
+    def welcome_ink(self, width, height, env):
+        """The dark text of the program's own welcome page in its strip, on a screen of a size, with the
+        frame as the first start leaves it."""
+        s = self.session(width=width, height=height)
+        s.write_settings({"Web": {"Server": ""}})
+        frame = s.start_to_frame(env_extra=env)
+        fx, fy, fw, _ = wait_until(lambda: s.display.geometry(frame), 10, what="the frame's geometry")
+        seen = []
+
+        def steady():
+            # Once the page has laid its words out: two pictures alike.
+            box = (fx + fw * 3 // 5, fy, fw * 2 // 5, 200)
+            png = s.shot("welcome-strip-ink")
+            page = dict(welcome_strip(png, box), ink=greeting_ink(png, box))
+            seen.append(page)
+            return page["ink"] > 50 and len(seen) > 1 and seen[-2] == page and page
+
+        page = wait_until(steady, 30, interval=0.5, what="the welcome page's words in its strip")
+        s.close()
+        return page
+
+    def test_the_welcome_strip_shows_its_whole_greeting_on_every_screen(self):
+        # On the large screen the strip has room for the greeting on one line; on the small one it has
+        # less, and shows the same words (as much ink), not a part of them, and none past its edge.
+        for scale in ({}, {"QT_SCALE_FACTOR": "2"}, {"QT_FONT_DPI": "144"}):
+            with self.subTest(scale=scale):
+                roomy = self.welcome_ink(1920, 1080, scale)
+                small = self.welcome_ink(1366, 768, scale)
+                self.assertGreater(small["ink"], 0.85 * roomy["ink"],
+                                   f"part of the greeting is missing: {small['ink']} dark pixels, {roomy['ink']} "
+                                   f"with room")
+                self.assertEqual(small["dark_at_edge"], 0, "the words run on to the strip's edge")
 
     def test_the_frame_fits_with_large_fonts(self):
         s = self.session(width=1600, height=1000)
