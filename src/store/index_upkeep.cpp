@@ -122,6 +122,40 @@ bool leafHeaderFits(const QByteArray &block)
     return size >= 4 && size <= block.size();
 }
 
+// --- The seal -------------------------------------------------------------------
+
+constexpr const char *kSealTable = "tURL_search_seal";
+
+// Whether the file's change counter is where the seal left it. Inside a
+// transaction.
+bool sealHolds(Database &database)
+{
+    const std::optional<quint32> counter = database.changeCounter();
+    if (!counter)
+        return false;
+    const Result<QVariant> sealed =
+        database.firstValue(QStringLiteral("SELECT counter FROM %1").arg(QLatin1String(kSealTable)));
+    return sealed && !sealed->isNull() && sealed->toLongLong() == qint64(*counter);
+}
+
+// Seals the verdict of the write transaction the caller holds, before it
+// has written anything: the commit moves the counter on by one.
+Status seal(Database &database)
+{
+    const std::optional<quint32> counter = database.changeCounter();
+    if (!counter)
+        return Status::success();
+    const QString table = QLatin1String(kSealTable);
+    for (const QString &sql :
+         {QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (counter INTEGER)").arg(table),
+          QStringLiteral("DELETE FROM %1").arg(table),
+          QStringLiteral("INSERT INTO %1 (counter) VALUES (%2)").arg(table).arg(quint32(*counter + 1))}) {
+        if (Status s = database.execute(sql); !s)
+            return s;
+    }
+    return Status::success();
+}
+
 // --- The cheap look ------------------------------------------------------------
 
 // Counting tURL's rows reads all of one of its indexes: the one part of the
@@ -145,6 +179,11 @@ SearchIndexCheck look(Database &database, StoreKind kind, Rows rows)
         !s)
         return verdict(Health::Unreadable, s.message());
     // From here on the read transaction holds the store: a failure is the index's.
+    if (schema.count(QLatin1String(kSealTable)) && sealHolds(database)) {
+        out.health = Health::Sound;
+        out.sealed = true;
+        return out;
+    }
     const QStringList names = searchIndexNames();
     const QStringList statements = searchIndexStatements(kind);
     if (!schema.count(names.first()))
@@ -405,6 +444,10 @@ Outcome mend(const QString &path, const std::optional<FileIdentity> &identity, S
                 check = {Health::Damaged, QStringLiteral("it failed FTS5's integrity-check"), check.leafPages};
             switch (check.health) {
             case Health::Sound:
+                if (check.sealed) {
+                    done = true;
+                    break;
+                }
                 if (check.leafPages <= kMostLeafPagesChecked) {
                     if (const Status checked = database.execute(
                             QStringLiteral("INSERT INTO tURL_search (tURL_search) VALUES ('integrity-check')"));
@@ -415,6 +458,7 @@ Outcome mend(const QString &path, const std::optional<FileIdentity> &identity, S
                         continue; // and rebuilt in the next transaction
                     }
                 }
+                s = seal(database);
                 done = true;
                 break;
             case Health::Damaged:
@@ -480,16 +524,18 @@ public:
         pool_.waitForDone();
     }
 
-    // An index too large for FTS5's own check is trusted on the cheap look
-    // alone, which is all the worker would do: when a search's look (which
-    // counts the rows, counted) finds it sound it is trusted at once, and
-    // when the look at open finds it sound the worker is left out, the first
-    // search counting the rows itself rather than racing the worker for the
-    // same pages.
+    // A sealed index is trusted at once: the worker's checks found it sound
+    // and nothing has written to the store since. An index too large for
+    // FTS5's own check is trusted on the cheap look alone, which is all the
+    // worker would do: when a search's look (which counts the rows, counted)
+    // finds it sound it is trusted at once, and the worker only seals it;
+    // when the look at open finds it sound but not sealed, the worker counts
+    // and seals it meanwhile, and a search before it is done counts itself.
     bool consider(const QString &path, StoreKind kind, const SearchIndexCheck &check, bool counted)
     {
         const Health health = check.health;
-        const bool tooLargeToCheck = health == Health::Sound && check.leafPages > kMostLeafPagesChecked;
+        const bool tooLargeToCheck =
+            health == Health::Sound && !check.sealed && check.leafPages > kMostLeafPagesChecked;
         const std::optional<FileIdentity> identity = identityOf(path);
         QMutexLocker lock(&mutex_);
         Store &store = stores_[path];
@@ -498,18 +544,22 @@ public:
             store.checked = false;
             store.unusable = false;
         }
-        if (tooLargeToCheck && counted && !store.unusable)
+        const bool wasChecked = store.checked;
+        if ((check.sealed || (tooLargeToCheck && counted)) && !store.unusable)
             store.checked = true;
-        if (health == Health::Sound && store.checked)
-            return true;
-        if (tooLargeToCheck && !counted)
-            return false;
-        store.checked = false;
-        if (!store.mending && !store.unusable && !stopping_) {
+        const bool trusted = health == Health::Sound && store.checked;
+        if (!trusted)
+            store.checked = false;
+        // Left to the worker: what is not trusted, and sealing what is
+        // trusted on the cheap look alone. Not at an open of a store already
+        // trusted here: that is mostly for an addition, which the worker
+        // would only hold up, and which leaves any seal behind.
+        const bool toSeal = tooLargeToCheck && (counted || !wasChecked);
+        if ((!trusted || toSeal) && !store.mending && !store.unusable && !stopping_) {
             store.mending = true;
             pool_.start([this, path, kind, identity] { finished(path, identity, mend(path, identity, kind, stopping_)); });
         }
-        return false;
+        return trusted;
     }
 
     void waitUntilIdle() { pool_.waitForDone(); }
