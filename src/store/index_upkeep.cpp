@@ -179,11 +179,6 @@ SearchIndexCheck look(Database &database, StoreKind kind, Rows rows)
         !s)
         return verdict(Health::Unreadable, s.message());
     // From here on the read transaction holds the store: a failure is the index's.
-    if (schema.count(QLatin1String(kSealTable)) && sealHolds(database)) {
-        out.health = Health::Sound;
-        out.sealed = true;
-        return out;
-    }
     const QStringList names = searchIndexNames();
     const QStringList statements = searchIndexStatements(kind);
     if (!schema.count(names.first()))
@@ -196,6 +191,13 @@ SearchIndexCheck look(Database &database, StoreKind kind, Rows rows)
     for (const ShadowTable &table : kShadowTables) {
         if (!schema.count(QLatin1String(table.name)))
             return verdict(Health::Damaged, QStringLiteral("%1 is missing").arg(QLatin1String(table.name)));
+    }
+    // A seal vouches for an index as this build makes it, so it is read
+    // only once the schema says so.
+    if (schema.count(QLatin1String(kSealTable)) && sealHolds(database)) {
+        out.health = Health::Sound;
+        out.sealed = true;
+        return out;
     }
 
     QVariantList state;

@@ -80,7 +80,8 @@ inline constexpr qint64 kMostLeafPagesChecked = 4096;
 // index was given; every segment of the index reachable from its b-tree,
 // with its first and last leaf in place. Counting tURL's rows is most of it
 // (BM_IndexCheckOnOpen: 0.4 ms at 20,000 titles, 1.2 ms at 100,000, on a
-// connection just opened; 0.2 ms again on the same one).
+// connection just opened; 0.2 ms again on the same one). Where the seal
+// holds, none of it is done: the index is sound and sealed.
 SearchIndexCheck checkSearchIndex(Database &database, StoreKind kind);
 
 // For a store just opened for writing, before anything is written to it:

@@ -132,6 +132,12 @@ const UnsafeCharacters &unsafeCharacters()
 
 } // namespace
 
+void prepareForSearches()
+{
+    (void)isIndexSafe(U'k');
+    (void)LikePattern(QStringLiteral("*k*"));
+}
+
 bool isIndexSafe(char32_t c)
 {
     // NUL and U+FFFD (what a malformed byte of a stored text reads as) are
