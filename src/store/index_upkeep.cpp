@@ -559,7 +559,10 @@ public:
         const bool toSeal = tooLargeToCheck && (counted || !wasChecked);
         if ((!trusted || toSeal) && !store.mending && !store.unusable && !stopping_) {
             store.mending = true;
-            pool_.start([this, path, kind, identity] { finished(path, identity, mend(path, identity, kind, stopping_)); });
+            const bool onlySealing = trusted;
+            pool_.start([this, path, kind, identity, onlySealing] {
+                finished(path, identity, mend(path, identity, kind, stopping_), onlySealing);
+            });
         }
         return trusted;
     }
@@ -596,13 +599,17 @@ private:
         pool_.setMaxThreadCount(2);
     }
 
-    void finished(const QString &path, const std::optional<FileIdentity> &identity, Outcome outcome)
+    // A worker that only came to seal an index trusted already (which it
+    // cannot do in a store it may not write) leaves that trust as it was.
+    void finished(const QString &path, const std::optional<FileIdentity> &identity, Outcome outcome, bool onlySealing)
     {
         QMutexLocker lock(&mutex_);
         Store &store = stores_[path];
         store.mending = false;
         if (!(store.identity == identity))
             return; // the file was replaced meanwhile: the next search starts again
+        if (onlySealing && outcome != Outcome::Trusted)
+            return;
         store.checked = outcome == Outcome::Trusted;
         store.unusable = outcome == Outcome::Unusable;
     }

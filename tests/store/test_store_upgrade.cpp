@@ -173,6 +173,15 @@ bool sealed(const QString &path, db::StoreKind kind)
     return database.open(path) && db::checkSearchIndex(database, kind).sealed;
 }
 
+// A store of marketRows whose index the worker has checked and sealed.
+bool makeSealedMarketStore(const QString &path, db::StoreKind kind)
+{
+    dbtest::makeStore(path, kind, marketRows(kind));
+    dbtest::trustIndex(path);
+    db::waitForSearchIndexUpkeep();
+    return !QTest::currentTestFailed() && sealed(path, kind);
+}
+
 } // namespace
 
 class StoreUpgradeTest : public dbtest::StoreTestCase {
@@ -443,11 +452,8 @@ void StoreUpgradeTest::damagedIndexSearchedAsTheScan()
         const bool pages = kind == db::StoreKind::Captures;
         QTemporaryDir dir;
         const QString path = dir.filePath(db::storeFileName(kind));
-        dbtest::makeStore(path, kind, marketRows(kind));
         // Sealed first: the damage must break the seal as well.
-        dbtest::trustIndex(path);
-        db::waitForSearchIndexUpkeep();
-        QVERIFY(sealed(path, kind));
+        QVERIFY(makeSealedMarketStore(path, kind));
         const QString column = db::searchedColumn(kind);
         const QString add100 =
             QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) "
@@ -605,10 +611,7 @@ void StoreUpgradeTest::sealHoldsOnlyUntilTheStoreChanges()
     for (db::StoreKind kind : {db::StoreKind::Bookmarks, db::StoreKind::Captures}) {
         QTemporaryDir dir;
         const QString path = dir.filePath(db::storeFileName(kind));
-        dbtest::makeStore(path, kind, marketRows(kind));
-        dbtest::trustIndex(path);
-        db::waitForSearchIndexUpkeep();
-        QVERIFY(sealed(path, kind));
+        QVERIFY(makeSealedMarketStore(path, kind));
         const QString row = kind == db::StoreKind::Captures
             ? QStringLiteral("(Title, URL, Text) VALUES ('t', 'https://shell.example/' || random(), 'Market by the shell')")
             : QStringLiteral("(Title, URL) VALUES ('Market by the shell', 'https://shell.example/' || random())");
