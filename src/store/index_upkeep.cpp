@@ -404,6 +404,10 @@ constexpr int kFailurePauseMs = 250;
 // Rebuilds in one go: an index that fails FTS5's check again right after
 // being rebuilt is left unused (searches read every row).
 constexpr int kMostRebuilds = 2;
+// How long a worker that only seals waits first, so that the search whose
+// look trusted the index has read what it needed: the worker's commit holds
+// the store for a moment, and would hold up that search's next statement.
+constexpr qint64 kSealAfterSearchMs = 100;
 
 void pause(const std::atomic<bool> &stopping, qint64 ms)
 {
@@ -414,8 +418,11 @@ void pause(const std::atomic<bool> &stopping, qint64 ms)
 }
 
 Outcome mend(const QString &path, const std::optional<FileIdentity> &identity, StoreKind kind,
-             const std::atomic<bool> &stopping)
+             const std::atomic<bool> &stopping, qint64 delayMs)
 {
+    pause(stopping, delayMs);
+    if (stopping)
+        return Outcome::GaveUp;
     Database database;
     if (Status s = database.open(path); !s) {
         qCWarning(lcDb) << "the search index could not be looked after:" << s.message();
@@ -530,9 +537,10 @@ public:
     // and nothing has written to the store since. An index too large for
     // FTS5's own check is trusted on the cheap look alone, which is all the
     // worker would do: when a search's look (which counts the rows, counted)
-    // finds it sound it is trusted at once, and the worker only seals it;
-    // when the look at open finds it sound but not sealed, the worker counts
-    // and seals it meanwhile, and a search before it is done counts itself.
+    // finds it sound it is trusted at once, and the worker then seals it;
+    // when the look at open finds it sound the worker is left out, the first
+    // search counting the rows itself rather than racing the worker for the
+    // same pages and the store's lock.
     bool consider(const QString &path, StoreKind kind, const SearchIndexCheck &check, bool counted)
     {
         const Health health = check.health;
@@ -546,25 +554,18 @@ public:
             store.checked = false;
             store.unusable = false;
         }
-        const bool wasChecked = store.checked;
         if ((check.sealed || (tooLargeToCheck && counted)) && !store.unusable)
             store.checked = true;
-        const bool trusted = health == Health::Sound && store.checked;
-        if (!trusted)
-            store.checked = false;
-        // Left to the worker: what is not trusted, and sealing what is
-        // trusted on the cheap look alone. Not at an open of a store already
-        // trusted here: that is mostly for an addition, which the worker
-        // would only hold up, and which leaves any seal behind.
-        const bool toSeal = tooLargeToCheck && (counted || !wasChecked);
-        if ((!trusted || toSeal) && !store.mending && !store.unusable && !stopping_) {
-            store.mending = true;
-            const bool onlySealing = trusted;
-            pool_.start([this, path, kind, identity, onlySealing] {
-                finished(path, identity, mend(path, identity, kind, stopping_), onlySealing);
-            });
+        if (health == Health::Sound && store.checked) {
+            if (tooLargeToCheck && counted)
+                startWorker(path, kind, identity, store, true);
+            return true;
         }
-        return trusted;
+        if (tooLargeToCheck && !counted)
+            return false;
+        store.checked = false;
+        startWorker(path, kind, identity, store, false);
+        return false;
     }
 
     void waitUntilIdle() { pool_.waitForDone(); }
@@ -597,6 +598,20 @@ private:
         Q_UNUSED(lcDb());
         // One store's index built while the other's is checked.
         pool_.setMaxThreadCount(2);
+    }
+
+    // Has the worker mend the store's index, or with onlySealing seal an
+    // index trusted already, unless it has the store already.
+    void startWorker(const QString &path, StoreKind kind, const std::optional<FileIdentity> &identity, Store &store,
+                     bool onlySealing)
+    {
+        if (store.mending || store.unusable || stopping_)
+            return;
+        store.mending = true;
+        pool_.start([this, path, kind, identity, onlySealing] {
+            const Outcome outcome = mend(path, identity, kind, stopping_, onlySealing ? kSealAfterSearchMs : 0);
+            finished(path, identity, outcome, onlySealing);
+        });
     }
 
     // A worker that only came to seal an index trusted already (which it
