@@ -14,7 +14,10 @@ given (200,000 pages take about 3 GB with the index).
 
 For each size and search text the programs run in turn N times (Pathlark,
 grep, sqlite3 MATCH, sqlite3 LIKE, Pathlark, ...) after one warm-up round,
-so that each finds the file cache as the others left it:
+so that each finds the file cache as the others left it. The warm-up round
+also lets Pathlark seal each store's search index (src/store/index_upkeep.h),
+so the timed runs find a store it has opened before and nobody has written
+to since, as the program finds its stores at most starts:
   - Pathlark: bench/store_search, which opens the store as the program does
     and searches once (the time a user waits for the first search after
     start); then, apart from the rounds, the same in the process (first)

@@ -14,7 +14,12 @@
 //     the first search after the program starts); with warm, once more on
 //     the same connections, and, given idle-ms, once more after that long
 //     idle with an event loop running, as the program idles. Prints the
-//     count found and each search's time in ms.
+//     count found and each search's time in ms. Before it ends it lets the
+//     program's background upkeep of the store's search index finish, as
+//     the program, which goes on running, would: a search that had to count
+//     the store's rows to trust its index has the index sealed meanwhile
+//     (src/store/index_upkeep.h), and the next process finds it so.
+#include "store/index_upkeep.h"
 #include "store/page_stores.h"
 #include "store/store_schema.h"
 #include "page_data.h"
@@ -96,6 +101,7 @@ int search(const QString &store, const QString &text, bool warm, int idleMs)
         QCoreApplication::exec();
         once("idle");
     }
+    db::waitForSearchIndexUpkeep();
     return 0;
 }
 

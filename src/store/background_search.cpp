@@ -2,6 +2,7 @@
 #include "store/background_search.h"
 
 #include "store/page_stores.h"
+#include "store/search_index.h"
 #include "store/split_scan.h"
 
 #include <QMetaObject>
@@ -44,6 +45,9 @@ struct BackgroundSearch::Job : std::enable_shared_from_this<Job> {
 BackgroundSearch::BackgroundSearch(QObject *parent)
     : QObject(parent)
 {
+    // Made when the panel is, well before the first search is asked for.
+    static std::once_flag prepared;
+    std::call_once(prepared, [] { startInBackground(prepareForSearches); });
 }
 
 BackgroundSearch::~BackgroundSearch()

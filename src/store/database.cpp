@@ -131,6 +131,25 @@ std::optional<qint64> Database::dataVersion()
     return version->toLongLong();
 }
 
+std::optional<quint32> Database::changeCounter()
+{
+    if (!isOpen())
+        return std::nullopt;
+    // Through SQLite's own handle on the file: a second descriptor closed
+    // here would drop the locks SQLite holds on it (POSIX locks are the
+    // process's, per file).
+    sqlite3_file *file = nullptr;
+    if (sqlite3_file_control(connection_->handle, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file
+        || !file->pMethods)
+        return std::nullopt;
+    // The header: the write and read versions at 18 and 19 (2 for a
+    // write-ahead log), the counter at 24, big-endian.
+    unsigned char header[28] = {};
+    if (file->pMethods->xRead(file, header, int(sizeof header), 0) != SQLITE_OK || header[18] != 1 || header[19] != 1)
+        return std::nullopt;
+    return (quint32(header[24]) << 24) | (quint32(header[25]) << 16) | (quint32(header[26]) << 8) | quint32(header[27]);
+}
+
 Result<RecordSet> Database::openRecordset(const QString &sql, const QVariantList &parameters)
 {
     if (!isOpen())

@@ -80,6 +80,12 @@ public:
     // Changes whenever another connection has committed to the file since
     // this one last asked (PRAGMA data_version); nothing when not open.
     std::optional<qint64> dataVersion();
+    // The file's change counter, which SQLite moves on every commit that
+    // writes to the file, whoever makes it; read from the file itself, so it
+    // means something only inside a transaction (a read one keeps it still).
+    // Nothing when not open, or when the file keeps a write-ahead log, whose
+    // commits leave the counter as it was.
+    std::optional<quint32> changeCounter();
 
     // A SELECT from one table, with one value per '?' of the statement.
     Result<RecordSet> openRecordset(const QString &sql, const QVariantList &parameters = {});

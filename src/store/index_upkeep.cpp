@@ -122,6 +122,40 @@ bool leafHeaderFits(const QByteArray &block)
     return size >= 4 && size <= block.size();
 }
 
+// --- The seal -------------------------------------------------------------------
+
+constexpr const char *kSealTable = "tURL_search_seal";
+
+// Whether the file's change counter is where the seal left it. Inside a
+// transaction.
+bool sealHolds(Database &database)
+{
+    const std::optional<quint32> counter = database.changeCounter();
+    if (!counter)
+        return false;
+    const Result<QVariant> sealed =
+        database.firstValue(QStringLiteral("SELECT counter FROM %1").arg(QLatin1String(kSealTable)));
+    return sealed && !sealed->isNull() && sealed->toLongLong() == qint64(*counter);
+}
+
+// Seals the verdict of the write transaction the caller holds, before it
+// has written anything: the commit moves the counter on by one.
+Status seal(Database &database)
+{
+    const std::optional<quint32> counter = database.changeCounter();
+    if (!counter)
+        return Status::success();
+    const QString table = QLatin1String(kSealTable);
+    for (const QString &sql :
+         {QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (counter INTEGER)").arg(table),
+          QStringLiteral("DELETE FROM %1").arg(table),
+          QStringLiteral("INSERT INTO %1 (counter) VALUES (%2)").arg(table).arg(quint32(*counter + 1))}) {
+        if (Status s = database.execute(sql); !s)
+            return s;
+    }
+    return Status::success();
+}
+
 // --- The cheap look ------------------------------------------------------------
 
 // Counting tURL's rows reads all of one of its indexes: the one part of the
@@ -157,6 +191,13 @@ SearchIndexCheck look(Database &database, StoreKind kind, Rows rows)
     for (const ShadowTable &table : kShadowTables) {
         if (!schema.count(QLatin1String(table.name)))
             return verdict(Health::Damaged, QStringLiteral("%1 is missing").arg(QLatin1String(table.name)));
+    }
+    // A seal vouches for an index as this build makes it, so it is read
+    // only once the schema says so.
+    if (schema.count(QLatin1String(kSealTable)) && sealHolds(database)) {
+        out.health = Health::Sound;
+        out.sealed = true;
+        return out;
     }
 
     QVariantList state;
@@ -363,6 +404,10 @@ constexpr int kFailurePauseMs = 250;
 // Rebuilds in one go: an index that fails FTS5's check again right after
 // being rebuilt is left unused (searches read every row).
 constexpr int kMostRebuilds = 2;
+// How long a worker that only seals waits first, so that the search whose
+// look trusted the index has read what it needed: the worker's commit holds
+// the store for a moment, and would hold up that search's next statement.
+constexpr qint64 kSealAfterSearchMs = 100;
 
 void pause(const std::atomic<bool> &stopping, qint64 ms)
 {
@@ -373,8 +418,11 @@ void pause(const std::atomic<bool> &stopping, qint64 ms)
 }
 
 Outcome mend(const QString &path, const std::optional<FileIdentity> &identity, StoreKind kind,
-             const std::atomic<bool> &stopping)
+             const std::atomic<bool> &stopping, qint64 delayMs)
 {
+    pause(stopping, delayMs);
+    if (stopping)
+        return Outcome::GaveUp;
     Database database;
     if (Status s = database.open(path); !s) {
         qCWarning(lcDb) << "the search index could not be looked after:" << s.message();
@@ -405,6 +453,10 @@ Outcome mend(const QString &path, const std::optional<FileIdentity> &identity, S
                 check = {Health::Damaged, QStringLiteral("it failed FTS5's integrity-check"), check.leafPages};
             switch (check.health) {
             case Health::Sound:
+                if (check.sealed) {
+                    done = true;
+                    break;
+                }
                 if (check.leafPages <= kMostLeafPagesChecked) {
                     if (const Status checked = database.execute(
                             QStringLiteral("INSERT INTO tURL_search (tURL_search) VALUES ('integrity-check')"));
@@ -415,6 +467,7 @@ Outcome mend(const QString &path, const std::optional<FileIdentity> &identity, S
                         continue; // and rebuilt in the next transaction
                     }
                 }
+                s = seal(database);
                 done = true;
                 break;
             case Health::Damaged:
@@ -480,16 +533,19 @@ public:
         pool_.waitForDone();
     }
 
-    // An index too large for FTS5's own check is trusted on the cheap look
-    // alone, which is all the worker would do: when a search's look (which
-    // counts the rows, counted) finds it sound it is trusted at once, and
+    // A sealed index is trusted at once: the worker's checks found it sound
+    // and nothing has written to the store since. An index too large for
+    // FTS5's own check is trusted on the cheap look alone, which is all the
+    // worker would do: when a search's look (which counts the rows, counted)
+    // finds it sound it is trusted at once, and the worker then seals it;
     // when the look at open finds it sound the worker is left out, the first
     // search counting the rows itself rather than racing the worker for the
-    // same pages.
+    // same pages and the store's lock.
     bool consider(const QString &path, StoreKind kind, const SearchIndexCheck &check, bool counted)
     {
         const Health health = check.health;
-        const bool tooLargeToCheck = health == Health::Sound && check.leafPages > kMostLeafPagesChecked;
+        const bool tooLargeToCheck =
+            health == Health::Sound && !check.sealed && check.leafPages > kMostLeafPagesChecked;
         const std::optional<FileIdentity> identity = identityOf(path);
         QMutexLocker lock(&mutex_);
         Store &store = stores_[path];
@@ -498,17 +554,17 @@ public:
             store.checked = false;
             store.unusable = false;
         }
-        if (tooLargeToCheck && counted && !store.unusable)
+        if ((check.sealed || (tooLargeToCheck && counted)) && !store.unusable)
             store.checked = true;
-        if (health == Health::Sound && store.checked)
+        if (health == Health::Sound && store.checked) {
+            if (tooLargeToCheck && counted)
+                startWorker(path, kind, identity, store, true);
             return true;
+        }
         if (tooLargeToCheck && !counted)
             return false;
         store.checked = false;
-        if (!store.mending && !store.unusable && !stopping_) {
-            store.mending = true;
-            pool_.start([this, path, kind, identity] { finished(path, identity, mend(path, identity, kind, stopping_)); });
-        }
+        startWorker(path, kind, identity, store, false);
         return false;
     }
 
@@ -544,13 +600,31 @@ private:
         pool_.setMaxThreadCount(2);
     }
 
-    void finished(const QString &path, const std::optional<FileIdentity> &identity, Outcome outcome)
+    // Has the worker mend the store's index, or with onlySealing seal an
+    // index trusted already, unless it has the store already.
+    void startWorker(const QString &path, StoreKind kind, const std::optional<FileIdentity> &identity, Store &store,
+                     bool onlySealing)
+    {
+        if (store.mending || store.unusable || stopping_)
+            return;
+        store.mending = true;
+        pool_.start([this, path, kind, identity, onlySealing] {
+            const Outcome outcome = mend(path, identity, kind, stopping_, onlySealing ? kSealAfterSearchMs : 0);
+            finished(path, identity, outcome, onlySealing);
+        });
+    }
+
+    // A worker that only came to seal an index trusted already (which it
+    // cannot do in a store it may not write) leaves that trust as it was.
+    void finished(const QString &path, const std::optional<FileIdentity> &identity, Outcome outcome, bool onlySealing)
     {
         QMutexLocker lock(&mutex_);
         Store &store = stores_[path];
         store.mending = false;
         if (!(store.identity == identity))
             return; // the file was replaced meanwhile: the next search starts again
+        if (onlySealing && outcome != Outcome::Trusted)
+            return;
         store.checked = outcome == Outcome::Trusted;
         store.unusable = outcome == Outcome::Unusable;
     }

@@ -20,6 +20,21 @@
 // Otherwise the search reads every row, which gives the same result, and a
 // worker thread with a connection of its own mends the index.
 //
+// Both looks cost little but the count of tURL's rows, which reads all of
+// one of its indexes (11 ms of a first search at 200,000 pages). So once
+// the worker has found an index sound, in depth where it is small enough,
+// it seals that verdict in the transaction that found it: it writes into
+// tURL_search_seal the change counter the file will have once that
+// transaction commits. SQLite moves the counter on every commit that
+// writes to the file, from any program and whether or not the triggers
+// fire; while it still says what the seal says, the file is byte for byte
+// as it was found sound, and a look that sees so (a read of the file's
+// header and of one row) trusts the index at once, in any process. Any
+// write (the program's own additions included) leaves the seal behind: the
+// next look is the whole one again, and the worker seals anew. A store
+// keeping a write-ahead log, whose commits leave the counter alone, is
+// never sealed.
+//
 // Mending is a rebuild in steps, each a short transaction, so that the
 // program's own writes and any other tool's get in between. The build's
 // state says up to which row id the index holds the rows; the triggers index
@@ -48,6 +63,9 @@ struct SearchIndexCheck {
     SearchIndexHealth health = SearchIndexHealth::Unreadable;
     QString reason; // why the index is not sound, for the log
     qint64 leafPages = 0; // the index's size, in FTS5's leaf pages
+    // Sound because the store is as the worker left it when it found the
+    // index sound and sealed it (below): nothing else was looked at.
+    bool sealed = false;
 };
 
 // A store's index above this many leaf pages is not given FTS5's own check.
@@ -62,7 +80,8 @@ inline constexpr qint64 kMostLeafPagesChecked = 4096;
 // index was given; every segment of the index reachable from its b-tree,
 // with its first and last leaf in place. Counting tURL's rows is most of it
 // (BM_IndexCheckOnOpen: 0.4 ms at 20,000 titles, 1.2 ms at 100,000, on a
-// connection just opened; 0.2 ms again on the same one).
+// connection just opened; 0.2 ms again on the same one). Where the seal
+// holds, none of it is done: the index is sound and sealed.
 SearchIndexCheck checkSearchIndex(Database &database, StoreKind kind);
 
 // For a store just opened for writing, before anything is written to it:

@@ -152,32 +152,14 @@ bool containsAsciiFolded(const unsigned char *text, std::size_t size, const std:
     return false;
 }
 
-// ASCII characters that a character beyond ASCII folds to as well (k: the
-// Kelvin sign, s: the long s). Found from the fold itself, so a newer Unicode
-// table cannot make the byte search below miss a match.
-const std::array<bool, 128> &asciiWithWiderClass()
-{
-    static const std::array<bool, 128> wide = [] {
-        std::array<bool, 128> w{};
-        for (char32_t c = 0x80; c <= 0x10FFFF; ++c) {
-            if (c >= 0xD800 && c <= 0xDFFF)
-                continue;
-            const char32_t f = foldCase(c);
-            if (f < 0x80)
-                w[f] = true;
-        }
-        return w;
-    }();
-    return wide;
-}
-
 // The characters beyond a fold's own value that fold to it (k: the Kelvin
-// sign; σ: Σ and ς), for every folded value that has any.
+// sign; σ: Σ and ς), for every folded value that has any: the one walk
+// through Qt's folding of every cased character, made once.
 const std::map<char32_t, std::u32string> &foldedFrom()
 {
     static const std::map<char32_t, std::u32string> members = [] {
         std::map<char32_t, std::u32string> m;
-        for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        for (char32_t c = 0; c <= kLastCasedCharacter; ++c) {
             if (c >= 0xD800 && c <= 0xDFFF)
                 continue;
             if (const char32_t f = foldCase(c); f != c)
@@ -186,6 +168,22 @@ const std::map<char32_t, std::u32string> &foldedFrom()
         return m;
     }();
     return members;
+}
+
+// ASCII characters that a character beyond ASCII folds to as well (k: the
+// Kelvin sign, s: the long s). Found from the fold itself, so a newer Unicode
+// table cannot make the byte search below miss a match.
+const std::array<bool, 128> &asciiWithWiderClass()
+{
+    static const std::array<bool, 128> wide = [] {
+        std::array<bool, 128> w{};
+        for (const auto &[folded, members] : foldedFrom()) {
+            if (folded < 0x80)
+                w[folded] = std::any_of(members.begin(), members.end(), [](char32_t c) { return c >= 0x80; });
+        }
+        return w;
+    }();
+    return wide;
 }
 
 unsigned char firstUtf8Byte(char32_t c)
@@ -710,22 +708,10 @@ QByteArray patternToUtf8(QStringView pattern)
 
 std::vector<std::u32string> caseFoldClasses()
 {
-    std::map<char32_t, std::u32string> byFold;
-    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
-        if (c >= 0xD800 && c <= 0xDFFF)
-            continue;
-        const char32_t f = foldCase(c);
-        if (f != c) {
-            std::u32string &members = byFold[f];
-            if (members.empty())
-                members.push_back(f);
-            members.push_back(c);
-        }
-    }
     std::vector<std::u32string> classes;
-    classes.reserve(byFold.size());
-    for (auto &entry : byFold)
-        classes.push_back(std::move(entry.second));
+    classes.reserve(foldedFrom().size());
+    for (const auto &[folded, members] : foldedFrom())
+        classes.push_back(folded + members);
     return classes;
 }
 

@@ -117,6 +117,10 @@ QByteArray patternToUtf8(QStringView pattern);
 // The characters that case folding makes equal, one list per folded value
 // with more than one member (A/a, K/k/Kelvin sign, Σ/σ/ς, ...).
 std::vector<std::u32string> caseFoldClasses();
+// Every character that folds to another lies at or below this one: Unicode
+// has letters with case in its first two planes only. Reading the other
+// fifteen planes as well would cost every process's first search 6 ms.
+inline constexpr char32_t kLastCasedCharacter = 0x1FFFF;
 
 // The Like of one value: true when text matches pattern.
 bool likeMatches(QStringView pattern, QStringView text);

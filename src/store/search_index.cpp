@@ -24,74 +24,91 @@ constexpr std::size_t kMostTrigrams = 16;
 // Folded characters whose case class the index does not keep together
 // (for example Cherokee, whose lower case came after FTS5's table), found
 // by asking FTS5 itself: every member of every class, each written three
-// times over, is indexed as one text, and the term FTS5 keeps at each
-// member's place shows how it folded. (One text, not a row per member: the
-// rows cost a first search in a new process 15 ms.) Asked once per
-// process; if SQLite cannot answer, every character beyond ASCII counts as
-// unsafe.
+// times over, is read by the index's own tokenizer as one text, and the
+// trigram it makes at each member's place shows how it folded. (The
+// tokenizer alone: indexing the text in a table and reading the terms back
+// cost a first search in a new process 3 ms, a row per member 15 ms.)
+// Asked once per process; if SQLite cannot answer, every character beyond
+// ASCII counts as unsafe.
 struct UnsafeCharacters {
     std::unordered_set<char32_t> folded;
     bool allBeyondAscii = false;
 };
 
+// The trigrams the tokenizer makes, by the byte offset of each in the text.
+struct Trigrams {
+    std::unordered_map<int, QByteArray> at;
+};
+
+int keepTrigram(void *context, int, const char *token, int size, int start, int)
+{
+    static_cast<Trigrams *>(context)->at.emplace(start, QByteArray(token, size));
+    return SQLITE_OK;
+}
+
+// FTS5's trigram tokenizer, as the index is made with it, run over text.
+bool tokenize(const QByteArray &text, Trigrams &out)
+{
+    sqlite3 *handle = nullptr;
+    const auto done = [&handle](bool ok) {
+        sqlite3_close(handle);
+        return ok;
+    };
+    if (sqlite3_open_v2(":memory:", &handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        return done(false);
+    fts5_api *api = nullptr;
+    sqlite3_stmt *ask = nullptr;
+    if (sqlite3_prepare_v2(handle, "SELECT fts5(?1)", -1, &ask, nullptr) != SQLITE_OK)
+        return done(false);
+    sqlite3_bind_pointer(ask, 1, static_cast<void *>(&api), "fts5_api_ptr", nullptr);
+    sqlite3_step(ask);
+    sqlite3_finalize(ask);
+    void *userData = nullptr;
+    fts5_tokenizer tokenizer{};
+    Fts5Tokenizer *trigram = nullptr;
+    if (!api || api->xFindTokenizer(api, "trigram", &userData, &tokenizer) != SQLITE_OK
+        || tokenizer.xCreate(userData, nullptr, 0, &trigram) != SQLITE_OK)
+        return done(false);
+    const int read = tokenizer.xTokenize(trigram, &out, FTS5_TOKENIZE_DOCUMENT, text.constData(), int(text.size()),
+                                         keepTrigram);
+    tokenizer.xDelete(trigram);
+    return done(read == SQLITE_OK);
+}
+
 UnsafeCharacters findUnsafeCharacters()
 {
     UnsafeCharacters out;
-    sqlite3 *handle = nullptr;
-    auto fail = [&] {
-        sqlite3_close(handle);
-        out.allBeyondAscii = true;
-        return out;
-    };
-    if (sqlite3_open_v2(":memory:", &handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-        return fail();
-    if (sqlite3_exec(handle,
-                     "CREATE VIRTUAL TABLE f USING fts5(x, tokenize='trigram');"
-                     "CREATE VIRTUAL TABLE v USING fts5vocab(f, 'instance');",
-                     nullptr, nullptr, nullptr)
-        != SQLITE_OK)
-        return fail();
     const std::vector<std::u32string> classes = caseFoldClasses();
     std::u32string everyMember;
-    std::u32string tripled;
+    QByteArray text;
+    std::vector<int> offsets; // of each member's first copy in text
     for (const std::u32string &c : classes) {
         for (char32_t m : c) {
             everyMember.push_back(m);
-            tripled.append(kTrigram, m);
+            offsets.push_back(int(text.size()));
+            const QByteArray once = QString::fromUcs4(&m, 1).toUtf8();
+            for (std::size_t i = 0; i < kTrigram; ++i)
+                text += once;
         }
     }
-    const QByteArray text = QString::fromUcs4(tripled.data(), qsizetype(tripled.size())).toUtf8();
-    sqlite3_stmt *insert = nullptr;
-    if (sqlite3_prepare_v2(handle, "INSERT INTO f (x) VALUES (?)", -1, &insert, nullptr) != SQLITE_OK)
-        return fail();
-    sqlite3_bind_text(insert, 1, text.constData(), int(text.size()), SQLITE_STATIC);
-    const int inserted = sqlite3_step(insert);
-    sqlite3_finalize(insert);
-    if (inserted != SQLITE_DONE)
-        return fail();
-
+    Trigrams trigrams;
+    if (!tokenize(text, trigrams)) {
+        out.allBeyondAscii = true;
+        return out;
+    }
     // The trigram at each member's place is the member three times, folded.
     std::unordered_map<char32_t, char32_t> indexFold;
-    sqlite3_stmt *vocab = nullptr;
-    if (sqlite3_prepare_v2(handle, "SELECT offset, term FROM v WHERE offset % 3 = 0", -1, &vocab, nullptr)
-        != SQLITE_OK)
-        return fail();
-    bool aligned = true;
-    while (aligned && sqlite3_step(vocab) == SQLITE_ROW) {
-        const auto at = std::size_t(sqlite3_column_int64(vocab, 0)) / kTrigram;
-        const auto *term = reinterpret_cast<const char *>(sqlite3_column_text(vocab, 1));
-        const QList<uint> cps = QString::fromUtf8(term, sqlite3_column_bytes(vocab, 1)).toUcs4();
-        aligned = at < everyMember.size() && cps.size() == qsizetype(kTrigram) && cps[0] == cps[1] && cps[1] == cps[2];
-        if (aligned)
-            indexFold[everyMember[at]] = char32_t(cps.first());
+    for (std::size_t i = 0; i < everyMember.size(); ++i) {
+        const auto it = trigrams.at.find(offsets[i]);
+        const QList<uint> cps = it == trigrams.at.end() ? QList<uint>() : QString::fromUtf8(it->second).toUcs4();
+        // Had the tokenizer read the text otherwise than one trigram a
+        // character, the places would say nothing.
+        if (cps.size() != qsizetype(kTrigram) || cps[0] != cps[1] || cps[1] != cps[2]) {
+            out.allBeyondAscii = true;
+            return out;
+        }
+        indexFold[everyMember[i]] = char32_t(cps.first());
     }
-    sqlite3_finalize(vocab);
-    sqlite3_close(handle);
-    handle = nullptr;
-    // Had the tokenizer read the text otherwise than one trigram a character,
-    // the places would say nothing.
-    if (!aligned)
-        return fail();
 
     for (const std::u32string &members : classes) {
         // members[0] is the folded value itself.
@@ -114,6 +131,12 @@ const UnsafeCharacters &unsafeCharacters()
 }
 
 } // namespace
+
+void prepareForSearches()
+{
+    (void)isIndexSafe(U'k');
+    (void)LikePattern(QStringLiteral("*k*"));
+}
 
 bool isIndexSafe(char32_t c)
 {

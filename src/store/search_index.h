@@ -16,6 +16,12 @@ namespace db {
 // nothing when the pattern holds no run of three index-safe characters.
 std::optional<QString> searchIndexQuery(const LikePattern &pattern);
 
+// Works out what every search of this process needs once (the folding
+// tables, and which characters the index folds otherwise): 3 ms that the
+// first search would spend otherwise. Safe to call on any thread, and
+// while a search runs, which then waits for the part it needs.
+void prepareForSearches();
+
 // Whether the index folds every character that our folding makes equal to c
 // (a folded character) to one and the same character.
 bool isIndexSafe(char32_t c);

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 class LikePatternTest : public QObject {
     Q_OBJECT
 
@@ -28,6 +30,7 @@ private slots:
     void sqlNullIsNoMatch();
     void sqlPatternLongerThanSqliteLimit();
     void sqlOrderByTitleIgnoresCase();
+    void noCaseBeyondTheLastCasedCharacter();
 };
 
 void LikePatternTest::matches_data()
@@ -367,6 +370,20 @@ void LikePatternTest::sqlOrderByTitleIgnoresCase()
     for (const QString &t : ordered)
         folded.append(t.toCaseFolded());
     QCOMPARE(folded, expectedFolded);
+}
+
+// The case classes are gathered from the planes below kLastCasedCharacter
+// only: a Unicode that gave case to a character above it would leave the
+// search index's check of folding blind to that character.
+void LikePatternTest::noCaseBeyondTheLastCasedCharacter()
+{
+    for (char32_t c = db::kLastCasedCharacter + 1; c <= 0x10FFFF; ++c) {
+        if (db::foldCase(c) != c || QChar::toLower(c) != c || QChar::toUpper(c) != c)
+            QFAIL(qPrintable(QStringLiteral("U+%1 has case").arg(uint(c), 4, 16, QLatin1Char('0'))));
+    }
+    // The classes reach into the second plane (Deseret, Adlam).
+    const std::vector<std::u32string> classes = db::caseFoldClasses();
+    QVERIFY(std::any_of(classes.begin(), classes.end(), [](const std::u32string &c) { return c.front() >= 0x10000; }));
 }
 
 PATHLARK_TEST(LikePatternTest)

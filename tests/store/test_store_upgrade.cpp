@@ -151,6 +151,37 @@ QStringList sortedSearch(db::StoreKind kind, const QString &path, const QString 
     return *found;
 }
 
+// 60 rows, each holding the word "market" in the searched column.
+QList<dbtest::Row> marketRows(db::StoreKind kind)
+{
+    QList<dbtest::Row> rows;
+    for (int i = 1; i <= 60; ++i) {
+        // Distinct words, so that the index spreads over several blocks.
+        const QString text =
+            QStringLiteral("Market page %1 %2").arg(i).arg(QString::number(qint64(i) * 2654435761LL, 36).repeated(6));
+        const QString url = QStringLiteral("https://m.example/%1").arg(i);
+        rows.append(kind == db::StoreKind::Captures ? dbtest::Row{QStringLiteral("t"), url, text}
+                                                    : dbtest::Row{text, url, {}});
+    }
+    return rows;
+}
+
+// Whether a look at the store now trusts its index on the seal alone.
+bool sealed(const QString &path, db::StoreKind kind)
+{
+    db::Database database;
+    return database.open(path) && db::checkSearchIndex(database, kind).sealed;
+}
+
+// A store of marketRows whose index the worker has checked and sealed.
+bool makeSealedMarketStore(const QString &path, db::StoreKind kind)
+{
+    dbtest::makeStore(path, kind, marketRows(kind));
+    dbtest::trustIndex(path);
+    db::waitForSearchIndexUpkeep();
+    return !QTest::currentTestFailed() && sealed(path, kind);
+}
+
 } // namespace
 
 class StoreUpgradeTest : public dbtest::StoreTestCase {
@@ -168,6 +199,9 @@ private slots:
     void damagedIndexSearchedAsTheScan();
     void indexAgreesWithScan_data();
     void indexAgreesWithScan();
+    void sealHoldsOnlyUntilTheStoreChanges_data();
+    void sealHoldsOnlyUntilTheStoreChanges();
+    void storeWithoutSealIsLookedAtAndSealed();
 };
 
 void StoreUpgradeTest::stockShellReadsChecksAndChanges_data()
@@ -418,15 +452,8 @@ void StoreUpgradeTest::damagedIndexSearchedAsTheScan()
         const bool pages = kind == db::StoreKind::Captures;
         QTemporaryDir dir;
         const QString path = dir.filePath(db::storeFileName(kind));
-        QList<dbtest::Row> rows;
-        for (int i = 1; i <= 60; ++i) {
-            // Distinct words, so that the index spreads over several blocks.
-            const QString text =
-                QStringLiteral("Market page %1 %2").arg(i).arg(QString::number(qint64(i) * 2654435761LL, 36).repeated(6));
-            const QString url = QStringLiteral("https://m.example/%1").arg(i);
-            rows.append(pages ? dbtest::Row{QStringLiteral("t"), url, text} : dbtest::Row{text, url, {}});
-        }
-        dbtest::makeStore(path, kind, rows);
+        // Sealed first: the damage must break the seal as well.
+        QVERIFY(makeSealedMarketStore(path, kind));
         const QString column = db::searchedColumn(kind);
         const QString add100 =
             QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) "
@@ -546,6 +573,79 @@ void StoreUpgradeTest::indexAgreesWithScan()
         std::sort(expected.begin(), expected.end());
         QCOMPARE(*found, expected);
     }
+}
+
+void StoreUpgradeTest::sealHoldsOnlyUntilTheStoreChanges_data()
+{
+    // Run with the stock sqlite3 shell on a sealed store of 60 rows, each
+    // holding the word searched for; with the triggers off, as a program
+    // that writes past them would. {row} is a new row's columns and values.
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<bool>("stillSealed");
+    QTest::addColumn<bool>("resealed"); // by the worker, once a search has looked again
+    QTest::newRow("only read") << "SELECT count(*) FROM tURL;\n" << true << true;
+    QTest::newRow("rows added past the triggers")
+        << ".dbconfig enable_trigger off\nINSERT INTO tURL {row};\nINSERT INTO tURL {row};\n" << false << true;
+    // The highest row id stays as it was: only the count of rows tells.
+    QTest::newRow("a row put into a gap past the triggers")
+        << "DELETE FROM tURL WHERE rowid = 30;\n.dbconfig enable_trigger off\n"
+           "INSERT INTO tURL {row};\nUPDATE tURL SET rowid = 30 WHERE rowid = (SELECT max(rowid) FROM tURL);\n"
+        << false << true;
+    QTest::newRow("rows deleted past the triggers")
+        << ".dbconfig enable_trigger off\nDELETE FROM tURL WHERE rowid BETWEEN 10 AND 20;\n" << false << true;
+    // Sound, and this process has checked the index in depth already: the
+    // worker is left out, and the next start's seals it.
+    QTest::newRow("a row added through the triggers") << "INSERT INTO tURL {row};\n" << false << false;
+    QTest::newRow("switched to a write-ahead log") << "PRAGMA journal_mode=WAL;\n" << false << false;
+}
+
+// A sealed index is trusted on the seal alone only while nothing has
+// written to the store; after any write the whole look decides again, and
+// the program's results stay SQLite's own LIKE's throughout.
+void StoreUpgradeTest::sealHoldsOnlyUntilTheStoreChanges()
+{
+    QFETCH(QString, script);
+    QFETCH(bool, stillSealed);
+    QFETCH(bool, resealed);
+    const QString word = QStringLiteral("market");
+    for (db::StoreKind kind : {db::StoreKind::Bookmarks, db::StoreKind::Captures}) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(db::storeFileName(kind));
+        QVERIFY(makeSealedMarketStore(path, kind));
+        const QString row = kind == db::StoreKind::Captures
+            ? QStringLiteral("(Title, URL, Text) VALUES ('t', 'https://shell.example/' || random(), 'Market by the shell')")
+            : QStringLiteral("(Title, URL) VALUES ('Market by the shell', 'https://shell.example/' || random())");
+        const ShellResult r = shell(path, QString(script).replace(QLatin1String("{row}"), row));
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QCOMPARE(sealed(path, kind), stillSealed);
+        const QStringList like = likeUrls(path, kind, word);
+        QCOMPARE(sortedSearch(kind, path, word), like);
+
+        dbtest::trustIndex(path);
+        db::waitForSearchIndexUpkeep();
+        QCOMPARE(sealed(path, kind), resealed);
+        QCOMPARE(sortedSearch(kind, path, word), like);
+        QCOMPARE(dbtest::integrityCheck(path), QStringLiteral("ok"));
+    }
+}
+
+// A store from a build that kept no seal: looked at in full, and sealed by
+// the worker.
+void StoreUpgradeTest::storeWithoutSealIsLookedAtAndSealed()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("webcapt.mdb"));
+    dbtest::makeStore(path, db::StoreKind::Captures, marketRows(db::StoreKind::Captures));
+    dbtest::makeSqliteFile(path, QStringLiteral("DROP TABLE IF EXISTS tURL_search_seal;\n"));
+    const QString before = schemaText(path);
+    QVERIFY(!before.contains(QLatin1String("tURL_search_seal")));
+    QVERIFY(!sealed(path, db::StoreKind::Captures));
+
+    dbtest::trustIndex(path);
+    db::waitForSearchIndexUpkeep();
+    QVERIFY(sealed(path, db::StoreKind::Captures));
+    QCOMPARE(sortedSearch(db::StoreKind::Captures, path, QStringLiteral("market")),
+             likeUrls(path, db::StoreKind::Captures, QStringLiteral("market")));
 }
 
 PATHLARK_TEST(StoreUpgradeTest)
