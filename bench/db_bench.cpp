@@ -8,8 +8,9 @@
 // to 200,000 pages), our like() against SQLite's built-in LIKE on the same
 // rows, adding one row to stores of 0, 10,000 and 100,000 rows, adding a
 // capture against a plain insert, the editors' record set, building a
-// pattern from hostile search texts, the read behind a result's tooltip and
-// what the tooltips add to a search, and the search index's upkeep: its
+// pattern from hostile search texts, the lookup panel's list shown in a
+// window and filled with a common word's results until it has painted them,
+// the read behind a result's tooltip and what the tooltips add to a search, and the search index's upkeep: its
 // check on open at 20,000 and 100,000 rows, FTS5's own check of it, and its
 // build in the background. The ratios that matter are printed after the
 // table.
@@ -150,24 +151,71 @@ Stores &stores()
 
 // --- The lookup panel's searches ------------------------------------------------
 
-void searchBench(benchmark::State &state, bool text, const QString &word, db::AddressList *list = nullptr,
+// The lookup panel's list as the user sees it: a window on the screen, as
+// high as the panel makes it and 640 pixels wide, whose fills are timed
+// until the list has painted them.
+class DrawnList {
+public:
+    DrawnList()
+    {
+        list_.resize(640, list_.sizeHint().height());
+        list_.viewport()->installEventFilter(&paints_);
+        list_.show();
+        waitUntilDrawn();
+    }
+    db::AddressList &list() { return list_; }
+
+    // Returns once the viewport has painted what changed since the last
+    // call, or when it paints nothing for 5 s.
+    bool waitUntilDrawn()
+    {
+        const int before = paints_.count;
+        QElapsedTimer waited;
+        waited.start();
+        while (paints_.count == before && waited.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        return paints_.count != before;
+    }
+
+private:
+    struct PaintCount : QObject {
+        int count = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++count;
+            return false;
+        }
+    };
+    PaintCount paints_;
+    db::AddressList list_{nullptr};
+};
+
+void searchBench(benchmark::State &state, bool text, const QString &word, DrawnList *drawn = nullptr,
                  db::ResultTips *tips = nullptr)
 {
     const QString path = text ? stores().captures : stores().bookmarks;
     qsizetype found = 0;
     for (auto _ : state) {
-        if (list)
-            list->clear();
+        if (drawn) {
+            // The last search's list emptied and drawn empty, untimed.
+            state.PauseTiming();
+            drawn->list().clear();
+            drawn->waitUntilDrawn();
+            state.ResumeTiming();
+        }
         // As the lookup panel fills its list: every address in one insert.
         QStringList urls;
         const db::Status s = text ? db::searchTexts(path, word, urls) : db::searchTitles(path, word, urls);
         if (!s)
             state.SkipWithError(qPrintable(s.message()));
-        if (list)
-            list->addItems(urls);
+        if (drawn)
+            drawn->list().addItems(urls);
         // What the tooltips are told of a search: no row is read for them.
         if (tips)
             tips->searched(path, text ? db::StoreKind::Captures : db::StoreKind::Bookmarks, word);
+        if (drawn && !drawn->waitUntilDrawn())
+            state.SkipWithError("the list was never drawn");
         found = urls.size();
     }
     state.counters["found"] = double(found);
@@ -177,38 +225,38 @@ void BM_CaptureSearchSelective(benchmark::State &state) { searchBench(state, tru
 void BM_CaptureSearchCommon(benchmark::State &state) { searchBench(state, true, stores().commonTextWord.toUpper()); }
 void BM_BookmarkSearchRare(benchmark::State &state) { searchBench(state, false, kRareWord.toLower()); }
 void BM_BookmarkSearchCommon(benchmark::State &state) { searchBench(state, false, stores().commonTitleWord.toUpper()); }
-void BM_BookmarkSearchCommonListFilled(benchmark::State &state)
+void BM_BookmarkSearchCommonListDrawn(benchmark::State &state)
 {
     // The lookup panel's own list.
-    db::AddressList list(nullptr);
-    searchBench(state, false, stores().commonTitleWord.toUpper(), &list);
+    DrawnList drawn;
+    searchBench(state, false, stores().commonTitleWord.toUpper(), &drawn);
 }
 BENCHMARK(BM_CaptureSearchSelective)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CaptureSearchCommon)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BookmarkSearchRare)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BookmarkSearchCommon)->Unit(benchmark::kMillisecond);
-void BM_CaptureSearchCommonListFilled(benchmark::State &state)
+void BM_CaptureSearchCommonListDrawn(benchmark::State &state)
 {
-    db::AddressList list(nullptr);
-    searchBench(state, true, stores().commonTextWord.toUpper(), &list);
+    DrawnList drawn;
+    searchBench(state, true, stores().commonTextWord.toUpper(), &drawn);
 }
 // The same with the list's tooltips, as the panel searches now: against the
 // one above, what the tooltips add to a search.
 void BM_CaptureSearchCommonListWithTips(benchmark::State &state)
 {
-    db::AddressList list(nullptr);
-    db::ResultTips tips(&list);
-    searchBench(state, true, stores().commonTextWord.toUpper(), &list, &tips);
+    DrawnList drawn;
+    db::ResultTips tips(&drawn.list());
+    searchBench(state, true, stores().commonTextWord.toUpper(), &drawn, &tips);
 }
 void BM_BookmarkSearchCommonListWithTips(benchmark::State &state)
 {
-    db::AddressList list(nullptr);
-    db::ResultTips tips(&list);
-    searchBench(state, false, stores().commonTitleWord.toUpper(), &list, &tips);
+    DrawnList drawn;
+    db::ResultTips tips(&drawn.list());
+    searchBench(state, false, stores().commonTitleWord.toUpper(), &drawn, &tips);
 }
-BENCHMARK(BM_BookmarkSearchCommonListFilled)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BookmarkSearchCommonListDrawn)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BookmarkSearchCommonListWithTips)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CaptureSearchCommonListFilled)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CaptureSearchCommonListDrawn)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CaptureSearchCommonListWithTips)->Unit(benchmark::kMillisecond);
 
 // --- A result's tooltip -----------------------------------------------------------
@@ -632,11 +680,11 @@ void printRatios(const RatioReporter &r)
     line("add a capture at 20,000 pages / plain insert", "BM_AddCapture/20000", "BM_AddCapturePlainInsert/20000");
     one("bookmark search, rare word (goal < 5 ms)", "BM_BookmarkSearchRare");
     one("bookmark search, common word", "BM_BookmarkSearchCommon");
-    one("bookmark search, common word, list filled (goal < 16 ms)", "BM_BookmarkSearchCommonListFilled");
+    one("bookmark search, common word, list drawn (goal < 16 ms)", "BM_BookmarkSearchCommonListDrawn");
     line("bookmark search, common word, with tooltips / without", "BM_BookmarkSearchCommonListWithTips",
-         "BM_BookmarkSearchCommonListFilled");
+         "BM_BookmarkSearchCommonListDrawn");
     line("capture search, common word, with tooltips / without", "BM_CaptureSearchCommonListWithTips",
-         "BM_CaptureSearchCommonListFilled");
+         "BM_CaptureSearchCommonListDrawn");
     one("a tooltip's read, last capture result", "BM_CaptureTipLastResult");
     std::fflush(stdout);
 }

@@ -792,16 +792,30 @@ std::size_t nocaseOrderedLength(const char *data, std::size_t size)
     const auto *p = reinterpret_cast<const unsigned char *>(data);
     const auto &fold = bmpFold();
     std::size_t i = 0;
-#if defined(__SSE2__)
-    // Sixteen bytes at a time while they are ASCII without NUL.
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 16 <= size; i += 16) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
-        if (_mm_movemask_epi8(_mm_or_si128(a, _mm_cmpeq_epi8(a, zero))) != 0)
-            break;
-    }
-#endif
     while (i < size) {
+#if defined(__SSE2__)
+        // Titles are mostly ASCII between their letters beyond it: the run
+        // up to the next byte that is not ASCII, or is NUL, is skipped
+        // sixteen bytes at a time, wherever it starts.
+        const __m128i zero = _mm_setzero_si128();
+        bool stopped = false;
+        while (i + 16 <= size) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+            const int stop = _mm_movemask_epi8(_mm_or_si128(a, _mm_cmpeq_epi8(a, zero)));
+            if (stop != 0) {
+                i += std::size_t(__builtin_ctz(unsigned(stop)));
+                stopped = true;
+                break;
+            }
+            i += 16;
+        }
+        if (!stopped) {
+            while (i < size && p[i] - 1u < 0x7Fu)
+                ++i;
+            if (i == size)
+                break;
+        }
+#endif
         const unsigned char b = p[i];
         if (b < 0x80) {
             if (b == 0)
@@ -821,14 +835,12 @@ std::size_t nocaseOrderedLength(const char *data, std::size_t size)
             i += 2;
             continue;
         }
-        break;
-    }
-    Utf8Reader reader(data + i, size - i, kNoCharacter);
-    while (!reader.atEnd()) {
-        const char *at = reinterpret_cast<const char *>(reader.position());
+        // Any other character, one at a time.
+        Utf8Reader reader(data + i, size - i, kNoCharacter);
         const char32_t c = reader.next();
-        if (c == 0 || c == kNoCharacter || (c >= 0x80 && foldCase(c) != c))
-            return std::size_t(at - data);
+        if (c == kNoCharacter || foldCase(c) != c)
+            return i;
+        i = std::size_t(reader.position() - p);
     }
     return size;
 }

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -94,127 +96,142 @@ bool decodeBookmark(const QByteArray &b, qint64 *key)
 
 // Rows read as (row id, sort column) in SQLite's NOCASE order, ties by row
 // id, put into the program's caseless order (compareCaselessUtf8), ties by
-// row id as well. The two orders agree on every text that NOCASE reads as we
-// do (nocaseOrderedLength), so those rows arrive in their final order and
-// are kept as they are, without a key; only the others (letters beyond ASCII
-// that fold, malformed bytes, NUL, and values that are not text) get a key
-// and are sorted, and the two lists merged. A store without such titles is
-// not sorted at all.
+// row id as well. SQLite puts Nulls first, then numbers by value, then
+// texts, then blobs byte by byte, as that order does; and the two orders
+// agree on every text that NOCASE reads as we do (nocaseOrderedLength). So
+// all but the other texts (letters beyond ASCII that fold, malformed bytes,
+// NUL) arrive in their final order and are kept as they come, a row id each
+// and a text's bytes; only the others get a key and are sorted, and the two
+// lists merged. A store without such titles is not sorted at all, and its
+// row ids are the set's keys as they were read.
 class CaselessOrder {
 public:
+    // textInPlace: the file keeps text as UTF-8, so a title is looked at where
+    // it lies in the index's page rather than in the terminated copy
+    // sqlite3_column_text makes of every one.
+    explicit CaselessOrder(bool textInPlace) : textInPlace_(textInPlace) {}
+
     void add(sqlite3_stmt *stmt)
     {
-        Entry e;
-        e.rowid = sqlite3_column_int64(stmt, 0);
-        const int type = sqlite3_column_type(stmt, 1);
-        switch (type) {
-        case SQLITE_NULL:
-            e.rank = 0;
-            inOrder_.push_back(e);
-            return;
-        case SQLITE_INTEGER:
-        case SQLITE_FLOAT:
-            e.rank = 1;
-            e.number = sqlite3_column_double(stmt, 1);
-            others_.push_back(e);
-            return;
-        case SQLITE_BLOB: {
-            e.rank = 3;
-            const auto *data = static_cast<const char *>(sqlite3_column_blob(stmt, 1));
-            const std::size_t size = std::size_t(sqlite3_column_bytes(stmt, 1));
-            e.offset = keys_.size();
-            keys_.append(data ? data : "", size);
-            e.length = size;
-            others_.push_back(e);
+        const qint64 rowid = sqlite3_column_int64(stmt, 0);
+        sqlite3_value *value = sqlite3_column_value(stmt, 1);
+        const int type = sqlite3_value_type(value);
+        if (type != SQLITE_TEXT) {
+            // Nulls and numbers come before the first text, blobs after the last.
+            if (type != SQLITE_BLOB)
+                ++beforeTexts_;
+            rowids_.push_back(rowid);
             return;
         }
-        default:
-            break;
-        }
-        e.rank = 2;
-        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 1));
-        const std::size_t size = std::size_t(sqlite3_column_bytes(stmt, 1));
-        const char *bytes = text ? text : "";
+        std::string_view text;
+        if (textInPlace_)
+            text = valueUtf8InPlace(value);
+        else
+            text = std::string_view(reinterpret_cast<const char *>(sqlite3_value_text(value)),
+                                    std::size_t(sqlite3_value_bytes(value)));
+        const std::size_t size = text.size();
+        const char *bytes = text.data() ? text.data() : "";
         const std::size_t asNocase = nocaseOrderedLength(bytes, size);
         if (asNocase == size) {
             // Kept as it is: the merge compares it with the others' keys.
-            e.offset = texts_.size();
-            texts_.append(bytes, size);
-            e.length = size;
-            inOrder_.push_back(e);
+            kept_.push_back(keep(bytes, size));
+            rowids_.push_back(rowid);
             return;
         }
-        e.offset = keys_.size();
+        Other other;
+        other.rowid = rowid;
+        other.offset = keys_.size();
         appendCaselessKey(bytes, size, keys_, asNocase);
-        e.length = keys_.size() - e.offset;
-        others_.push_back(e);
+        other.length = keys_.size() - other.offset;
+        others_.push_back(other);
+    }
+
+    // Room for so many rows.
+    void reserve(std::size_t rows)
+    {
+        rowids_.reserve(rows);
+        kept_.reserve(rows);
     }
 
     std::vector<qint64> keys()
     {
-        std::vector<qint64> out;
-        out.reserve(inOrder_.size() + others_.size());
-        if (others_.empty()) {
-            for (const Entry &e : inOrder_)
-                out.push_back(e.rowid);
-            return out;
-        }
+        if (others_.empty())
+            return std::move(rowids_);
         // NOCASE mostly orders even these rightly among themselves (titles
         // that start with a capital Greek letter, in the order of the capitals):
         // checked in one pass, sorted only when it did not.
-        const auto before = [this](const Entry &a, const Entry &b) { return less(a, b); };
+        const auto before = [this](const Other &a, const Other &b) { return less(a, b); };
         if (!std::is_sorted(others_.begin(), others_.end(), before))
             std::sort(others_.begin(), others_.end(), before);
+        std::vector<qint64> out;
+        out.reserve(rowids_.size() + others_.size());
+        out.insert(out.end(), rowids_.begin(), rowids_.begin() + qsizetype(beforeTexts_));
         auto other = others_.begin();
-        for (const Entry &e : inOrder_) {
-            while (other != others_.end() && !inOrderFirst(e, *other))
+        for (std::size_t t = 0; t < kept_.size(); ++t) {
+            const qint64 rowid = rowids_[beforeTexts_ + t];
+            while (other != others_.end() && !textFirst(kept_[t], rowid, *other))
                 out.push_back((other++)->rowid);
-            out.push_back(e.rowid);
+            out.push_back(rowid);
         }
         for (; other != others_.end(); ++other)
             out.push_back(other->rowid);
+        out.insert(out.end(), rowids_.begin() + qsizetype(beforeTexts_ + kept_.size()), rowids_.end());
         return out;
     }
 
 private:
-    struct Entry {
+    struct Other {
         qint64 rowid = 0;
-        std::size_t offset = 0; // the text in texts_, or the key or blob in keys_
+        std::size_t offset = 0; // the key in keys_
         std::size_t length = 0;
-        double number = 0;
-        int rank = 0; // SQLite's order of kinds: Null, number, text, blob
     };
 
-    // Two of the others.
-    bool less(const Entry &a, const Entry &b) const
+    bool less(const Other &a, const Other &b) const
     {
-        if (a.rank != b.rank)
-            return a.rank < b.rank;
-        int c = 0;
-        if (a.rank == 1) {
-            c = a.number < b.number ? -1 : (b.number < a.number ? 1 : 0);
-        } else if (a.rank >= 2) {
-            c = std::memcmp(keys_.data() + a.offset, keys_.data() + b.offset, std::min(a.length, b.length));
-            if (c == 0 && a.length != b.length)
-                c = a.length < b.length ? -1 : 1;
+        int c = std::memcmp(keys_.data() + a.offset, keys_.data() + b.offset, std::min(a.length, b.length));
+        if (c == 0 && a.length != b.length)
+            c = a.length < b.length ? -1 : 1;
+        return c != 0 ? c < 0 : a.rowid < b.rowid;
+    }
+
+    // A text kept as it came against one of the others.
+    bool textFirst(std::string_view text, qint64 rowid, const Other &b) const
+    {
+        const int c = compareNocaseTextWithKey(text.data(), text.size(), keys_.data() + b.offset, b.length);
+        return c != 0 ? c < 0 : rowid < b.rowid;
+    }
+
+    // A copy of a kept text's bytes, in blocks that are filled and never
+    // moved: 100,000 titles are copied once, not again at every doubling of
+    // one buffer (which cost more than reading them).
+    std::string_view keep(const char *bytes, std::size_t size)
+    {
+        if (room_ < size) {
+            const std::size_t block = std::max(size, kBlockBytes);
+            blocks_.push_back(std::make_unique_for_overwrite<char[]>(block));
+            free_ = blocks_.back().get();
+            room_ = block;
         }
-        return c != 0 ? c < 0 : a.rowid < b.rowid;
+        if (size > 0)
+            std::memcpy(free_, bytes, size);
+        const std::string_view copy(free_, size);
+        free_ += size;
+        room_ -= size;
+        return copy;
     }
+    static constexpr std::size_t kBlockBytes = 256 * 1024;
 
-    // A row in order (Null or text) against one of the others.
-    bool inOrderFirst(const Entry &a, const Entry &b) const
-    {
-        if (a.rank != b.rank)
-            return a.rank < b.rank;
-        // Both texts: Nulls are all in order, and numbers and blobs never are.
-        const int c = compareNocaseTextWithKey(texts_.data() + a.offset, a.length, keys_.data() + b.offset, b.length);
-        return c != 0 ? c < 0 : a.rowid < b.rowid;
-    }
-
-    std::string texts_; // the rows in order, as they are
-    std::string keys_;  // the others' keys and blobs
-    std::vector<Entry> inOrder_;
-    std::vector<Entry> others_;
+    bool textInPlace_;
+    // The rows in order: their row ids, Nulls and numbers first, then the
+    // texts, whose bytes are kept_, then the blobs.
+    std::vector<qint64> rowids_;
+    std::size_t beforeTexts_ = 0;
+    std::vector<std::string_view> kept_;
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    char *free_ = nullptr;
+    std::size_t room_ = 0;
+    std::string keys_; // the others' keys
+    std::vector<Other> others_;
 };
 
 // "ORDER BY <column> COLLATE PATHLARK_NOCASE [ASC]" as all that follows FROM:
@@ -252,6 +269,7 @@ public:
     // the key statement reads it in SQLite's NOCASE order, which the stores
     // keep an index for, and loadKeys puts right what that order has wrong.
     bool caselessOrder = false;
+    Statement countStatement; // the caseless set's rows, counted (rowCount)
 
     std::vector<qint64> keys;
     qsizetype position = 0; // -1: before the first row; keys.size(): after the last
@@ -300,7 +318,9 @@ public:
         if (Status s = bindAll(*connection, keyStatement.get(), parameters); !s)
             return s;
         std::vector<qint64> fresh;
-        CaselessOrder caseless;
+        CaselessOrder caseless(connection->utf8Text);
+        if (caselessOrder)
+            caseless.reserve(rowCount());
         for (;;) {
             const int rc = sqlite3_step(keyStatement.get());
             if (rc == SQLITE_DONE)
@@ -324,6 +344,22 @@ public:
         loaded = false;
         dropPending();
         return Status::success();
+    }
+
+    // The rows the caseless key statement will read, which SQLite counts
+    // from its index pages without reading a row (0.5 ms at 100,000): room
+    // made once for them costs less than growing it as they come. 0 when
+    // the count fails; the room then grows.
+    std::size_t rowCount()
+    {
+        if (!countStatement)
+            return 0;
+        countStatement.reset();
+        const std::size_t rows = sqlite3_step(countStatement.get()) == SQLITE_ROW
+                                     ? std::size_t(std::max<sqlite3_int64>(0, sqlite3_column_int64(countStatement.get(), 0)))
+                                     : 0;
+        countStatement.reset();
+        return rows;
     }
 
     Status loadCurrent() const
@@ -372,6 +408,7 @@ public:
 void releaseRecordSetStatements(RecordSetData *set)
 {
     set->keyStatement = Statement();
+    set->countStatement = Statement();
     set->rowStatement = Statement();
 }
 
@@ -437,6 +474,10 @@ Result<RecordSet> openRecordSet(const std::shared_ptr<Connection> &connection, c
         keys = prepare(*connection, QStringLiteral("SELECT _rowid_, %2 FROM %1 ORDER BY %2 COLLATE NOCASE, _rowid_")
                                         .arg(parts->fromClause, caselessColumn));
         data->caselessOrder = keys.ok();
+        if (data->caselessOrder) {
+            if (Result<Statement> count = prepare(*connection, QStringLiteral("SELECT count(*) FROM %1").arg(parts->fromClause)))
+                data->countStatement = std::move(*count);
+        }
     }
     if (!keys)
         keys = prepare(*connection, QStringLiteral("SELECT _rowid_") + from);

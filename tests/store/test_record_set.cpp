@@ -63,6 +63,8 @@ private slots:
     void opensOnFirstRowInTitleOrder();
     void caselessOrderOfEveryKindOfTitle_data();
     void caselessOrderOfEveryKindOfTitle();
+    void caselessOrderOfValuesOfEveryType_data();
+    void caselessOrderOfValuesOfEveryType();
     void movesStopAtBothEnds();
     void addedRowStaysAtEndUntilRequery();
     void addToEmptyStore();
@@ -156,6 +158,10 @@ void RecordSetTest::caselessOrderOfEveryKindOfTitle()
         // A start NOCASE reads rightly, then a letter that folds.
         QStringLiteral("\u00E9t\u00C9"), QStringLiteral("\u00E9t\u00E9"), QStringLiteral("ab\u03A3c"),
         QStringLiteral("AB\u03C3b"), QStringLiteral("ab\u00E9\U00010400"), QStringLiteral("ab\u00E9\U00010428"),
+        // Letters that fold after a long run of ASCII, the first also after
+        // a letter that does not.
+        QStringLiteral("\u00E9 then a long run of words \u00C9nd"), QStringLiteral("\u00E9 then a long run of words \u00E9nd"),
+        QStringLiteral("a long run of plain words, \u03A3x"), QStringLiteral("A LONG RUN OF PLAIN WORDS, \u03C3a"),
         QString(),
     };
     if (plainOnly) {
@@ -178,7 +184,11 @@ void RecordSetTest::caselessOrderOfEveryKindOfTitle()
         QVERIFY(f.database.execute(QStringLiteral(
             "INSERT INTO tURL (Title, URL) VALUES (CAST(x'61ff62' AS TEXT), 'bad1'), (CAST(x'61fe62' AS TEXT), "
             "'bad2'), (CAST(x'c3' AS TEXT), 'bad3'), (CAST(x'610078' AS TEXT), 'nul1'), (CAST(x'610079' AS TEXT), "
-            "'nul2'), (x'0041', 'blob1'), (x'00', 'blob2'), ('10', 'number'), ('9', 'number2')")));
+            "'nul2'), (x'0041', 'blob1'), (x'00', 'blob2'), ('10', 'number'), ('9', 'number2'), "
+            "(CAST(x'61206c6f6e672072756e206f6620776f726473c3a9007a' AS TEXT), 'nul3'), "
+            "(CAST(x'61206c6f6e672072756e206f6620776f726473c3a90061' AS TEXT), 'nul4'), "
+            "(CAST(x'61206c6f6e672072756e206f6620776f72647300ff' AS TEXT), 'nul5'), "
+            "(CAST(x'61206c6f6e672072756e206f6620776f72647300c3' AS TEXT), 'nul6')")));
     }
     if (!withIndex)
         QVERIFY(f.database.execute(QStringLiteral("DROP INDEX tURL_Title_nocase")));
@@ -193,6 +203,46 @@ void RecordSetTest::caselessOrderOfEveryKindOfTitle()
     QStringList seen;
     while (!opened->eof()) {
         seen.append(opened->value(1)->toString());
+        QVERIFY(opened->moveNext());
+    }
+    QCOMPARE(seen, expected);
+}
+
+void RecordSetTest::caselessOrderOfValuesOfEveryType_data()
+{
+    QTest::addColumn<QString>("values"); // the rows' titles, as SQL literals
+    // Nulls and numbers sort before every text and blobs after, as SQLite
+    // sorts them; the texts NOCASE gets wrong are merged in between.
+    QTest::newRow("texts kept and keyed, between numbers and blobs")
+        << QStringLiteral("(2.5), (NULL), ('b'), (10), ('\u00C9t\u00E9'), (x'0041'), ('a'), (-3), (NULL), ('A'), "
+                          "(x'00'), ('\u00E9t\u00C9'), (10), ('z')");
+    QTest::newRow("every text keyed") << QStringLiteral("(x'01'), ('\u00C9'), (7), ('\u03A3'), (NULL), ('\u00C0b')");
+    QTest::newRow("no text") << QStringLiteral("(x'02'), (4), (NULL), (x'01'), (1.5)");
+}
+
+// A table another tool made, whose Title has no type: it holds numbers and
+// blobs as they are, and the set orders them as SQLite does.
+void RecordSetTest::caselessOrderOfValuesOfEveryType()
+{
+    QFETCH(QString, values);
+    StoreFixture f;
+    QVERIFY(f.open({}));
+    QVERIFY(f.database.execute(QStringLiteral("CREATE TABLE loose (Title, Id INTEGER PRIMARY KEY)")));
+    QVERIFY(f.database.execute(QStringLiteral("CREATE INDEX loose_nocase ON loose (Title COLLATE NOCASE)")));
+    QVERIFY(f.database.execute(QStringLiteral("INSERT INTO loose (Title) VALUES %1").arg(values)));
+    QList<qint64> expected;
+    QVERIFY(f.database.forEachRow(QStringLiteral("select Id from loose order by Title collate PATHLARK_NOCASE, Id"),
+                                  {}, [&expected](const QVariantList &row) {
+                                      expected.append(row.at(0).toLongLong());
+                                      return true;
+                                  }));
+    db::Result<db::RecordSet> opened =
+        f.database.openRecordset(QStringLiteral("select Id, Title from loose order by Title collate PATHLARK_NOCASE"));
+    QVERIFY2(opened.ok(), qPrintable(opened.message()));
+    QCOMPARE(opened->recordCount(), int(expected.size()));
+    QList<qint64> seen;
+    while (!opened->eof()) {
+        seen.append(opened->value(0)->toLongLong());
         QVERIFY(opened->moveNext());
     }
     QCOMPARE(seen, expected);
