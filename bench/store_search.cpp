@@ -11,14 +11,16 @@
 //     names it and a common word.
 //   store_search search <store> <text> [warm [idle-ms]]
 //     opens the store as the program does and searches its texts once (as
-//     the first search after the program starts); with warm, once more on
-//     the same connections, and, given idle-ms, once more after that long
+//     the first search after the program starts), on the lookup panel's
+//     background search thread; with warm, once more on the same
+//     connections, and, given idle-ms, once more after that long
 //     idle with an event loop running, as the program idles. Prints the
 //     count found and each search's time in ms. Before it ends it lets the
 //     program's background upkeep of the store's search index finish, as
 //     the program, which goes on running, would: a search that had to count
 //     the store's rows to trust its index has the index sealed meanwhile
 //     (src/store/index_upkeep.h), and the next process finds it so.
+#include "store/background_search.h"
 #include "store/index_upkeep.h"
 #include "store/page_stores.h"
 #include "store/store_schema.h"
@@ -28,6 +30,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTimer>
 
@@ -80,17 +83,33 @@ int make(const QString &folder)
 
 int search(const QString &store, const QString &text, bool warm, int idleMs)
 {
+    // Each search runs as the lookup panel runs it: on the background
+    // search's thread, its batches handed back to this one, timed until the
+    // last has arrived.
+    db::BackgroundSearch searching;
+    qsizetype found = 0;
+    QObject::connect(&searching, &db::BackgroundSearch::found, [&](const QStringList &batch) { found += batch.size(); });
+    QObject::connect(&searching, &db::BackgroundSearch::restarted, [&] { found = 0; });
     auto once = [&](const char *what) {
         QElapsedTimer clock;
         clock.start();
-        QStringList found;
-        const db::Status s = db::searchTexts(store, text, found);
+        found = 0;
+        db::Status outcome;
+        QEventLoop loop;
+        const QMetaObject::Connection ended =
+            QObject::connect(&searching, &db::BackgroundSearch::finished, [&](const db::Status &s) {
+                outcome = s;
+                loop.quit();
+            });
+        searching.start(store, db::StoreKind::Captures, text);
+        loop.exec();
+        QObject::disconnect(ended);
         const double ms = double(clock.nsecsElapsed()) / 1e6;
-        if (!s) {
-            std::fprintf(stderr, "the search failed: %s\n", qPrintable(s.message()));
+        if (!outcome) {
+            std::fprintf(stderr, "the search failed: %s\n", qPrintable(outcome.message()));
             std::exit(1);
         }
-        std::printf("%s %lld %.3f\n", what, static_cast<long long>(found.size()), ms);
+        std::printf("%s %lld %.3f\n", what, static_cast<long long>(found), ms);
         std::fflush(stdout);
     };
     once("first");

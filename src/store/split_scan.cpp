@@ -156,10 +156,15 @@ QThreadPool &backgroundThreads()
     static QThreadPool &scans = scanThreads();
     static QThreadPool pool;
     static const bool configured = [] {
-        // One search runs at a time; the second is for the next search,
-        // started while the one it replaces is still winding down.
-        pool.setMaxThreadCount(2);
-        pool.setExpiryTimeout(kScanThreadIdleMs);
+        // One thread, and it stays, with its connections (at most two
+        // stores, their page caches a few MB): every search finds its store
+        // open and its schema and index pages read, however long after the
+        // last one it comes. A second thread would take the next search
+        // whenever the one before was still returning to the pool, on
+        // connections of its own opened afresh. A search that replaces
+        // another waits only for that one to see its stop flag.
+        pool.setMaxThreadCount(1);
+        pool.setExpiryTimeout(-1);
         return true;
     }();
     Q_UNUSED(scans);

@@ -47,9 +47,9 @@ using StoreOpener = std::function<Status(Database &, const QString &)>;
 Result<Database *> keptConnection(const QString &path, const StoreOpener &open);
 
 // Runs job on a thread of a second small pool: a search for a caller that
-// must not wait for it (the user interface). Like the scan pool's, its
-// threads keep their connections until they have been idle for
-// kScanThreadIdleMs, so a search repeated soon after finds its store open.
+// must not wait for it (the user interface). Its threads keep their
+// connections for as long as the program runs, so that a search, however
+// long after the last, finds its store open.
 // At exit the pool waits for the jobs still running: a job that a caller
 // gave up on must check its stop flag (TextSink::stop).
 void startInBackground(std::function<void()> job);
