@@ -22,8 +22,10 @@ to since, as the program finds its stores at most starts:
     and searches once (the time a user waits for the first search after
     start); then, apart from the rounds, the same in the process (first)
     followed by the same search again on the same connections (warm) and,
-    with --idle, after 31 s idle (the program's kept connections have gone
-    by then);
+    with --idle, after 31 s idle (the searches' thread keeps its
+    connections, the rest of the process has gone quiet); and in a process
+    of its own the first search 300 ms after the store was opened for
+    searches as the lookup panel does when it is shown (opened);
   - grep -c -i -F over the same texts, one page a line, in a UTF-8 locale;
   - sqlite3 count(*) with FTS5 MATCH on the store's own index (only for
     texts of three characters or more, which the trigram index can find):
@@ -125,7 +127,7 @@ def main():
                 commands["match"] = ["sqlite3", "-readonly", store,
                                      f"select count(*) from tURL_search where tURL_search match {sql_text(fts_query(store, text))}"]
             times = {name: [] for name in commands}
-            inner = {"first": [], "warm": []}
+            inner = {"first": [], "warm": [], "opened": []}
             faults, peak, found = [], [], {}
             for round_ in range(args.runs + 1):
                 for name, command in commands.items():
@@ -144,6 +146,7 @@ def main():
                 lines = searches(run(commands["pathlark"] + ["warm"])[1])
                 inner["first"].append(float(lines["first"][1]))
                 inner["warm"].append(float(lines["warm"][1]))
+                inner["opened"].append(float(searches(run(commands["pathlark"] + ["opened"])[1])["opened"][1]))
             idle = None
             if args.idle and size == SIZES[-1]:
                 _, out, _ = run(commands["pathlark"] + ["warm", str(IDLE_MS)])
@@ -155,14 +158,14 @@ def main():
 
     print("\nWhole processes, medians of", args.runs, "runs, ms (found: pathlark / grep / like):")
     print(f"{'pages':>7} {'text':<12} {'pathlark':>9} {'grep':>9} {'match':>9} {'like':>9} "
-          f"{'pl/grep':>8} {'pl/match':>8} {'first':>8} {'warm':>8} {'idle':>8} {'minflt':>8} {'peakMiB':>8}")
+          f"{'pl/grep':>8} {'pl/match':>8} {'first':>8} {'opened':>8} {'warm':>8} {'idle':>8} {'minflt':>8} {'peakMiB':>8}")
     for size, label, text, med, inner, idle, faults, peak, found in rows:
         ours, match = med["pathlark"], med.get("match")
         match_ms = f"{match:9.1f}" if match else "        -"
         per_match = f"{ours / match:8.2f}" if match else "       -"
         idle_ms = f"{idle:8.1f}" if idle is not None else "       -"
         print(f"{size:>7} {label:<12} {ours:>9.1f} {med['grep']:>9.1f} {match_ms} {med['like']:>9.1f} "
-              f"{ours / med['grep']:>8.2f} {per_match} {inner['first']:>8.1f} {inner['warm']:>8.1f} {idle_ms} "
+              f"{ours / med['grep']:>8.2f} {per_match} {inner['first']:>8.1f} {inner['opened']:>8.1f} {inner['warm']:>8.1f} {idle_ms} "
               f"{faults:>8.0f} {peak:>8.0f}   ({found['pathlark']} / {found['grep']} / {found['like']})")
     print("\nStore sizes (dbstat):")
     for size in SIZES:

@@ -9,13 +9,15 @@
 //     first pages of the larger. A rare word is planted in 5 pages of the
 //     first 20,000, so every store holds it 5 times; <folder>/words.txt
 //     names it and a common word.
-//   store_search search <store> <text> [warm [idle-ms]]
+//   store_search search <store> <text> [warm [idle-ms] | opened]
 //     opens the store as the program does and searches its texts once (as
 //     the first search after the program starts), on the lookup panel's
 //     background search thread; with warm, once more on the same
 //     connections, and, given idle-ms, once more after that long
 //     idle with an event loop running, as the program idles. Prints the
-//     count found and each search's time in ms. Before it ends it lets the
+//     count found and each search's time in ms. With opened instead, the
+//     store is first opened for searches as the lookup panel does when it
+//     is shown, and the one search comes kTypingMs later. Before it ends it lets the
 //     program's background upkeep of the store's search index finish, as
 //     the program, which goes on running, would: a search that had to count
 //     the store's rows to trust its index has the index sealed meanwhile
@@ -39,6 +41,9 @@
 namespace {
 
 constexpr int kSizes[] = {20000, 100000, 200000};
+// From the lookup panel shown to the first search asked for: a short word
+// typed and a click (far less than a person takes).
+constexpr int kTypingMs = 300;
 constexpr int kPageChars = 4096;
 constexpr int kRarePages = 5;
 constexpr int kRareSpacing = 20000 / kRarePages;
@@ -81,7 +86,7 @@ int make(const QString &folder)
     return 0;
 }
 
-int search(const QString &store, const QString &text, bool warm, int idleMs)
+int search(const QString &store, const QString &text, bool warm, int idleMs, bool opened)
 {
     // Each search runs as the lookup panel runs it: on the background
     // search's thread, its batches handed back to this one, timed until the
@@ -112,6 +117,16 @@ int search(const QString &store, const QString &text, bool warm, int idleMs)
         std::printf("%s %lld %.3f\n", what, static_cast<long long>(found), ms);
         std::fflush(stdout);
     };
+    if (opened) {
+        // As the program does when the lookup panel is shown, a moment
+        // before the user has typed the first search text and clicked.
+        db::BackgroundSearch::prepare(store, db::StoreKind::Captures);
+        QTimer::singleShot(kTypingMs, QCoreApplication::instance(), &QCoreApplication::quit);
+        QCoreApplication::exec();
+        once("opened");
+        db::waitForSearchIndexUpkeep();
+        return 0;
+    }
     once("first");
     if (warm)
         once("warm");
@@ -133,8 +148,11 @@ int main(int argc, char **argv)
     if (args.size() == 3 && args.at(1) == QLatin1String("make"))
         return make(args.at(2));
     const bool warm = args.size() >= 5 && args.at(4) == QLatin1String("warm");
-    if (args.size() >= 4 && args.size() <= 6 && args.at(1) == QLatin1String("search") && (args.size() == 4 || warm))
-        return search(args.at(2), args.at(3), warm, args.size() == 6 ? args.at(5).toInt() : 0);
-    std::fprintf(stderr, "usage: store_search make <folder> | store_search search <store> <text> [warm [idle-ms]]\n");
+    const bool opened = args.size() == 5 && args.at(4) == QLatin1String("opened");
+    if (args.size() >= 4 && args.size() <= 6 && args.at(1) == QLatin1String("search") &&
+        (args.size() == 4 || warm || opened))
+        return search(args.at(2), args.at(3), warm, args.size() == 6 ? args.at(5).toInt() : 0, opened);
+    std::fprintf(stderr, "usage: store_search make <folder> | store_search search <store> <text> "
+                         "[warm [idle-ms] | opened]\n");
     return 2;
 }

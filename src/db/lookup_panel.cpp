@@ -302,6 +302,12 @@ void LookupPanel::CapturePage_Click()
 
 void LookupPanel::showPanel()
 {
+    // While the user types the first search text, the searches' thread
+    // opens both stores, so that the first search is as quick as the next.
+    for (const db::StoreKind kind : {db::StoreKind::Bookmarks, db::StoreKind::Captures}) {
+        if (const db::Result<QString> store = pageStorePath(frame_.context(), kind))
+            BackgroundSearch::prepare(*store, kind);
+    }
     frame_.lookupBand().setVisible(true);
     qry_->setFocus(Qt::OtherFocusReason);
 }

@@ -67,6 +67,17 @@ void BackgroundSearch::cancel()
     job_.reset();
 }
 
+void BackgroundSearch::prepare(const QString &storePath, StoreKind kind)
+{
+    startInBackground([storePath, kind] {
+        try {
+            (void)prepareStoreForSearches(storePath, kind);
+        } catch (const std::bad_alloc &) {
+            // The search will open it, or say why it cannot.
+        }
+    });
+}
+
 void BackgroundSearch::start(const QString &storePath, StoreKind kind, const QString &text)
 {
     cancel();

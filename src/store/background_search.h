@@ -29,6 +29,10 @@ public:
     void start(const QString &storePath, StoreKind kind, const QString &text);
     // Stops the running search, if any: none of its signals comes after.
     void cancel();
+    // Opens the store of kind at storePath on the searches' thread, as a
+    // search would, so that the first search finds it open. Signals nothing;
+    // a failure is left for the search to meet and report.
+    static void prepare(const QString &storePath, StoreKind kind);
     bool isRunning() const { return job_ != nullptr; }
 
 signals:

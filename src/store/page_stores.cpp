@@ -191,6 +191,16 @@ std::optional<QString> fewCandidates(Database &database, const QString &query)
 
 } // namespace
 
+Status prepareStoreForSearches(const QString &storePath, StoreKind searched)
+{
+    Result<Database *> kept = keptConnection(storePath, openStore);
+    if (!kept)
+        return kept.status();
+    if (openStoreKind(**kept) == searched)
+        (void)searchIndexTrusted(**kept, searched);
+    return Status::success();
+}
+
 Status searchStore(const QString &storePath, StoreKind searched, const QString &text, const TextSink &sink)
 {
     Result<Database *> kept = keptConnection(storePath, openStore);

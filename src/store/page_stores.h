@@ -83,6 +83,12 @@ QString searchPattern(const QString &text);
 // result is the same either way.
 Status searchTitles(const QString &storePath, const QString &text, QStringList &found);
 Status searchTexts(const QString &storePath, const QString &text, QStringList &found);
+
+// What searchStore does before it reads a row: the calling thread's kept
+// connection to the store opened (split_scan.h), and the store's index looked
+// at and trusted or not. A search on the same thread soon after starts from
+// there; nothing is read that the search would not read itself.
+Status prepareStoreForSearches(const QString &storePath, StoreKind searched);
 Result<QStringList> searchTitles(const QString &storePath, const QString &text);
 Result<QStringList> searchTexts(const QString &storePath, const QString &text);
 // The same search of either store (its titles or its texts, by searched),

@@ -235,6 +235,43 @@ private slots:
         QVERIFY(f.app.fakes.messages->shown.isEmpty());
     }
 
+    // Showing the panel opens the stores on the searches' thread ahead of
+    // the first search; what happens to a store in between is still seen.
+    void storeChangedAfterThePanelOpenedIsSearchedAsItIsNow_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("row added") << "added";
+        QTest::newRow("store replaced") << "replaced";
+        QTest::newRow("store made after") << "made";
+    }
+
+    void storeChangedAfterThePanelOpenedIsSearchedAsItIsNow()
+    {
+        QFETCH(QString, change);
+        UiFixture f;
+        const QString path = f.storePath(StoreKind::Bookmarks);
+        if (change != QLatin1String("made"))
+            dbtest::makeStore(path, StoreKind::Bookmarks, bookmarkRows());
+        db::LookupPanel *panel = f.panel();
+        f.frame()->menuItem("sdb")->trigger();
+        QVERIFY(f.frame()->coolBar1()->isBandVisible(3));
+        if (change == QLatin1String("added")) {
+            QVERIFY(db::addBookmark(path, QStringLiteral("Rust later"), QStringLiteral("https://later.example/")).ok());
+        } else {
+            if (change == QLatin1String("replaced"))
+                QVERIFY(QFile::remove(path));
+            dbtest::makeStore(path, StoreKind::Bookmarks, {{"Rust later", "https://later.example/", {}}});
+        }
+        panel->qry()->setText("rust");
+        QVERIFY(dbtest::searched(panel, panel->image1()));
+        const QStringList expected = change == QLatin1String("added")
+                                         ? QStringList{"https://rust.example/", "https://belt.example/",
+                                                       "https://later.example/"}
+                                         : QStringList{"https://later.example/"};
+        QCOMPARE(listed(panel), expected);
+        QVERIFY(f.app.fakes.messages->shown.isEmpty());
+    }
+
     void secondSearchShowsOnlyItsResult()
     {
         UiFixture f;
