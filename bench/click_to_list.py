@@ -14,7 +14,7 @@ built program runs there on a virtual X display (Xvfb, openbox); the frame
 is sized as the data journeys size it and the lookup panel opened with
 Alt+D, S. One untimed search of each store comes first. Then, for each
 store and each text (a rare word, in 5 rows; a common word; two letters,
-which the index cannot narrow) N runs in a row: Clear is clicked and the
+which the index cannot narrow, in a few dozen rows) N runs in a row: Clear is clicked and the
 text typed into the search box with xdotool, and bench/x_click_probe waits
 800 ms, clicks Search URL (bookmarks) or Search Text in Pages (pages) with
 XTest and polls the list's area, scroll bar included, with XGetImage: the
@@ -44,18 +44,19 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 E2E = os.path.join(HERE, "..", "tests", "e2e")
 
 SETTLE_MS = 1000
+# Too few for the index, so every row is read; in a few dozen rows of each
+# store, so that the list has something to draw when the reading is over.
+TWO_LETTERS = "wq"
 # Places in the frame sized as test_data.FRAME_AT, from its corner; measured
 # on a screenshot.
-SEARCH_BOX = (300, 80)
-SEARCH_URL = (0, 0)
-SEARCH_TEXT = (0, 0)
-CLEAR = (0, 0)
-LIST_AREA = (0, 0, 0, 0)
+SEARCH_BOX = (490, 201)
+CLEAR = (1119, 226)
+LIST_AREA = (16, 219, 1033, 70)
 
 STORES = [
-    # label, store, searched column, grep's text file, button
-    ("bookmarks 100k", "url.mdb", "Title", "titles.txt", "SEARCH_URL"),
-    ("pages 20k", "webcapt.mdb", "Text", "pages.txt", "SEARCH_TEXT"),
+    # label, store, searched column, grep's text file, the button's place
+    ("bookmarks 100k", "url.mdb", "Title", "titles.txt", (1010, 201)),  # Search URL
+    ("pages 20k", "webcapt.mdb", "Text", "pages.txt", (1120, 201)),  # Search Text in Pages
 ]
 
 
@@ -99,25 +100,22 @@ def main():
         subprocess.run([maker, "app", folder], check=True, stdout=subprocess.DEVNULL)
         words = dict(line.split(" ", 1) for line in open(os.path.join(folder, "words.txt"), encoding="utf-8")
                      .read().splitlines())
-        texts = [("rare", words["rare"]), ("common", words["common"]), ("two letters", "zq")]
+        texts = [("rare", words["rare"]), ("common", words["common"]), ("two letters", TWO_LETTERS)]
 
         test_data.start(s)
         s.menu("alt+d", "s")
         time.sleep(1)
         env = s.display.env
 
-        def point(name):
-            return s.frame_point(*globals()[name])
-
         area = (*s.frame_point(*LIST_AREA[:2]), *LIST_AREA[2:])
 
         def click_to_list(button, text, runs):
             values = []
             for _ in range(runs):
-                s.display.click(*point("CLEAR"))
-                s.display.click(*point("SEARCH_BOX"))
+                s.display.click(*s.frame_point(*CLEAR))
+                s.display.click(*s.frame_point(*SEARCH_BOX))
                 s.display.type(text)
-                x, y = point(button)
+                x, y = s.frame_point(*button)
                 out = subprocess.run([probe, "1", "60", str(x), str(y), *(str(v) for v in area), str(SETTLE_MS)],
                                      env=env, capture_output=True, text=True, timeout=120, check=True).stdout
                 ms = float(out.split()[0])
