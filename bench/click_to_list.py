@@ -10,27 +10,31 @@ page_data.h's real words) and 20,000 captured pages of about 4 KB of the
 same words (webcapt.mdb) in the program's own folder, a copy of the build's
 in a work folder under /tmp, as tests/e2e/harness.py sets one up with its
 quiet settings (no start-up pages, no tip); the folder goes at the end. The
-built program runs there on a virtual X display (Xvfb, openbox); the frame
-is sized as the data journeys size it and the lookup panel opened with
-Alt+D, S. One untimed search of each store comes first. Then, for each
+built program runs there on a virtual X display (Xvfb, openbox), started as
+the data journeys start it (tests/e2e/test_data.py: the frame at a fixed
+size, one browser window on a loopback page), and the lookup panel opened
+with Alt+D, S. One untimed search of each store comes first. Then, for each
 store and each text (a rare word, in 5 rows; a common word; two letters,
-which the index cannot narrow, in a few dozen rows) N runs in a row: Clear is clicked and the
-text typed into the search box with xdotool, and bench/x_click_probe waits
-800 ms, clicks Search URL (bookmarks) or Search Text in Pages (pages) with
-XTest and polls the list's area, scroll bar included, with XGetImage: the
-time from the button's release to the area's last change, after which it
-stayed the same for 1 s. The runs follow each other by about 2 s, so the
-program's connections to the store are kept ones; the first search after
-start or after an idle spell is not among them.
+which the index cannot narrow, in a few dozen rows) N runs in a row: Clear
+is clicked and the text typed into the search box with xdotool, and
+bench/x_click_probe waits 800 ms, presses Search URL (bookmarks) or Search
+Text in Pages (pages) with XTest for 60 ms, as a mouse click, and polls the
+list's area, scroll bar included, with XGetImage: the time from the button's
+release to the area's last change, after which it stayed the same for 1 s
+(rows beyond the list's sight show only in its scroll bar).
+The runs follow each other by about 2 s, so the program's connections to the
+store are kept ones; the first search after start or after an idle spell is
+not among them.
 
-Next to it, each run N times after one warm-up run, in a UTF-8 locale:
-grep -c -i -F over the same texts (titles.txt, pages.txt: one row a line);
+Next to it, each run N times after one warm-up run, in a UTF-8 locale: grep
+-c -i -F over the same texts (titles.txt, pages.txt: one row a line);
 sqlite3 count(*) with FTS5 MATCH on the store's index (texts of three
-characters or more); sqlite3 count(*) with LIKE '%text%' over the searched
-column. These are whole processes, started and ended each time; the
-program's figure is a search in a running process, drawn. Printed: medians
-and the ratios program / grep, / MATCH, / LIKE. It reports; it judges
-nothing.
+characters or more; search_vs_grep.fts_query: on an index without positions
+all of the text's trigrams, which a few more rows may hold); sqlite3
+count(*) with LIKE '%text%' over the searched column. These are whole
+processes, started and ended each time; the program's figure is a search in
+a running process, drawn. Printed: medians and the ratios program / grep, /
+MATCH, / LIKE. It reports; it judges nothing.
 """
 
 import argparse
@@ -39,6 +43,9 @@ import statistics
 import subprocess
 import sys
 import time
+
+from search_vs_grep import fts_query, run, sql_text
+from startup_vs_bare import require_built
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 E2E = os.path.join(HERE, "..", "tests", "e2e")
@@ -63,7 +70,6 @@ STORES = [
 def whole_process_times(commands, runs, env):
     """{name: (median ms, what it printed)} of commands run in turn runs
     times after a warm-up round."""
-    from search_vs_grep import run
     times = {name: [] for name in commands}
     printed = {}
     for round_ in range(runs + 1):
@@ -85,8 +91,6 @@ def main():
     os.environ["PATHLARK_BUILD_DIR"] = build
     sys.path.insert(0, E2E)
     from harness import Session
-    from search_vs_grep import fts_query, sql_text
-    from startup_vs_bare import require_built
     import test_data
 
     probe = os.path.join(build, "bench", "x_click_probe")
