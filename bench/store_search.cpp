@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The lookup panel's text search as a whole process, for search_vs_grep.py
-// to time next to grep and sqlite3 started the same way.
+// to time next to grep and sqlite3 started the same way, and the stores
+// click_to_list.py puts beside the running program.
 //
 //   store_search make <folder>
 //     makes <folder>/<n>/webcapt.mdb and <folder>/<n>/pages.txt (the same
@@ -9,6 +10,12 @@
 //     first pages of the larger. A rare word is planted in 5 pages of the
 //     first 20,000, so every store holds it 5 times; <folder>/words.txt
 //     names it and a common word.
+//   store_search app <folder>
+//     makes, as the program's own folder holds them, <folder>/webcapt.mdb
+//     and <folder>/pages.txt with the first 20,000 of those pages, and
+//     <folder>/url.mdb with 100,000 bookmarks whose titles are of the same
+//     words (the rare word in 5 of them), and <folder>/titles.txt with
+//     those titles, one a line; and <folder>/words.txt as above.
 //   store_search search <store> <text> [warm [idle-ms] | opened]
 //     opens the store as the program does and searches its texts once (as
 //     the first search after the program starts), on the lookup panel's
@@ -37,6 +44,8 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -50,13 +59,14 @@ constexpr int kRareSpacing = 20000 / kRarePages;
 const QString kRareWord = QStringLiteral("Quixotically");
 constexpr int kCommonRank = 35;
 
-int make(const QString &folder)
+// Pages of n = sizes in folders named by n, or in folder itself for one size.
+int makePages(const QString &folder, const std::vector<int> &sizes)
 {
     benchdata::PageGenerator words(20240601);
     std::vector<std::pair<QString, int>> stores;
     std::vector<std::unique_ptr<QFile>> texts;
-    for (int n : kSizes) {
-        const QDir dir(QDir(folder).filePath(QString::number(n)));
+    for (int n : sizes) {
+        const QDir dir(sizes.size() == 1 ? folder : QDir(folder).filePath(QString::number(n)));
         dir.mkpath(QStringLiteral("."));
         QFile::remove(dir.filePath(QStringLiteral("webcapt.mdb")));
         stores.emplace_back(dir.filePath(QStringLiteral("webcapt.mdb")), n);
@@ -83,6 +93,29 @@ int make(const QString &folder)
     if (!list.open(QIODevice::WriteOnly))
         return 1;
     list.write(QStringLiteral("rare %1\ncommon %2\n").arg(kRareWord.toLower(), words.wordOfRank(kCommonRank)).toUtf8());
+    return 0;
+}
+
+int makeBookmarks(const QString &folder)
+{
+    constexpr int kBookmarks = 100000;
+    constexpr int kSpacing = kBookmarks / kRarePages;
+    benchdata::PageGenerator words(20240602);
+    const QDir dir(folder);
+    const QString store = dir.filePath(QStringLiteral("url.mdb"));
+    QFile::remove(store);
+    QFile titles(dir.filePath(QStringLiteral("titles.txt")));
+    if (!titles.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(titles.fileName()));
+        return 1;
+    }
+    benchdata::fill(store, db::StoreKind::Bookmarks, kBookmarks, [&](int i, QVariantList &row) {
+        QString title = words.title();
+        if (i % kSpacing == 11)
+            title += QLatin1Char(' ') + kRareWord;
+        row = {title, QStringLiteral("https://www.site%1.example/articles/%2/").arg(i % 5000).arg(i)};
+        titles.write(title.toUtf8() + '\n');
+    });
     return 0;
 }
 
@@ -146,13 +179,15 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() == 3 && args.at(1) == QLatin1String("make"))
-        return make(args.at(2));
+        return makePages(args.at(2), {std::begin(kSizes), std::end(kSizes)});
+    if (args.size() == 3 && args.at(1) == QLatin1String("app"))
+        return makePages(args.at(2), {kSizes[0]}) || makeBookmarks(args.at(2));
     const bool warm = args.size() >= 5 && args.at(4) == QLatin1String("warm");
     const bool opened = args.size() == 5 && args.at(4) == QLatin1String("opened");
     if (args.size() >= 4 && args.size() <= 6 && args.at(1) == QLatin1String("search") &&
         (args.size() == 4 || warm || opened))
         return search(args.at(2), args.at(3), warm, args.size() == 6 ? args.at(5).toInt() : 0, opened);
-    std::fprintf(stderr, "usage: store_search make <folder> | store_search search <store> <text> "
+    std::fprintf(stderr, "usage: store_search make|app <folder> | store_search search <store> <text> "
                          "[warm [idle-ms] | opened]\n");
     return 2;
 }

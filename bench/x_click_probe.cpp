@@ -7,7 +7,11 @@
 // runs from its release, when the button acts. Prints each run's
 // milliseconds, one a line.
 //
-//   x_click_probe RUNS HOLD_MS CLEAR_X CLEAR_Y BOX_X BOX_Y BOX_WIDTH BOX_HEIGHT
+//   x_click_probe RUNS HOLD_MS CLEAR_X CLEAR_Y BOX_X BOX_Y BOX_WIDTH BOX_HEIGHT [SETTLE_MS]
+//
+// Given SETTLE_MS, the box is watched on after its first change, for a
+// drawing that comes in steps (a list filled in batches): the time runs to
+// its last change, the one after which it stayed as it was for SETTLE_MS.
 //
 // The XTest calls are the extension's own C entry points (libXtst).
 #include <X11/Xlib.h>
@@ -30,6 +34,7 @@ namespace {
 
 constexpr int kQuietMs = 800;
 constexpr double kGiveUpMs = 2000;
+constexpr double kSettledGiveUpMs = 60000;
 
 std::vector<char> pixels(Display *display, int x, int y, int width, int height)
 {
@@ -51,10 +56,13 @@ void pause(int ms)
 
 int main(int argc, char **argv)
 {
-    if (argc != 9) {
-        std::fprintf(stderr, "usage: x_click_probe RUNS HOLD_MS CLEAR_X CLEAR_Y BOX_X BOX_Y BOX_WIDTH BOX_HEIGHT\n");
+    if (argc != 9 && argc != 10) {
+        std::fprintf(stderr,
+                     "usage: x_click_probe RUNS HOLD_MS CLEAR_X CLEAR_Y BOX_X BOX_Y BOX_WIDTH BOX_HEIGHT [SETTLE_MS]\n");
         return 2;
     }
+    const double settle = argc == 10 ? std::atof(argv[9]) : 0;
+    const double giveUp = settle > 0 ? kSettledGiveUpMs : kGiveUpMs;
     int v[8];
     for (int i = 0; i < 8; ++i)
         v[i] = std::atoi(argv[i + 1]);
@@ -86,12 +94,19 @@ int main(int argc, char **argv)
         for (;;) {
             const double elapsed =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-            if (pixels(display, boxX, boxY, boxW, boxH) != before) {
+            std::vector<char> now = pixels(display, boxX, boxY, boxW, boxH);
+            if (now != before) {
                 ms = elapsed;
+                if (settle <= 0)
+                    break;
+                before = std::move(now);
+            } else if (ms >= 0 && elapsed - ms >= settle) {
                 break;
             }
-            if (elapsed > kGiveUpMs)
+            if (elapsed > giveUp) {
+                ms = -1;
                 break;
+            }
         }
         std::printf("%.2f\n", ms);
         std::fflush(stdout);
