@@ -468,9 +468,13 @@ void BackgroundSearchTest::aCancelledSearchSignalsNothingMore()
     // The batches signalled by the time it was stopped: a spy's wait may
     // take several before it returns.
     qsizetype foundBefore = 1;
+    qsizetype finishedBefore = 0;
     if (how == QLatin1String("destroy")) {
         QVERIFY(signalled.found.wait(20000));
+        // On a quick machine the spy's wait may have let the whole search
+        // through, its end included, before the object goes.
         foundBefore = signalled.found.size();
+        finishedBefore = signalled.finished.size();
         search.reset();
     } else {
         QVERIFY(QTest::qWaitFor([&] { return stopped; }, 20000));
@@ -482,7 +486,7 @@ void BackgroundSearchTest::aCancelledSearchSignalsNothingMore()
         QCOMPARE(batchesAfter, *db::searchTitles(path, QStringLiteral("ÜNÏCODE 7")));
     } else {
         QCOMPARE(signalled.found.size(), foundBefore);
-        QCOMPARE(signalled.finished.size(), 0);
+        QCOMPARE(signalled.finished.size(), finishedBefore);
     }
     if (search)
         QVERIFY(!search->isRunning());
